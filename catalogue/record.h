@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace ovrika {
+
+// The fields of a catalogue record in their fixed order. Detail is the calculated "2ISSN".
+enum class Field : int { Lp = 0, Typ, Tytul, ISSN, eISSN, Kolumna, Ovrika, Dyscypliny, Detail };
+
+inline constexpr int kStoredFieldCount = 8;
+
+// Field limits in characters; a longer value is cut silently.
+inline constexpr qsizetype kTypLimit = 1;
+inline constexpr qsizetype kTytulLimit = 200;
+inline constexpr qsizetype kIssnLimit = 9;
+inline constexpr qsizetype kDyscyplinyLimit = 250;
+inline constexpr qsizetype kDetailLimit = 70;
+
+// Longest text a field can hold in UTF-16 units (every character may need a surrogate pair).
+constexpr qsizetype maxUnits(qsizetype chars) { return chars * 2; }
+
+bool isTextField(Field f);
+std::optional<Field> fieldByName(QStringView name);
+QString fieldName(Field f);
+
+// The eight values handed to an append, in field order. An unset value stays null.
+// Text values are views: the table copies them, so the caller may reuse its buffers.
+struct RecordValues
+{
+    std::optional<qint32> Lp;
+    std::optional<QStringView> Typ;
+    std::optional<QStringView> Tytul;
+    std::optional<QStringView> ISSN;
+    std::optional<QStringView> eISSN;
+    std::optional<qint32> Kolumna;
+    std::optional<qint32> Ovrika;
+    std::optional<QStringView> Dyscypliny;
+};
+
+// The detail text of a row. Conference rows ("K") read "Konf.(Lp.<Lp>)"; every other row
+// reads "Czas.(Id.<Lp>, Kol.<Kolumna>): <ISSN>/<eISSN>", a null Kolumna leaving its place empty.
+void appendDetailText(QString &out, qint32 lp, QStringView typ, std::optional<qint32> kolumna,
+                      QStringView issn, QStringView eissn);
+QString detailText(qint32 lp, QStringView typ, std::optional<qint32> kolumna, QStringView issn,
+                   QStringView eissn);
+
+// The favourite key: the detail text up to its first colon, or all of it without one.
+QStringView favouriteKey(QStringView detail);
+
+} // namespace ovrika

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+#include <vector>
+
+namespace ovrika {
+
+// Decodes strict UTF-8: any invalid byte sequence makes the whole buffer unreadable. A leading
+// byte-order mark is dropped. invalidLine (1-based) tells where the first bad sequence is.
+std::optional<QString> decodeUtf8Strict(QByteArrayView bytes, int *invalidLine = nullptr);
+
+// Calls f(line) for each line of text. Lines end at CR LF, LF or CR; a line break after the
+// last line adds no line, an empty text has no lines.
+template<typename F>
+void forEachLine(QStringView text, F &&f)
+{
+    const qsizetype n = text.size();
+    const QChar *d = text.data();
+    qsizetype start = 0;
+    qsizetype i = 0;
+    while (i < n) {
+        const char16_t c = d[i].unicode();
+        if (c == u'\n' || c == u'\r') {
+            if (!f(text.sliced(start, i - start)))
+                return;
+            i += (c == u'\r' && i + 1 < n && d[i + 1] == u'\n') ? 2 : 1;
+            start = i;
+        } else {
+            ++i;
+        }
+    }
+    if (start < n)
+        f(text.sliced(start));
+}
+
+// The fields of one line, as views into the line or, for quoted fields with doubled quotes,
+// into a buffer of the splitter's own. Reused from line to line so splitting allocates nothing
+// once the buffers have grown.
+class LineFields
+{
+public:
+    void split(QStringView line);
+    qsizetype size() const { return qsizetype(m_fields.size()); }
+    QStringView operator[](qsizetype i) const { return m_fields[size_t(i)]; }
+
+private:
+    std::vector<QStringView> m_fields;
+    QString m_unquoted;
+};
+
+// A signed 32-bit decimal integer: leading blanks, then one optional sign, then digits, and
+// nothing after them. Hexadecimal forms are not accepted.
+std::optional<qint32> parseInt32(QStringView text);
+
+} // namespace ovrika
