@@ -149,7 +149,7 @@ int query(const QStringList &args)
     if (!folderExists(dir))
         return usage(QStringLiteral("no such folder: %1").arg(dir));
     if (!favouritesFile.isEmpty()) {
-        const ListFileResult favs = readListFile(favouritesFile);
+        const ListReadResult favs = readListFile(favouritesFile);
         if (!favs.ok) {
             err() << "ovrika-cli: cannot read the favourites file " << favouritesFile << ": "
                   << favs.error << "\n";

@@ -1,0 +1,207 @@
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Run cli(const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral(OVRIKA_CLI), args);
+    if (!p.waitForFinished(60000))
+        return {};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+QString fixture(const char *name)
+{
+    return QStringLiteral(OVRIKA_TEST_DATA "/cli/") + QString::fromLatin1(name);
+}
+
+// The titles (third column) of query output.
+QStringList titles(const QString &out)
+{
+    QStringList t;
+    for (const QString &line : out.split(u'\n', Qt::SkipEmptyParts))
+        t << line.split(u'\t').value(2);
+    return t;
+}
+
+} // namespace
+
+class TstCli : public QObject
+{
+    Q_OBJECT
+private slots:
+    void queryRowFormat();
+    void queryOptions_data();
+    void queryOptions();
+    void queryFavouritesFile();
+    void queryReportsFailedFilesAndGoesOn();
+    void badArguments_data();
+    void badArguments();
+    void check();
+    void buildCacheGivesTheSameRows();
+};
+
+void TstCli::queryRowFormat()
+{
+    const Run r = cli({"query", fixture("good")});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.err, QString());
+    const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 7);
+    QCOMPARE(lines.at(0), "1\tC\tACTA MATHEMATICA\t0001-5962\t1871-2509\t1\t140\t101,\t"
+                          "Czas.(Id.1, Kol.1): 0001-5962/1871-2509");
+    QCOMPARE(lines.at(2), "2\tC\tHistorical Review\t1234-5679\t\t2\t40\t201,\t"
+                          "Czas.(Id.2, Kol.2): 1234-5679/");
+    QCOMPARE(lines.at(3), "3\tC\tBack\\\\slash; and quote \"q\"\t\t\t1\t20\t101,102,\t"
+                          "Czas.(Id.3, Kol.1): /");
+    QCOMPARE(lines.at(4).section(u'\t', 2, 2), "Tab\\there");
+    // A conference's column is null: an empty field.
+    QCOMPARE(lines.at(5), "1\tK\tKonferencja Łódzka\t\t\t\t70\t203,\tKonf.(Lp.1)");
+}
+
+void TstCli::queryOptions_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QStringList>("titles");
+    QTest::newRow("journals, 40..140, descending")
+        << QStringList{"--type", "czasopisma", "--from", "40", "--to", "140", "--sort", "desc"}
+        << QStringList{"ACTA MATHEMATICA", "Tab\\there", "Przegląd Historyczny", "Historical Review"};
+    QTest::newRow("ascending keeps load order for ties")
+        << QStringList{"--sort", "asc", "--limit", "4"}
+        << QStringList{"Back\\\\slash; and quote \"q\"", "Przegląd Historyczny", "Historical Review",
+                       "Tab\\there"};
+    QTest::newRow("conferences") << QStringList{"--type", "konferencje"}
+                                 << QStringList{"Konferencja Łódzka", "ICSE"};
+    QTest::newRow("disciplines OR") << QStringList{"--discipline", "201", "--discipline", "102"}
+                                    << QStringList{"Przegląd Historyczny", "Historical Review",
+                                                   "Back\\\\slash; and quote \"q\"", "Tab\\there"};
+    QTest::newRow("disciplines AND") << QStringList{"--discipline", "101", "--discipline", "102", "--and"}
+                                     << QStringList{"Back\\\\slash; and quote \"q\""};
+    QTest::newRow("search ignores case") << QStringList{"--search", "ŁÓDZ"}
+                                         << QStringList{"Konferencja Łódzka"};
+    QTest::newRow("search by ISSN") << QStringList{"--search", "1234-5679"}
+                                    << QStringList{"Historical Review"};
+    QTest::newRow("upper bound") << QStringList{"--to", "300", "--type", "czasopisma", "--search", "range"}
+                                 << QStringList{"Out of range"};
+    QTest::newRow("limit 0") << QStringList{"--limit", "0"} << QStringList{};
+}
+
+void TstCli::queryOptions()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QStringList, titles);
+    const Run r = cli(QStringList{"query", fixture("good")} + args);
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(::titles(r.out), titles);
+
+    const Run c = cli(QStringList{"query", fixture("good"), "--count"} + args);
+    QCOMPARE(c.exitCode, 0);
+    if (!args.contains("--limit"))
+        QCOMPARE(c.out.trimmed().toInt(), titles.size());
+}
+
+void TstCli::queryFavouritesFile()
+{
+    QTemporaryDir dir;
+    QFile f(dir.filePath("fav.dat"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("\xEF\xBB\xBF" "czas.(id.2, kol.2)\r\nKonf.(Lp.2)\r\n");
+    f.close();
+    const Run r = cli({"query", fixture("good"), "--type", "ulubione", "--favourites", f.fileName()});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(titles(r.out), QStringList({"Historical Review", "ICSE"}));
+
+    const Run none = cli({"query", fixture("good"), "--type", "ulubione"});
+    QCOMPARE(none.out, QString());
+}
+
+void TstCli::queryReportsFailedFilesAndGoesOn()
+{
+    const Run r = cli({"query", fixture("broken"), "--count"});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out.trimmed(), "2"); // A, then K from the conferences file
+    QCOMPARE(r.err.split(u'\n', Qt::SkipEmptyParts),
+             QStringList({"Brak pliku z czasopismami!", "Brak pliku z konferencjami!"}));
+
+    QTemporaryDir empty;
+    const Run e = cli({"query", empty.path(), "--count"});
+    QCOMPARE(e.exitCode, 0);
+    QCOMPARE(e.out.trimmed(), "0");
+    QCOMPARE(e.err.split(u'\n', Qt::SkipEmptyParts).size(), 3);
+}
+
+void TstCli::badArguments_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no command") << QStringList{} << "missing command";
+    QTest::newRow("unknown command") << QStringList{"list"} << "unknown command";
+    QTest::newRow("unknown option") << QStringList{"query", fixture("good"), "--colour"} << "unknown option";
+    QTest::newRow("bad type") << QStringList{"query", fixture("good"), "--type", "ksiazki"} << "unknown type";
+    QTest::newRow("bad number") << QStringList{"query", fixture("good"), "--from", "abc"} << "integer";
+    QTest::newRow("missing value") << QStringList{"query", fixture("good"), "--search"} << "needs a value";
+    QTest::newRow("missing folder") << QStringList{"query", "/nonexistent/ovrika"} << "no such folder";
+    QTest::newRow("unreadable favourites")
+        << QStringList{"query", fixture("good"), "--favourites", "/nonexistent/fav.dat"}
+        << "cannot read the favourites file";
+    QTest::newRow("check without folder") << QStringList{"check"} << "exactly one folder";
+}
+
+void TstCli::badArguments()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    const Run r = cli(args);
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    QCOMPARE(r.out, QString());
+}
+
+void TstCli::check()
+{
+    const Run bad = cli({"check", fixture("broken")});
+    QCOMPARE(bad.exitCode, 1);
+    const QStringList lines = bad.out.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 5);
+    QVERIFY(lines.at(0).startsWith("dyscypliny.dat:2: "));
+    QVERIFY(lines.at(1).startsWith("czasopisma.dat:2: "));
+    QVERIFY(lines.at(2).startsWith("czasopisma.dat:3: "));
+    QVERIFY(lines.at(3).startsWith("konferencje.dat:2: "));
+    QCOMPARE(lines.at(4), "disciplines: 1, journal rows: 1, conference rows: 1, problems: 4");
+
+    const Run good = cli({"check", fixture("good")});
+    QCOMPARE(good.exitCode, 0);
+    QCOMPARE(good.out, "disciplines: 3, journal rows: 6, conference rows: 2, problems: 0\n");
+}
+
+void TstCli::buildCacheGivesTheSameRows()
+{
+    QTemporaryDir dir;
+    for (const char *name : {"dyscypliny.dat", "czasopisma.dat", "konferencje.dat"})
+        QVERIFY(QFile::copy(fixture("good") + "/" + name, dir.filePath(name)));
+    const Run fromText = cli({"query", dir.path(), "--sort", "desc"});
+    const Run built = cli({"build-cache", dir.path(), dir.filePath("baza.adb")});
+    QCOMPARE(built.exitCode, 0);
+    QCOMPARE(built.out, "rows: 8\n");
+    // With the cache present the journals and conferences files are not read at all.
+    QFile::remove(dir.filePath("czasopisma.dat"));
+    const Run fromCache = cli({"query", dir.path(), "--sort", "desc"});
+    QCOMPARE(fromCache.err, QString());
+    QCOMPARE(fromCache.out, fromText.out);
+}
+
+QTEST_GUILESS_MAIN(TstCli)
+#include "tst_cli.moc"
