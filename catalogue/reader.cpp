@@ -204,8 +204,9 @@ QString pathIn(const QString &dir, const char *name)
 void readCatalogue(const QString &dir, MemTable &source, const ReaderCallbacks &cb,
                    bool useCache)
 {
+    auto cancelled = [&] { return cb.cancelled && cb.cancelled(); };
     auto failed = [&](const QString &message) {
-        if (cb.failure)
+        if (cb.failure && !cancelled())
             cb.failure(message);
     };
     LineReader reader(source);
@@ -222,6 +223,8 @@ void readCatalogue(const QString &dir, MemTable &source, const ReaderCallbacks &
                 reader.codes.append(f[1].toString());
             });
         }
+        if (cancelled())
+            return;
         if (cb.disciplines)
             cb.disciplines(items);
         if (!file.text)
@@ -235,7 +238,7 @@ void readCatalogue(const QString &dir, MemTable &source, const ReaderCallbacks &
         const CacheResult result = loadCache(cachePath, source);
         source.endBatch();
         source.setFiltered(true);
-        if (result.ok)
+        if (result.ok || cancelled())
             return;
         // The table kept its rows; go on with the text files as if there were no cache.
         failed(cacheFailureMessage());
@@ -245,7 +248,7 @@ void readCatalogue(const QString &dir, MemTable &source, const ReaderCallbacks &
         source.beginBatch();
         bool ok = true;
         forEachLine(*file.text, [&](QStringView line) {
-            ok = reader.journalLine(line, cb.progress).isEmpty();
+            ok = !cancelled() && reader.journalLine(line, cb.progress).isEmpty();
             return ok;
         });
         source.endBatch();
@@ -255,12 +258,14 @@ void readCatalogue(const QString &dir, MemTable &source, const ReaderCallbacks &
         failed(journalsFailureMessage());
     }
     reader.codes.clear();
+    if (cancelled())
+        return;
 
     if (const LoadedText file = loadText(pathIn(dir, kConferencesFileName)); file.text) {
         source.beginBatch();
         bool ok = true;
         forEachLine(*file.text, [&](QStringView line) {
-            ok = reader.conferenceLine(line).isEmpty();
+            ok = !cancelled() && reader.conferenceLine(line).isEmpty();
             return ok;
         });
         source.endBatch();

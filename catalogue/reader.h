@@ -37,6 +37,8 @@ struct ReaderCallbacks
     std::function<void(int progressValue)> progress;
     // A file could not be read (or not to its end); the reading goes on afterwards.
     std::function<void(const QString &message)> failure;
+    // Asked between lines; true ends the reading at once, with no further callback.
+    std::function<bool()> cancelled;
 };
 
 // Reads the catalogue of folder dir into source: the disciplines file, then the binary cache

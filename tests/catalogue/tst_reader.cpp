@@ -27,7 +27,8 @@ struct Recorder
                     ++disciplineCalls;
                 },
                 [this](int p) { progress.append(p); },
-                [this](const QString &m) { failures.append(m); }};
+                [this](const QString &m) { failures.append(m); },
+                {}};
     }
 };
 

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+namespace ovrika {
+
+// Ceiling for every user file we read. The real files hold a few kilobytes; the guard is only
+// there so that a wrong file lying under one of our names cannot exhaust memory.
+inline constexpr qint64 kMaxUserFileBytes = 64 * 1024 * 1024;
+
+struct BytesReadResult
+{
+    bool ok = false;
+    QByteArray bytes;
+    QString error; // empty when ok
+};
+
+struct TextReadResult
+{
+    bool ok = false;
+    QString text;
+    QString error; // empty when ok
+};
+
+struct WriteResult
+{
+    bool ok = false;
+    QString error; // empty when ok
+};
+
+// Reads a whole regular file of at most maxBytes. A folder, a device or a pipe in the file's
+// place is a failure, and so is a file that grows past the limit while it is being read.
+BytesReadResult readWholeFile(const QString &path, qint64 maxBytes = kMaxUserFileBytes);
+
+// Decodes strict UTF-8 after skipping one leading byte order mark. Any invalid or truncated
+// sequence is a failure: half-decoded text with replacement characters is never handed out.
+TextReadResult decodeUtf8Text(QByteArrayView bytes);
+
+// readWholeFile() followed by decodeUtf8Text().
+TextReadResult readUtf8File(const QString &path, qint64 maxBytes = kMaxUserFileBytes);
+
+// Replaces the file through QSaveFile: on any failure the previous file stays whole.
+WriteResult writeFileAtomically(const QString &path, QByteArrayView bytes);
+
+} // namespace ovrika
