@@ -20,7 +20,7 @@ namespace {
 
 // Catalogue files are a few megabytes; anything this large is not one and would only exhaust
 // memory.
-constexpr qint64 kMaxTextFileSize = qint64(512) << 20;
+constexpr qint64 kMaxTextFileSize = qint64(1) << 30;
 constexpr int kProgressRows = 2000;
 
 struct LoadedText
