@@ -19,15 +19,23 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScrollBar>
 #include <QSvgRenderer>
 #include <QPainter>
 #include <QThread>
+#include <QTouchEvent>
 #include <QThreadPool>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <cmath>
+
+// The icons live in this static library; its resources must be registered by hand.
+static void initOvrikaResources()
+{
+    Q_INIT_RESOURCE(resources);
+}
 
 namespace ovrika {
 
@@ -116,6 +124,7 @@ private:
 TFOvrikaMain::TFOvrikaMain(const WindowEnvironment &env, QWidget *parent)
     : QWidget(parent), m_env(env)
 {
+    initOvrikaResources();
     setObjectName(QStringLiteral("FOvrikaMain"));
     setWindowTitle(QStringLiteral("Ovrika"));
     resize(594, 480);
@@ -303,6 +312,12 @@ void TFOvrikaMain::buildResultsPage()
     ButtonClearEditSearch->setFocusPolicy(Qt::NoFocus);
     ButtonClearEditSearch->setCursor(Qt::ArrowCursor);
     EditSearch->installEventFilter(this);
+    EditSearch->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(EditSearch, &QLineEdit::customContextMenuRequested, this, [this](const QPoint &pos) {
+        QMenu *menu = createSearchContextMenu();
+        menu->exec(EditSearch->mapToGlobal(pos));
+        delete menu;
+    });
     searchLayout->addWidget(EditSearch);
     filters->addWidget(searchRow);
     filters->addStretch(1);
@@ -1009,6 +1024,25 @@ void TFOvrikaMain::SystemAppearanceChangedListener()
         AdjustTheme();
 }
 
+QMenu *TFOvrikaMain::createSearchContextMenu()
+{
+    // Qt's own menu, with its actions and their enabled states, in Polish whatever the
+    // system's language: the interface is Polish throughout.
+    QMenu *menu = EditSearch->createStandardContextMenu();
+    static const std::pair<const char *, const char *> texts[] = {
+        {"edit-undo", "Cofnij"},   {"edit-redo", "Ponów"},         {"edit-cut", "Wytnij"},
+        {"edit-copy", "Kopiuj"},   {"edit-paste", "Wklej"},        {"edit-delete", "Usuń"},
+        {"select-all", "Zaznacz wszystko"},
+    };
+    for (QAction *action : menu->actions()) {
+        for (const auto &[name, text] : texts) {
+            if (action->objectName() == QLatin1StringView(name))
+                action->setText(QString::fromUtf8(text));
+        }
+    }
+    return menu;
+}
+
 // ---- events -------------------------------------------------------------------------------
 
 void TFOvrikaMain::layoutPanelChildren()
@@ -1029,8 +1063,46 @@ void TFOvrikaMain::layoutMiniChildren()
     PieProgress->move(w - PieProgress->width() - 5, 5);
 }
 
+bool TFOvrikaMain::handleListTouch(QEvent *event)
+{
+    auto *touch = static_cast<QTouchEvent *>(event);
+    if (touch->points().size() != 1)
+        return false;
+    const QEventPoint &point = touch->points().first();
+    switch (event->type()) {
+    case QEvent::TouchBegin:
+        m_touchStart = point.position();
+        m_touchScrollStart = ListViewItems->verticalScrollBar()->value();
+        m_touchMoved = false;
+        break;
+    case QEvent::TouchUpdate: {
+        // Dragging scrolls; taps are recognised only when the finger stayed put.
+        const QPointF delta = point.position() - m_touchStart;
+        if (qAbs(delta.y()) > DoubleTapRecognizer::kSlop || m_touchMoved) {
+            m_touchMoved = true;
+            ListViewItems->verticalScrollBar()->setValue(m_touchScrollStart - qRound(delta.y()));
+        }
+        break;
+    }
+    case QEvent::TouchEnd:
+        if (!m_touchMoved &&
+            m_doubleTap.tap(point.position(), touch->timestamp()))
+            ListViewItemsGesture(ListViewItems->viewport()->mapTo(this, point.position()));
+        break;
+    default: break;
+    }
+    // Accepted, so Qt makes no mouse events of it: a double tap must not also arrive as a
+    // mouse double click and act twice.
+    event->accept();
+    return true;
+}
+
 bool TFOvrikaMain::eventFilter(QObject *watched, QEvent *event)
 {
+    if (ListViewItems && watched == ListViewItems->viewport() &&
+        (event->type() == QEvent::TouchBegin || event->type() == QEvent::TouchUpdate ||
+         event->type() == QEvent::TouchEnd || event->type() == QEvent::TouchCancel))
+        return handleListTouch(event);
     if (event->type() == QEvent::Resize) {
         if (watched == LayoutFiltersOuter || watched == LayoutMini || watched == LayoutFilters)
             layoutPanelChildren();

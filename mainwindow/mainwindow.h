@@ -5,6 +5,7 @@
 #include "catalogue/recordfilter.h"
 #include "mainwindow/animator.h"
 #include "mainwindow/services.h"
+#include "mainwindow/doubletap.h"
 
 #include <QAction>
 #include <QPixmap>
@@ -21,7 +22,7 @@ class QLabel;
 class QLineEdit;
 class QToolButton;
 class QThread;
-class QGestureEvent;
+class QMenu;
 
 namespace ovrika {
 
@@ -173,6 +174,9 @@ public:
     void ListViewDyscyplinyItemClick(int row);
     void SystemAppearanceChangedListener();
 
+    // The search box's context menu, for the caller to show and delete.
+    QMenu *createSearchContextMenu();
+
     // The filter inputs as the controls hold them now.
     FilterInputs currentFilterInputs() const;
     // The row of the result list at a vertical position: (Y - T + S - H/2) / H, halves to even.
@@ -219,7 +223,11 @@ private:
     QString m_styleBookName = QStringLiteral("StyleBook1");
     QString m_darkStyle;
     QString m_lightStyle;
-    bool m_touchHandled = false;
+    bool handleListTouch(QEvent *event);
+    DoubleTapRecognizer m_doubleTap;
+    QPointF m_touchStart;
+    int m_touchScrollStart = 0;
+    bool m_touchMoved = false;
 };
 
 } // namespace ovrika

@@ -1,0 +1,457 @@
+#include "windowfixture.h"
+
+#include "catalogue/cachefile.h"
+#include "mainwindow/animator.h"
+#include "mainwindow/disciplineslist.h"
+#include "mainwindow/widgets.h"
+
+#include <QAbstractItemModelTester>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QToolButton>
+
+using namespace ovrika;
+using namespace ovrika::testing;
+
+namespace {
+
+const QByteArray kDisc = "Matematyka;101\r\nFizyka;102\r\n";
+
+bool isCrimson(const QLabel *label)
+{
+    return label->styleSheet().contains(QStringLiteral("#DC143C"));
+}
+
+QString firstTitle(TFOvrikaMain &w)
+{
+    return w.resultModel()->index(0).data(ResultListModel::TitleRole).toString();
+}
+
+} // namespace
+
+class TstMainWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initialStateBeforeTheLoad();
+    void progressAndCompletion();
+    void threeMissingFilesThenZero();
+    void cacheLoadMakesNoProgress();
+    void secondLoadRequestChangesNothing();
+    void refreshRequestsAreCoalesced();
+    void returnFromDisciplinesWaits500ms();
+    void pagingByScrollingToTheBottom();
+    void scrollWhileRefreshPendingStartsAtFirstRow();
+    void refreshShowsWholeResultCount();
+    void panelCollapseAndInterruptedExpand();
+    void easingFollowsTheFormula();
+    void userFilesFirstRunAndRoundTrip();
+    void versionFileReplacesHeader();
+    void oldFavouritesNoticeUntilFirstClose();
+    void brokenFavouritesFileLoadsNothingButSettings();
+    void unwritableSettingsIsReportedAndCloseGoesOn();
+    void refreshBeforeTheThreadStartsWaitsForTheLoad();
+    void closingDuringLoadOfFullCatalogue();
+};
+
+void TstMainWindow::initialStateBeforeTheLoad()
+{
+    WindowFixture f;
+    f.catalogue(kDisc, journals(10), "");
+    TFOvrikaMain &w = f.open();
+    QAbstractItemModelTester tester(w.resultModel());
+    QCOMPARE(w.ComboBoxTyp->currentText(), "wszystko");
+    QCOMPARE(w.ComboBoxSort->currentText(), "nie sortuj");
+    QCOMPARE(w.ComboBoxOvrOd->currentText(), "20");
+    QCOMPARE(w.ComboBoxOvrDo->currentText(), "200");
+    QVERIFY(!w.SwitchAndOr->isChecked());
+    QCOMPARE(w.LabelAndOr->text(), "OR");
+    QCOMPARE(w.ToolBarLabel->text(), "Ovrika");
+    QCOMPARE(w.ButtonDyscypliny->text(), "Dyscypliny");
+    QCOMPARE(w.ButtonWroc->text(), "Ovrika");
+    QVERIFY(w.ButtonSave->isHidden());
+    QVERIFY(w.ImageUpdateBig->isHidden());
+    // Collapsed bar in front, not taking clicks, waiting text in crimson.
+    QCOMPARE(w.LayoutFiltersOuter->height(), 50);
+    QCOMPARE(w.LayoutFilters->height(), 0);
+    QVERIFY(!w.LayoutMini->hitTest());
+    QCOMPARE(w.LabelInfoMini->text(), "Proszę czekać...");
+    QVERIFY(isCrimson(w.LabelInfo));
+    QVERIFY(isCrimson(w.LabelInfoMini));
+    QVERIFY(w.ListViewItems->inUpdate());
+    QVERIFY(w.TimerStart->isActive());
+    QVERIFY(w.ButtonRefresh->isEnabled());
+    QVERIFY(w.ImageUpdate->isVisible());
+    QVERIFY(!w.ImageSettings->isVisible());
+    QCOMPARE(w.PieProgress->endAngle(), 0.01f);
+    QCOMPARE(w.TabControlMain->currentIndex(), 0);
+
+    // A click on the collapsed bar does nothing while it takes no clicks.
+    QTest::mouseClick(w.LabelInfoMini, Qt::LeftButton);
+    QCOMPARE(w.LayoutFiltersOuter->height(), 50);
+    QVERIFY(f.waitForLoad());
+    QCOMPARE(w.ButtonDyscypliny->text(), "(*) dyscypliny");
+}
+
+void TstMainWindow::progressAndCompletion()
+{
+    WindowFixture f;
+    f.catalogue(kDisc, journals(4000), QByteArray()); // no conferences file
+    struct Seen
+    {
+        QString mini, info;
+        float angle = 0;
+        bool refreshEnabled = true, disciplinesEnabled = true, loading = false, updating = false;
+    } seen;
+    f.dialogs.onMessage = [&](const QString &) {
+        TFOvrikaMain &w = *f.window;
+        seen = {w.LabelInfoMini->text(), w.LabelInfo->text(), w.PieProgress->endAngle(),
+                w.ButtonRefresh->isEnabled(), w.ButtonDyscypliny->isEnabled(), w.isLoading(),
+                w.ListViewItems->inUpdate()};
+    };
+    TFOvrikaMain &w = f.open();
+    QVERIFY(f.waitForLoad());
+    QCOMPARE(f.dialogs.messages, QStringList{"Brak pliku z konferencjami!"});
+    // While the message was up, the load was still in its waiting state.
+    QCOMPARE(seen.mini, "Pozycji: > 4tys.");
+    QCOMPARE(seen.info, "Proszę czekać...");
+    QVERIFY(qAbs(seen.angle - 27.6923f) < 0.001f);
+    QVERIFY(!seen.refreshEnabled);
+    QVERIFY(!seen.disciplinesEnabled);
+    QVERIFY(seen.loading);
+    QVERIFY(seen.updating);
+
+    QCOMPARE(w.LabelInfo->text(), "Pozycji: 4000");
+    QCOMPARE(w.LabelInfoMini->text(), "Pozycji: 4000");
+    QVERIFY(!isCrimson(w.LabelInfo));
+    QVERIFY(!isCrimson(w.LabelInfoMini));
+    QVERIFY(w.ButtonRefresh->isEnabled());
+    QVERIFY(w.ButtonDyscypliny->isEnabled());
+    QVERIFY(!w.ListViewItems->inUpdate());
+    QVERIFY(!w.PieProgress->isVisible());
+    QVERIFY(w.ImageSettings->isVisible());
+    QVERIFY(!w.ImageUpdate->isVisible());
+    QCOMPARE(w.resultModel()->rowCount(), 50);
+    QCOMPARE(firstTitle(w), "TYTUŁ 1");
+    QCOMPARE(w.disciplinesModel()->rowCount(), 2);
+    // The panel expands.
+    QTRY_COMPARE(w.LayoutFiltersOuter->height(), 150);
+    QVERIFY(!w.LayoutMini->hitTest());
+}
+
+void TstMainWindow::threeMissingFilesThenZero()
+{
+    WindowFixture f;
+    QStringList labelsAtMessages;
+    f.dialogs.onMessage = [&](const QString &) { labelsAtMessages << f.window->LabelInfoMini->text(); };
+    TFOvrikaMain &w = f.open();
+    QVERIFY(f.waitForLoad());
+    QCOMPARE(f.dialogs.messages, QStringList({"Brak pliku z dyscyplinami!", "Brak pliku z czasopismami!",
+                                              "Brak pliku z konferencjami!"}));
+    QCOMPARE(labelsAtMessages, QStringList(3, "Proszę czekać..."));
+    QCOMPARE(w.LabelInfo->text(), "Pozycji: 0");
+    QCOMPARE(w.resultModel()->rowCount(), 0);
+}
+
+void TstMainWindow::cacheLoadMakesNoProgress()
+{
+    WindowFixture f;
+    MemTable t;
+    for (int i = 0; i < 4000; ++i)
+        t.append({i, u"C", u"Z bazy", u"", u"", 1, 20, u""});
+    QVERIFY(saveCache(t, f.prog("baza.adb")).ok);
+    QString miniAtMessage;
+    f.dialogs.onMessage = [&](const QString &) { miniAtMessage = f.window->LabelInfoMini->text(); };
+    TFOvrikaMain &w = f.open();
+    QVERIFY(f.waitForLoad());
+    QCOMPARE(f.dialogs.messages, QStringList{"Brak pliku z dyscyplinami!"});
+    QCOMPARE(miniAtMessage, "Proszę czekać...");
+    QCOMPARE(w.PieProgress->endAngle(), 0.01f);
+    QCOMPARE(w.LabelInfo->text(), "Pozycji: 4000");
+}
+
+void TstMainWindow::secondLoadRequestChangesNothing()
+{
+    WindowFixture f;
+    f.catalogue(kDisc, journals(3), "");
+    TFOvrikaMain &w = f.open();
+    QSignalSpy done(&w, &TFOvrikaMain::loadFinished);
+    w.LoadData();
+    QVERIFY(f.waitForLoad());
+    QTest::qWait(400);
+    QCOMPARE(done.count(), 1);
+    QVERIFY(!w.ListViewItems->inUpdate());
+}
+
+void TstMainWindow::refreshRequestsAreCoalesced()
+{
+    WindowFixture f;
+    f.catalogue(kDisc, journals(300), "");
+    TFOvrikaMain &w = f.open();
+    QVERIFY(f.waitForLoad());
+    QSignalSpy resets(w.resultModel(), &QAbstractItemModel::modelReset);
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(w.ButtonRefresh, Qt::LeftButton);
+    QCOMPARE(w.LabelInfo->text(), "Proszę czekać...");
+    QVERIFY(isCrimson(w.LabelInfoMini));
+    QVERIFY(w.ImageUpdate->isVisible());
+    QVERIFY(w.ImageUpdateBig->isVisible());
+    QVERIFY(!w.ImageSettings->isVisible());
+    QTest::qWait(50);
+    // The second request changes the state that the pending refresh will read.
+    w.ComboBoxOvrOd->setCurrentIndex(5); // "200"
+    QTRY_COMPARE(w.LabelInfo->text(), "Pozycji: 50");
+    QVERIFY(clock.elapsed() >= 95);
+    QCOMPARE(resets.count(), 1);
+    QCOMPARE(w.FOvrOd, 200);
+    QVERIFY(!w.ImageUpdateBig->isVisible());
+    QVERIFY(w.ImageSettings->isVisible());
+    QCOMPARE(w.TimerRefresh->interval(), 100);
+}
+
+void TstMainWindow::returnFromDisciplinesWaits500ms()
+{
+    WindowFixture f;
+    f.catalogue(kDisc, journals(10), "");
+    TFOvrikaMain &w = f.open();
+    QVERIFY(f.waitForLoad());
+    QTest::mouseClick(w.ButtonDyscypliny, Qt::LeftButton);
+    QTRY_COMPARE(w.TabControlMain->currentIndex(), 1);
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(w.ButtonWroc, Qt::LeftButton);
+    QCOMPARE(w.TimerRefresh->interval(), 500);
+    QVERIFY(w.TimerRefresh->isActive());
+    QTest::qWait(300);
+    QCOMPARE(w.LabelInfo->text(), "Proszę czekać...");
+    QTRY_COMPARE(w.LabelInfo->text(), "Pozycji: 10");
+    QVERIFY(clock.elapsed() >= 495);
+    QCOMPARE(w.TimerRefresh->interval(), 100);
+    QTRY_COMPARE(w.TabControlMain->currentIndex(), 0);
+}
+
+void TstMainWindow::pagingByScrollingToTheBottom()
+{
+    WindowFixture f;
+    f.catalogue(kDisc, journals(120), "");
+    TFOvrikaMain &w = f.open();
+    QAbstractItemModelTester tester(w.resultModel());
+    QVERIFY(f.waitForLoad());
+    QCOMPARE(w.resultModel()->rowCount(), 50);
+    QScrollBar *bar = w.ListViewItems->verticalScrollBar();
+    w.ListViewItems->setFocus();
+    QTest::keyClick(w.ListViewItems, Qt::Key_End);
+    QTRY_COMPARE(w.resultModel()->rowCount(), 100);
+    QTest::keyClick(w.ListViewItems, Qt::Key_End);
+    QTRY_COMPARE(w.resultModel()->rowCount(), 120);
+    QCOMPARE(w.LabelInfo->text(), "Pozycji: 120");
+    // At the very end nothing is copied and the list steps one unit back from its bottom.
+    QTest::keyClick(w.ListViewItems, Qt::Key_End);
+    QTRY_COMPARE(bar->value(), bar->maximum() - 1);
+    QCOMPARE(w.resultModel()->rowCount(), 120);
+    QCOMPARE(w.resultModel()->index(119).data(ResultListModel::TitleRole).toString(), "TYTUŁ 120");
+}
+
+void TstMainWindow::scrollWhileRefreshPendingStartsAtFirstRow()
+{
+    WindowFixture f;
+    f.catalogue(kDisc, journals(200), "");
+    TFOvrikaMain &w = f.open();
+    QVERIFY(f.waitForLoad());
+    w.ComboBoxSort->setCurrentIndex(2); // descending: the first row will be a 200-point one
+    w.ListViewItems->setFocus();
+    QTest::keyClick(w.ListViewItems, Qt::Key_End); // a scroll transfer while the refresh waits
+    QTRY_COMPARE(w.LabelInfo->text(), "Pozycji: 200");
+    QCOMPARE(w.resultModel()->rowCount(), 50);
+    QCOMPARE(firstTitle(w), "TYTUŁ 6");
+    QCOMPARE(w.ListViewItems->verticalScrollBar()->value(), 0);
+}
+
+void TstMainWindow::refreshShowsWholeResultCount()
+{
+    WindowFixture f;
+    f.catalogue(kDisc, journals(600), "");
+    TFOvrikaMain &w = f.open();
+    QVERIFY(f.waitForLoad());
+    w.ComboBoxOvrOd->setCurrentIndex(1); // 40..200: five of every six rows
+    QTRY_COMPARE(w.LabelInfo->text(), "Pozycji: 500");
+    QCOMPARE(w.resultModel()->rowCount(), 50);
+    w.ComboBoxOvrOd->setCurrentIndex(4); // "140" above ...
+    w.ComboBoxOvrDo->setCurrentIndex(2); // ... "70": nothing
+    QTRY_COMPARE(w.LabelInfo->text(), "Pozycji: 0");
+    QCOMPARE(w.resultModel()->rowCount(), 0);
+}
+
+void TstMainWindow::panelCollapseAndInterruptedExpand()
+{
+    WindowFixture f;
+    f.catalogue(kDisc, journals(10), "");
+    TFOvrikaMain &w = f.open();
+    QVERIFY(f.waitForLoad());
+    QTRY_COMPARE(w.LayoutFiltersOuter->height(), 150);
+    QTRY_VERIFY(!w.animator()->isRunning(w.LayoutFiltersOuter, "panelHeight"));
+    const int listHeight = w.ListViewItems->height();
+
+    QTest::mouseClick(w.LabelInfo, Qt::LeftButton);
+    QVERIFY(w.LayoutMini->hitTest()); // at once, before the animation ends
+    QCOMPARE(w.LabelInfoMini->text(), w.LabelInfo->text());
+    QTest::qWait(100);
+    QVERIFY(w.animator()->isRunning(w.LayoutFiltersOuter, "panelHeight"));
+    // Interrupting: the collapse completes at once, then the expansion animates from there.
+    QTest::mouseClick(w.LayoutMini, Qt::LeftButton);
+    QVERIFY(!w.LayoutMini->hitTest());
+    QCOMPARE(w.LayoutFiltersOuter->height(), 50);
+    QCOMPARE(w.LayoutFilters->opacity(), 0.0);
+    QTRY_COMPARE(w.LayoutFiltersOuter->height(), 150);
+    QTRY_COMPARE(w.LayoutFilters->opacity(), 1.0);
+    QCOMPARE(w.LayoutMini->opacity(), 0.0);
+    QTRY_COMPARE(w.ListViewItems->height(), listHeight);
+
+    QTest::mouseClick(w.LabelInfo, Qt::LeftButton);
+    QTRY_COMPARE(w.LayoutFiltersOuter->height(), 50);
+    QTRY_COMPARE(w.ListViewItems->height(), listHeight + 100);
+}
+
+void TstMainWindow::easingFollowsTheFormula()
+{
+    QCOMPARE(exponentialEaseInValue(0.0), 0.0);
+    QCOMPARE(exponentialEaseInValue(0.5), 1.0 / 32.0);
+    QCOMPARE(exponentialEaseInValue(1.0), 1.0);
+    QCOMPARE(exponentialEaseIn().valueForProgress(0.9), qreal(0.5));
+}
+
+void TstMainWindow::userFilesFirstRunAndRoundTrip()
+{
+    WindowFixture f;
+    f.catalogue(kDisc, journals(3), "");
+    {
+        f.open();
+        QVERIFY(f.waitForLoad());
+        QVERIFY(f.dialogs.messages.isEmpty());
+        f.close();
+    }
+    QCOMPARE(readFile(f.doc("ovrika_fav20.dat")), QByteArray("\xEF\xBB\xBF"));
+    QCOMPARE(readFile(f.doc("ovrika_checked20.dat")), QByteArray("\xEF\xBB\xBF"));
+    QVERIFY(readFile(f.doc("ovrika.ini")).contains("andor=OR"));
+
+    writeFile(f.doc("ovrika_fav20.dat"), "Czas.(Id.2, Kol.1)\nKonf.(Lp.1)");
+    writeFile(f.doc("ovrika_checked20.dat"), "\xEF\xBB\xBF" "102\r\n101\r\n");
+    writeFile(f.doc("ovrika.ini"), "[Other]\r\nx=1\r\n[General]\r\nandor=AND\r\n");
+    {
+        TFOvrikaMain &w = f.open();
+        QCOMPARE(w.FFavourites, QStringList({"Czas.(Id.2, Kol.1)", "Konf.(Lp.1)"}));
+        QCOMPARE(w.FChecked, QStringList({"102", "101"}));
+        QVERIFY(w.SwitchAndOr->isChecked());
+        QCOMPARE(w.LabelAndOr->text(), "AND");
+        QVERIFY(f.waitForLoad());
+        QCOMPARE(w.ButtonDyscypliny->text(), "(2) dyscypliny");
+        w.FFavourites.removeFirst();
+        f.close();
+    }
+    QCOMPARE(readFile(f.doc("ovrika_fav20.dat")), QByteArray("\xEF\xBB\xBF" "Konf.(Lp.1)\r\n"));
+    QCOMPARE(readFile(f.doc("ovrika_checked20.dat")), QByteArray("\xEF\xBB\xBF" "102\r\n101\r\n"));
+    const QByteArray ini = readFile(f.doc("ovrika.ini"));
+    QVERIFY(ini.contains("[Other]"));
+    QVERIFY(ini.contains("x=1"));
+    QVERIFY(ini.contains("andor=AND"));
+
+    writeFile(f.doc("ovrika.ini"), "[General]\r\nandor=and\r\n");
+    TFOvrikaMain &w = f.open(false);
+    QVERIFY(!w.SwitchAndOr->isChecked());
+    QCOMPARE(w.LabelAndOr->text(), "OR");
+}
+
+void TstMainWindow::versionFileReplacesHeader()
+{
+    WindowFixture f;
+    writeFile(f.prog("ovrika_app_ver.dat"), "\xEF\xBB\xBF" "Wersja 2.0\r\n");
+    TFOvrikaMain &w = f.open(false);
+    QCOMPARE(w.FAppVersion, "Wersja 2.0\r\n");
+    QCOMPARE(w.ToolBarLabel->text(), "Wersja 2.0\r\n");
+}
+
+void TstMainWindow::oldFavouritesNoticeUntilFirstClose()
+{
+    WindowFixture f;
+    writeFile(f.doc("ovrika_fav.dat"), "old");
+    f.open(false);
+    QCOMPARE(f.dialogs.messages, QStringList{"Z powodu zmiany kodowania czasopism ulubione trzeba dodać od nowa!"});
+    QVERIFY(f.waitForLoad());
+    f.close();
+    f.dialogs.messages.clear();
+    f.open(false);
+    QVERIFY(!f.dialogs.messages.contains("Z powodu zmiany kodowania czasopism ulubione trzeba dodać od nowa!"));
+    QCOMPARE(readFile(f.doc("ovrika_fav.dat")), QByteArray("old"));
+}
+
+void TstMainWindow::brokenFavouritesFileLoadsNothingButSettings()
+{
+    WindowFixture f;
+    writeFile(f.doc("ovrika_fav20.dat"), "\xA3\xF3\x64\x9F\r\n");
+    writeFile(f.doc("ovrika_checked20.dat"), "101\r\n");
+    writeFile(f.prog("ovrika_app_ver.dat"), "Wersja 2.0");
+    writeFile(f.doc("ovrika.ini"), "[General]\r\nandor=AND\r\n");
+    TFOvrikaMain &w = f.open(false);
+    QVERIFY(w.FFavourites.isEmpty());
+    QVERIFY(w.FChecked.isEmpty());
+    QCOMPARE(w.FAppVersion, QString());
+    QCOMPARE(w.ToolBarLabel->text(), "Ovrika");
+    QVERIFY(w.SwitchAndOr->isChecked());
+    QVERIFY(f.dialogs.messages.filter("ovrika").isEmpty());
+}
+
+void TstMainWindow::unwritableSettingsIsReportedAndCloseGoesOn()
+{
+    WindowFixture f;
+    f.catalogue(kDisc, journals(3), "");
+    QVERIFY(QDir(f.docs.path()).mkdir("ovrika.ini")); // a folder where the file should be
+    writeFile(f.doc("ovrika_fav20.dat"), "\xEF\xBB\xBF" "Konf.(Lp.9)\r\n");
+    TFOvrikaMain &w = f.open();
+    QVERIFY(f.waitForLoad());
+    w.FFavourites.append("Czas.(Id.1, Kol.1)");
+    QVERIFY(w.close());
+    QCOMPARE(f.dialogs.messages.filter("Unable to write to ").size(), 1);
+    QVERIFY(f.dialogs.messages.last().endsWith(QDir::toNativeSeparators(f.doc("ovrika.ini"))));
+    // The list files were still written.
+    QCOMPARE(readFile(f.doc("ovrika_fav20.dat")),
+             QByteArray("\xEF\xBB\xBF" "Konf.(Lp.9)\r\nCzas.(Id.1, Kol.1)\r\n"));
+}
+
+void TstMainWindow::refreshBeforeTheThreadStartsWaitsForTheLoad()
+{
+    WindowFixture f;
+    f.catalogue(kDisc, journals(3000), "");
+    TFOvrikaMain &w = f.open();
+    // In the 300 ms before the thread starts the refresh button still works.
+    QTest::mouseClick(w.ButtonRefresh, Qt::LeftButton);
+    w.TimerRefresh->setInterval(350); // make it fire while the thread runs
+    QVERIFY(f.waitForLoad());
+    QTRY_COMPARE(w.LabelInfo->text(), "Pozycji: 3000");
+    QCOMPARE(w.resultModel()->rowCount(), 50);
+    QCOMPARE(firstTitle(w), "TYTUŁ 1");
+}
+
+void TstMainWindow::closingDuringLoadOfFullCatalogue()
+{
+    for (int delayMs : {0, 320, 450, 700}) {
+        WindowFixture f;
+        for (const char *name : {"dyscypliny.dat", "czasopisma.dat", "konferencje.dat"})
+            QVERIFY(QFile::copy(QStringLiteral(OVRIKA_SAMPLE_DIR "/") + name, f.prog(name)));
+        f.open();
+        QTest::qWait(delayMs);
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(f.window->close());
+        f.window.reset();
+        QVERIFY2(clock.elapsed() < 5000, "closing waits for the whole load");
+        QVERIFY(QFile::exists(f.doc("ovrika_fav20.dat")));
+    }
+}
+
+QTEST_MAIN(TstMainWindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,142 @@
+#pragma once
+
+// A real main window on temporary Documents and program folders, with fakes for the dialogs,
+// the clipboard, the system theme and the browser.
+
+#include "mainwindow/mainwindow.h"
+#include "mainwindow/resultlist.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+namespace ovrika::testing {
+
+class FakeDialogs : public DialogService
+{
+public:
+    QStringList messages;
+    QStringList questions;
+    bool answer = false;
+    // Runs while a message box is "open": the loading thread waits meanwhile.
+    std::function<void(const QString &)> onMessage;
+    void showMessage(QWidget *, const QString &text) override
+    {
+        messages << text;
+        if (onMessage)
+            onMessage(text);
+    }
+    bool confirm(QWidget *, const QString &text) override
+    {
+        questions << text;
+        return answer;
+    }
+};
+
+class FakeClipboard : public ClipboardService
+{
+public:
+    QStringList texts;
+    void setText(const QString &text) override { texts << text; }
+};
+
+class FakeAppearance : public AppearanceService
+{
+public:
+    ThemeKind kind = ThemeKind::Unspecified;
+    ThemeKind themeKind() const override { return kind; }
+};
+
+inline void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
+    f.write(bytes);
+}
+
+inline QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// n journal lines with one title each; points cycle through the six values.
+inline QByteArray journals(int n, int firstNumber = 1)
+{
+    static const int points[] = {20, 40, 70, 100, 140, 200};
+    QByteArray out;
+    for (int i = 0; i < n; ++i) {
+        const int number = firstNumber + i;
+        out += QByteArray::number(number) + ";TYTUŁ " + QByteArray::number(number) + ";1234-5679;;;;;" +
+               QByteArray::number(points[i % 6]) + ";x\r\n";
+    }
+    return out;
+}
+
+struct WindowFixture
+{
+    QTemporaryDir docs;
+    QTemporaryDir program;
+    FakeDialogs dialogs;
+    FakeClipboard clipboard;
+    FakeAppearance appearance;
+    bool withClipboard = true;
+    std::unique_ptr<TFOvrikaMain> window;
+
+    QString doc(const QString &name) const { return QDir(docs.path()).filePath(name); }
+    QString prog(const QString &name) const { return QDir(program.path()).filePath(name); }
+
+    void catalogue(const QByteArray &disciplines, const QByteArray &journalLines,
+                   const QByteArray &conferences)
+    {
+        if (!disciplines.isNull())
+            writeFile(prog("dyscypliny.dat"), disciplines);
+        if (!journalLines.isNull())
+            writeFile(prog("czasopisma.dat"), journalLines);
+        if (!conferences.isNull())
+            writeFile(prog("konferencje.dat"), conferences);
+    }
+
+    WindowEnvironment environment()
+    {
+        WindowEnvironment env;
+        env.documentsDir = docs.path();
+        env.programDir = program.path();
+        env.dialogs = &dialogs;
+        env.clipboard = withClipboard ? &clipboard : nullptr;
+        env.appearance = &appearance;
+        env.privacyPolicyAddress = QStringLiteral("https://example.org/ovrika");
+        env.cacheTarget = doc(QStringLiteral("baza.adb"));
+        return env;
+    }
+
+    TFOvrikaMain &open(bool show = true)
+    {
+        window = std::make_unique<TFOvrikaMain>(environment());
+        if (show) {
+            window->show();
+            if (!QTest::qWaitForWindowExposed(window.get()))
+                qWarning("window not exposed");
+        }
+        return *window;
+    }
+
+    bool waitForLoad(int timeoutMs = 30000)
+    {
+        return QTest::qWaitFor([this] { return !window->isLoading() && !window->TimerStart->isActive(); },
+                               timeoutMs);
+    }
+
+    void close()
+    {
+        if (window)
+            window->close();
+        window.reset();
+    }
+};
+
+} // namespace ovrika::testing
