@@ -524,6 +524,7 @@ void TFOvrikaMain::stopLoading()
     QThread *thread = m_loadThread;
     while (!thread->wait(10))
         QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    (void)m_loaderDone.load(std::memory_order_acquire); // pairs with the thread's last store
     m_loadThread = nullptr;
     delete thread;
 }
@@ -532,13 +533,21 @@ void TFOvrikaMain::blockingCall(const std::function<void()> &work)
 {
     if (m_closing)
         return;
+    // The blocking queued call already orders the two threads; the pair of atomics states that
+    // order in a form ThreadSanitizer can see, since Qt's own semaphore is not instrumented.
+    std::atomic<bool> handedOver{false};
+    std::atomic<bool> done{false};
+    handedOver.store(true, std::memory_order_release);
     QMetaObject::invokeMethod(
         this,
-        [this, &work] {
+        [this, &work, &handedOver, &done] {
+            (void)handedOver.load(std::memory_order_acquire);
             if (!m_closing)
                 work();
+            done.store(true, std::memory_order_release);
         },
         Qt::BlockingQueuedConnection);
+    (void)done.load(std::memory_order_acquire);
 }
 
 void TFOvrikaMain::reportError(const QString &text)
@@ -599,6 +608,7 @@ void TFOvrikaMain::DoLoadData()
         cb.cancelled = [this] { return m_closing.load(); };
         readCatalogue(m_env.programDir, FDMemTableSource, cb);
         blockingCall([this] { FinishLoadData(); });
+        m_loaderDone.store(true, std::memory_order_release);
     });
     m_loadThread->setObjectName(QStringLiteral("catalogue-load"));
     m_loadThread->start();

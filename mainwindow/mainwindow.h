@@ -217,6 +217,7 @@ private:
     QWidget *m_filtersContent = nullptr;
     QThread *m_loadThread = nullptr;
     std::atomic<bool> m_closing{false};
+    std::atomic<bool> m_loaderDone{false};
     bool m_closed = false;
     bool m_refreshAfterLoad = false;
     bool m_themeFollowing = false;

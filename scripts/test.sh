@@ -14,3 +14,15 @@ export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
+
+# The loading thread and closing during a load, once more under ThreadSanitizer.
+tsan=build-tsan
+cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOVRIKA_TSAN=ON \
+  -DOVRIKA_TEST_AREAS=gui >/dev/null
+cmake --build "$tsan" -j "$jobs" --target tst_mainwindow
+TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp" \
+  "$tsan/bin/tst_mainwindow" progressAndCompletion threeMissingFilesThenZero \
+  cacheLoadMakesNoProgress refreshBeforeTheThreadStartsWaitsForTheLoad closingDuringLoadOfFullCatalogue
+
+# Every fuzz target for a few seconds, so that a regression shows here; scripts/fuzz.sh runs longer.
+bash scripts/fuzz.sh 5

@@ -1,0 +1,284 @@
+#include "../gui/windowfixture.h"
+
+#include "catalogue/memtable.h"
+#include "catalogue/reader.h"
+#include "mainwindow/disciplineslist.h"
+#include "mainwindow/widgets.h"
+#include "userstate/listfile.h"
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include <csignal>
+
+using namespace ovrika;
+using namespace ovrika::testing;
+
+namespace {
+
+QStringList listA()
+{
+    QStringList a;
+    for (int i = 0; i < 3000; ++i)
+        a << QStringLiteral("Czas.(Id.%1, Kol.1)").arg(i);
+    return a;
+}
+
+QStringList listB()
+{
+    QStringList b;
+    for (int i = 0; i < 1000; ++i)
+        b << QStringLiteral("Konf.(Lp.%1)").arg(i);
+    return b;
+}
+
+int cliCount(const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral(OVRIKA_CLI), args);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return -1;
+    return p.readAllStandardOutput().trimmed().toInt();
+}
+
+// A catalogue with enough variety for random filters: three disciplines, mixed titles,
+// second titles, ISSNs, conferences.
+void writeSoakCatalogue(WindowFixture &f, quint32 seed)
+{
+    QRandomGenerator rng(seed);
+    static const char *words[] = {"ACTA", "Przegląd", "Łódzkie", "Studia", "JOURNAL", "of",
+                                  "Historii", "Ładu", "Polonica", "SCIENCE", "zoo", "Kol.2"};
+    QByteArray j;
+    for (int i = 1; i <= 2000; ++i) {
+        QByteArray title;
+        for (int w = 0, n = 1 + int(rng.bounded(4)); w < n; ++w)
+            title += QByteArray(words[rng.bounded(12)]) + ' ';
+        title += QByteArray::number(i);
+        const int points[] = {20, 40, 70, 100, 140, 200};
+        QByteArray second = rng.bounded(2) ? "Second " + QByteArray::number(i) : QByteArray();
+        j += QByteArray::number(i) + ';' + title + ";1234-567" + QByteArray::number(i % 10) + ";;" +
+             second + ";;;" + QByteArray::number(points[rng.bounded(6)]);
+        for (int d = 0; d < 3; ++d)
+            j += rng.bounded(3) == 0 ? ";x" : ";";
+        j += "\r\n";
+    }
+    QByteArray k;
+    for (int i = 1; i <= 200; ++i)
+        k += QByteArray::number(i) + ";Konferencja " + QByteArray::number(i) + ';' +
+             QByteArray::number(rng.bounded(2) ? 70 : 140) + (rng.bounded(2) ? ";x;" : ";;x") + "\r\n";
+    f.catalogue("Matematyka;101\r\nFizyka;102\r\nInformatyka;203\r\n", j, k);
+}
+
+} // namespace
+
+class TstFaults : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void missingDocumentsFolder();
+    void userFileReplacedByFolder();
+    void killedWhileRewritingFavourites();
+    void oddCatalogueFiles_data();
+    void oddCatalogueFiles();
+    void closingAtManyMomentsOfALargeLoad();
+    void soak();
+
+private:
+    QTemporaryDir m_large;
+};
+
+void TstFaults::initTestCase()
+{
+    // The ten-times catalogue for the closing test.
+    QProcess gen;
+    gen.start(QStringLiteral(OVRIKA_GEN), {QStringLiteral("--scale"), QStringLiteral("10"), m_large.path()});
+    QVERIFY(gen.waitForFinished(300000));
+    QCOMPARE(gen.exitCode(), 0);
+}
+
+void TstFaults::missingDocumentsFolder()
+{
+    WindowFixture f;
+    f.catalogue("Matematyka;101\r\n", journals(60), "");
+    QVERIFY(QDir(f.docs.path()).removeRecursively());
+    TFOvrikaMain &w = f.open();
+    QVERIFY(f.waitForLoad());
+    QCOMPARE(w.LabelInfo->text(), "Pozycji: 60");
+    w.ToggleFavItem(0); // works in memory; the files cannot be written
+    QCOMPARE(w.FFavourites.size(), 1);
+    QVERIFY(f.dialogs.messages.last().startsWith("Unable to write to "));
+    QVERIFY(w.close());
+    QVERIFY(!QDir(f.docs.path()).exists());
+}
+
+void TstFaults::userFileReplacedByFolder()
+{
+    WindowFixture f;
+    f.catalogue("Matematyka;101\r\n", journals(10), "");
+    QVERIFY(QDir(f.docs.path()).mkdir("ovrika_fav20.dat"));
+    writeFile(f.doc("ovrika_checked20.dat"), "\xEF\xBB\xBF" "101\r\n");
+    TFOvrikaMain &w = f.open();
+    QVERIFY(f.waitForLoad());
+    // The broken favourites step ends the guarded reading: checked codes stay unread.
+    QVERIFY(w.FChecked.isEmpty());
+    w.ToggleFavItem(0);
+    QVERIFY(w.close());
+    QVERIFY(QFileInfo(f.doc("ovrika_fav20.dat")).isDir()); // never removed
+    QCOMPARE(readFile(f.doc("ovrika_checked20.dat")), QByteArray("\xEF\xBB\xBF"));
+    QVERIFY(f.dialogs.messages.filter("Unable").isEmpty()); // list files fail silently
+}
+
+void TstFaults::killedWhileRewritingFavourites()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ovrika_fav20.dat");
+    const QByteArray a = encodeListFile(listA());
+    const QByteArray b = encodeListFile(listB());
+    writeFile(path, a);
+    QRandomGenerator rng(7);
+    int sawA = 0, sawB = 0;
+    for (int round = 0; round < 40; ++round) {
+        QProcess writer;
+        writer.start(QStringLiteral(OVRIKA_FAVWRITER), {path});
+        QVERIFY(writer.waitForStarted());
+        QTest::qWait(5 + int(rng.bounded(60)));
+        ::kill(pid_t(writer.processId()), SIGKILL);
+        QVERIFY(writer.waitForFinished());
+        const QByteArray now = readFile(path);
+        QVERIFY2(now == a || now == b, qPrintable(QStringLiteral("round %1: %2 bytes").arg(round).arg(now.size())));
+        (now == a ? sawA : sawB)++;
+    }
+    QVERIFY(sawA + sawB == 40);
+}
+
+void TstFaults::oddCatalogueFiles_data()
+{
+    QTest::addColumn<QByteArray>("journals");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("a title of a megabyte") << "1;" + QByteArray(1 << 20, 'a') + ";;;;;;20\r\n2;B;;;;;;20\r\n" << 2
+                                           << false;
+    QByteArray manyFields = "1;A;;;;;;20";
+    manyFields += QByteArray(1000000, ';');
+    QTest::newRow("a million empty fields") << manyFields + "\r\n" << 1 << false;
+    QTest::newRow("NUL bytes in a title") << QByteArray("1;A\0B;;;;;;20\r\n", 15) << 1 << false;
+    QTest::newRow("mixed line ends") << QByteArray("1;A;;;;;;20\r2;B;;;;;;20\n3;C;;;;;;20\r\n") << 3 << false;
+    QTest::newRow("BOM in the middle") << QByteArray("1;A;;;;;;20\r\n\xEF\xBB\xBF" "2;B;;;;;;20\r\n") << 1 << true;
+    QTest::newRow("only line breaks") << QByteArray(100000, '\n') << 0 << true;
+    QTest::newRow("huge number") << QByteArray("99999999999999999999999;A;;;;;;20\r\n") << 0 << true;
+}
+
+void TstFaults::oddCatalogueFiles()
+{
+    QFETCH(QByteArray, journals);
+    QFETCH(int, rows);
+    QFETCH(bool, fails);
+    QTemporaryDir dir;
+    writeFile(dir.filePath("dyscypliny.dat"), "Matematyka;101\r\n");
+    writeFile(dir.filePath("czasopisma.dat"), journals);
+    writeFile(dir.filePath("konferencje.dat"), "");
+    MemTable t;
+    QStringList failures;
+    ReaderCallbacks cb;
+    cb.failure = [&](const QString &m) { failures << m; };
+    readCatalogue(dir.path(), t, cb);
+    QCOMPARE(t.rowCount(), rows);
+    QCOMPARE(failures.contains("Brak pliku z czasopismami!"), fails);
+    for (qsizetype r = 0; r < t.rowCount(); ++r)
+        QVERIFY(t.textValue(r, Field::Tytul).size() <= 200);
+}
+
+void TstFaults::closingAtManyMomentsOfALargeLoad()
+{
+    for (int delayMs : {0, 150, 310, 350, 500, 900, 1600, 3000}) {
+        WindowFixture f;
+        for (const char *name : {"dyscypliny.dat", "czasopisma.dat", "konferencje.dat"})
+            QVERIFY(QFile::link(QDir(m_large.path()).filePath(name), f.prog(name)));
+        f.open();
+        QTest::qWait(delayMs);
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(f.window->close());
+        f.window.reset();
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QStringLiteral("close took %1 ms").arg(clock.elapsed())));
+    }
+}
+
+void TstFaults::soak()
+{
+    WindowFixture f;
+    writeSoakCatalogue(f, 42);
+    TFOvrikaMain &w = f.open();
+    QVERIFY(f.waitForLoad());
+    QRandomGenerator rng(20261215);
+    const QStringList searches{"", "a", "kol.2", "ładu", "ŁÓDZ", "zoo ", "1234-5673", "konf"};
+    const int operations = 2000;
+    int checks = 0;
+    QElapsedTimer clock;
+    clock.start();
+    for (int op = 1; op <= operations; ++op) {
+        switch (rng.bounded(9)) {
+        case 0: w.ComboBoxTyp->setCurrentIndex(int(rng.bounded(4))); break;
+        case 1: w.ComboBoxSort->setCurrentIndex(int(rng.bounded(3))); break;
+        case 2: w.ComboBoxOvrOd->setCurrentIndex(int(rng.bounded(6))); break;
+        case 3: w.ComboBoxOvrDo->setCurrentIndex(int(rng.bounded(6))); break;
+        case 4: w.EditSearch->setText(searches.at(int(rng.bounded(searches.size())))); break;
+        case 5:
+            if (w.resultModel()->rowCount() > 0)
+                w.ToggleFavItem(int(rng.bounded(w.resultModel()->rowCount())));
+            break;
+        case 6:
+            if (rng.bounded(8) == 0)
+                w.ButtonClearAllClick();
+            else
+                w.ListViewDyscyplinyItemClick(int(rng.bounded(3)));
+            break;
+        case 7: w.SwitchAndOr->toggle(); break;
+        default: {
+            QScrollBar *bar = w.ListViewItems->verticalScrollBar();
+            bar->setValue(bar->maximum());
+            break;
+        }
+        }
+        if (op % 20 != 0)
+            continue;
+        // Let the pending timers run now rather than waiting for them.
+        if (w.TimerTyping->isActive())
+            w.TimerTypingTimer();
+        if (w.TimerRefresh->isActive())
+            w.TimerRefreshTimer();
+        QStringList args{"query", f.program.path(), "--count",
+                         "--type", QStringList{"czasopisma", "konferencje", "wszystko", "ulubione"}.at(w.ComboBoxTyp->currentIndex()),
+                         "--from", QString::number(w.FOvrOd), "--to", QString::number(w.FOvrDo),
+                         "--search", w.EditSearch->text()};
+        for (const QString &code : w.FChecked)
+            args << "--discipline" << code;
+        if (w.SwitchAndOr->isChecked())
+            args << "--and";
+        QTemporaryDir favDir;
+        QVERIFY(writeListFile(favDir.filePath("fav.dat"), w.FFavourites).ok);
+        args << "--favourites" << favDir.filePath("fav.dat");
+        QCOMPARE(w.LabelInfo->text(), QStringLiteral("Pozycji: %1").arg(cliCount(args)));
+        QVERIFY(w.resultModel()->rowCount() <= 50);
+        ++checks;
+    }
+    const QStringList favourites = w.FFavourites;
+    const QStringList checked = w.FChecked;
+    const bool andMode = w.SwitchAndOr->isChecked();
+    QVERIFY(w.close());
+    QCOMPARE(readListFile(f.doc("ovrika_fav20.dat")).entries, favourites);
+    QCOMPARE(readListFile(f.doc("ovrika_checked20.dat")).entries, checked);
+    QVERIFY(readFile(f.doc("ovrika.ini")).contains(andMode ? "andor=AND" : "andor=OR"));
+    qInfo("soak: %d operations, %d count checks against ovrika-cli, %lld ms, %lld favourites",
+          operations, checks, clock.elapsed(), qlonglong(favourites.size()));
+}
+
+QTEST_MAIN(TstFaults)
+#include "tst_faults.moc"
