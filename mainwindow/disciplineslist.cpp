@@ -58,7 +58,8 @@ void DisciplineItemDelegate::paint(QPainter *p, const QStyleOptionViewItem &opti
     p->drawText(QRect(r.left(), r.top(), r.width(), half), Qt::AlignLeading | Qt::AlignVCenter,
                 QFontMetrics(text).elidedText(index.data().toString(), Qt::ElideRight, r.width()));
     p->setFont(detail);
-    p->setPen(m_detail);
+    // Row styling: the detail line is always grey, whatever colour the list was created with.
+    p->setPen(kDetailGrey);
     p->drawText(QRect(r.left(), r.top() + half, r.width(), r.height() - half),
                 Qt::AlignLeading | Qt::AlignVCenter,
                 index.data(DisciplinesModel::CodeRole).toString());

@@ -39,6 +39,7 @@ class DisciplineItemDelegate : public QStyledItemDelegate
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     static constexpr int kRowHeight = 48;
+    static constexpr QRgb kDetailGrey = 0xFF808080u;
 
     void setTextColor(const QColor &c) { m_text = c; }
     void setDetailColor(const QColor &c) { m_detail = c; }

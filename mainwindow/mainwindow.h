@@ -190,6 +190,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void buildUi();
@@ -219,6 +220,7 @@ private:
     std::atomic<bool> m_closing{false};
     std::atomic<bool> m_loaderDone{false};
     bool m_closed = false;
+    bool m_shownOnce = false;
     bool m_refreshAfterLoad = false;
     bool m_themeFollowing = false;
     QString m_styleBookName = QStringLiteral("StyleBook1");
