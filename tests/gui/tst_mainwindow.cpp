@@ -56,6 +56,8 @@ private slots:
     void unwritableSettingsIsReportedAndCloseGoesOn();
     void refreshBeforeTheThreadStartsWaitsForTheLoad();
     void closingDuringLoadOfFullCatalogue();
+    void hiddenSaveWritesTheCache();
+    void damagedCacheIsReportedAndTextFilesRead();
 };
 
 void TstMainWindow::initialStateBeforeTheLoad()
@@ -451,6 +453,34 @@ void TstMainWindow::closingDuringLoadOfFullCatalogue()
         QVERIFY2(clock.elapsed() < 5000, "closing waits for the whole load");
         QVERIFY(QFile::exists(f.doc("ovrika_fav20.dat")));
     }
+}
+
+void TstMainWindow::hiddenSaveWritesTheCache()
+{
+    WindowFixture f;
+    f.catalogue(kDisc, journals(120), "1;Konf;70;x;\r\n");
+    TFOvrikaMain &w = f.open();
+    QVERIFY(f.waitForLoad());
+    w.ComboBoxOvrOd->setCurrentIndex(5); // the cache holds every row, not only the visible ones
+    QTRY_COMPARE(w.LabelInfo->text(), "Pozycji: 20");
+    w.ButtonSave->click();
+    MemTable back;
+    QVERIFY(loadCache(f.doc("baza.adb"), back).ok);
+    QCOMPARE(back.rowCount(), 121);
+    QCOMPARE(back.detail(120), "Konf.(Lp.1)");
+    QVERIFY(back.isNull(120, Field::Kolumna));
+}
+
+void TstMainWindow::damagedCacheIsReportedAndTextFilesRead()
+{
+    WindowFixture f;
+    f.catalogue(kDisc, journals(7), "");
+    writeFile(f.prog("baza.adb"), "not a cache at all, but long enough to have a header");
+    TFOvrikaMain &w = f.open();
+    QVERIFY(f.waitForLoad());
+    QCOMPARE(f.dialogs.messages, QStringList{"Nie można odczytać pliku baza.adb!"});
+    QCOMPARE(w.LabelInfo->text(), "Pozycji: 7");
+    QVERIFY(w.ButtonRefresh->isEnabled());
 }
 
 QTEST_MAIN(TstMainWindow)
