@@ -127,9 +127,14 @@ void ResultItemDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
     QFont points = option.font;
     points.setBold(true);
     points.setPixelSize(style.pointsSize);
+    const QRect pointsRect = drawableRect(TextPoints, option.rect, listWidth);
+    const QString pointsText = index.data(ResultListModel::PointsRole).toString();
+    // Three digits in a wide bold face overrun the 39-pixel column; shrink rather than cut.
+    while (points.pixelSize() > 10 &&
+           QFontMetrics(points).horizontalAdvance(pointsText) > pointsRect.width())
+        points.setPixelSize(points.pixelSize() - 1);
     p->setFont(points);
-    p->drawText(drawableRect(TextPoints, option.rect, listWidth), Qt::AlignRight | Qt::AlignVCenter,
-                index.data(ResultListModel::PointsRole).toString());
+    p->drawText(pointsRect, Qt::AlignRight | Qt::AlignVCenter, pointsText);
 
     QFont title = option.font;
     title.setBold(true);
