@@ -1,25 +1,16 @@
 // Ovrika: browses the catalogue of scored journals and conferences. Takes no arguments.
 
 #include "catalogue/cachefile.h"
+#include "mainwindow/appearance.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/services.h"
 #include "userstate/userfiles.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
-
-namespace {
-
-// Until the platform's own theme service is wired in, the system's theme is not known.
-class NoAppearance : public ovrika::AppearanceService
-{
-public:
-    ovrika::ThemeKind themeKind() const override { return ovrika::ThemeKind::Unspecified; }
-};
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -27,6 +18,13 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Ovrika"));
     QApplication::setApplicationDisplayName(QStringLiteral("Ovrika"));
     QApplication::setApplicationVersion(QStringLiteral(OVRIKA_VERSION));
+    // Matches the installed ovrika.desktop, so that Wayland shells find the launcher's icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("ovrika"));
+    // The icons live in the window's static library; registering them here makes the window
+    // icon available before the window exists.
+    Q_INIT_RESOURCE(resources);
+    // From the SVG, so every scale factor gets a sharp rendering instead of a scaled bitmap.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/ovrika.svg")));
 
     // Qt's own texts (dialog buttons, the text boxes' context menu) in the user's language.
     QTranslator qtTranslator;
@@ -36,7 +34,7 @@ int main(int argc, char *argv[])
 
     ovrika::QtDialogService dialogs;
     ovrika::QtUrlOpener opener;
-    NoAppearance appearance;
+    ovrika::SystemAppearance appearance;
     ovrika::WindowEnvironment env;
     env.documentsDir = ovrika::defaultDocumentsFolder();
     env.programDir = QCoreApplication::applicationDirPath();
@@ -48,6 +46,8 @@ int main(int argc, char *argv[])
     env.cacheTarget = ovrika::defaultCacheTarget(env.documentsDir);
 
     ovrika::TFOvrikaMain window(env);
+    QObject::connect(&appearance, &ovrika::SystemAppearance::changed, &window,
+                     &ovrika::TFOvrikaMain::SystemAppearanceChangedListener);
     window.show();
     return app.exec();
 }
