@@ -59,13 +59,15 @@ constexpr int kMiniHeight = 50;
 constexpr int kPanelHeight = 150;
 constexpr int kAnimationMs = 500;
 
-QPixmap renderSvg(const QString &resource, QSize size)
+QPixmap renderSvg(const QString &resource, QSize size, qreal ratio = 1.0)
 {
     QSvgRenderer renderer(resource);
-    QPixmap pixmap(size);
+    // Drawn at the screen's density, so that the images stay sharp when Qt scales the window.
+    QPixmap pixmap(size * ratio);
+    pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
-    renderer.render(&p);
+    renderer.render(&p, QRectF(QPointF(0, 0), QSizeF(size)));
     return pixmap;
 }
 
@@ -249,7 +251,7 @@ void TFOvrikaMain::buildResultsPage()
                             QStringLiteral("wszystko"), QStringLiteral("ulubione")},
                            2, QSize(100, 30));
     ImageUpdateBig = named(new QLabel(Layout2), "ImageUpdateBig", QStringLiteral("Odświeżanie"));
-    ImageUpdateBig->setPixmap(renderSvg(QStringLiteral(":/icons/update.svg"), QSize(50, 40)));
+    ImageUpdateBig->setPixmap(renderSvg(QStringLiteral(":/icons/update.svg"), QSize(50, 40), devicePixelRatioF()));
     ImageUpdateBig->setFixedSize(50, 40);
     ImageUpdateBig->setVisible(false);
     {
@@ -333,9 +335,9 @@ void TFOvrikaMain::buildResultsPage()
     LabelInfoMini->setAttribute(Qt::WA_TransparentForMouseEvents);
     LabelInfoMini->setVisible(false);
     ImageUpdate = named(new QLabel(LayoutMini), "ImageUpdate", QStringLiteral("Odświeżanie"));
-    ImageUpdate->setPixmap(renderSvg(QStringLiteral(":/icons/update.svg"), QSize(50, 40)));
+    ImageUpdate->setPixmap(renderSvg(QStringLiteral(":/icons/update.svg"), QSize(50, 40), devicePixelRatioF()));
     ImageSettings = named(new QLabel(LayoutMini), "ImageSettings", QStringLiteral("Filtry"));
-    ImageSettings->setPixmap(renderSvg(QStringLiteral(":/icons/settings.svg"), QSize(50, 40)));
+    ImageSettings->setPixmap(renderSvg(QStringLiteral(":/icons/settings.svg"), QSize(50, 40), devicePixelRatioF()));
     ImageSettings->setVisible(false);
     for (QLabel *image : {ImageUpdate, ImageSettings}) {
         image->setFixedSize(50, 40);
