@@ -27,13 +27,14 @@ void PropertyAnimator::start(QObject *target, const QByteArray &property, const 
 {
     if (endRunning)
         finish(target, property);
-    auto *move = new QPropertyAnimation(target, property);
+    // Owned by the animator, so that none outlives the window and its controls.
+    auto *move = new QPropertyAnimation(target, property, this);
     move->setEndValue(end);
     move->setDuration(durationMs);
     move->setEasingCurve(exponentialEaseIn());
     QAbstractAnimation *animation = move;
     if (delayMs > 0) {
-        auto *group = new QSequentialAnimationGroup;
+        auto *group = new QSequentialAnimationGroup(this);
         group->addPause(delayMs);
         group->addAnimation(move);
         animation = group;

@@ -1047,11 +1047,20 @@ QMenu *TFOvrikaMain::createSearchContextMenu()
         {"edit-copy", "Kopiuj"},   {"edit-paste", "Wklej"},        {"edit-delete", "Usuń"},
         {"select-all", "Zaznacz wszystko"},
     };
+    // Qt 6.4 names none of these actions; it adds them in this same order, though, for a box
+    // that is not read-only, which the search box never is.
+    qsizetype position = 0;
     for (QAction *action : menu->actions()) {
-        for (const auto &[name, text] : texts) {
-            if (action->objectName() == QLatin1StringView(name))
-                action->setText(QString::fromUtf8(text));
+        if (action->isSeparator() || action->menu())
+            continue;
+        const QString name = action->objectName();
+        for (qsizetype i = 0; i < qsizetype(std::size(texts)); ++i) {
+            if (name.isEmpty() ? i == position : name == QLatin1StringView(texts[i].first)) {
+                action->setText(QString::fromUtf8(texts[i].second));
+                break;
+            }
         }
+        ++position;
     }
     return menu;
 }

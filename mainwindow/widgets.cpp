@@ -40,12 +40,26 @@ void PanelLayout::setPanelHeight(qreal height)
 
 void PanelLayout::setHitTest(bool on)
 {
+    // Only the layout's own area lets clicks through; its controls keep taking theirs.
+    // Qt's WA_TransparentForMouseEvents would hide the whole subtree from the pointer.
     m_hitTest = on;
-    setAttribute(Qt::WA_TransparentForMouseEvents, !on);
+}
+
+void PanelLayout::mousePressEvent(QMouseEvent *event)
+{
+    if (!m_hitTest) {
+        event->ignore(); // on to whatever lies under the layout
+        return;
+    }
+    QWidget::mousePressEvent(event);
 }
 
 void PanelLayout::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (!m_hitTest) {
+        event->ignore();
+        return;
+    }
     QWidget::mouseReleaseEvent(event);
     if (m_hitTest && event->button() == Qt::LeftButton &&
         rect().contains(event->position().toPoint()))

@@ -45,6 +45,7 @@ signals:
     void panelHeightChanged(qreal height);
 
 protected:
+    void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
