@@ -11,39 +11,138 @@ namespace {
 
 constexpr quint8 bit(Field f) { return quint8(1u << int(f)); }
 
+const char16_t *unitsOf(QStringView v)
+{
+    return reinterpret_cast<const char16_t *>(v.utf16());
+}
+
+char16_t *writeUnits(char16_t *out, QStringView text)
+{
+    return std::copy_n(unitsOf(text), text.size(), out);
+}
+
+// The decimal form QString::number() gives, without building a QString for it.
+char16_t *writeNumber(char16_t *out, qint32 value)
+{
+    quint32 magnitude = quint32(value);
+    if (value < 0) {
+        *out++ = u'-';
+        magnitude = 0u - magnitude;
+    }
+    char16_t digits[10];
+    int n = 0;
+    do {
+        digits[n++] = char16_t(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    while (n > 0)
+        *out++ = digits[--n];
+    return out;
+}
+
+// "czas.(id." number ", kol." number "): " ISSN "/" eISSN: the numbers take at most 11 units
+// each and the two ISSNs at most maxUnits(kIssnLimit) each.
+constexpr qsizetype kMaxDetailUnits = 9 + 11 + 6 + 11 + 3 + 2 * maxUnits(kIssnLimit) + 1;
+
+// The search form of appendDetailText()'s text, lowerUnits() of it, written straight into a
+// buffer of kMaxDetailUnits units; returns the end. Our own parts are ASCII and written in small
+// letters; only the two ISSNs need lowering, and as they stand between ASCII units, lowering
+// them alone gives what lowering the whole text would. A row's detail text is made on every
+// append (the page transfer appends 50 rows per page), and building it as a QString with
+// QString::number() and lowering it afterwards cost more than all the rest of an append.
+char16_t *writeLowerDetail(char16_t *out, qint32 lp, QStringView typ,
+                           std::optional<qint32> kolumna, QStringView issn, QStringView eissn)
+{
+    if (typ.size() == 1 && typ.front() == u'K') { // typ == u"K"
+        out = writeUnits(out, u"konf.(lp.");
+        out = writeNumber(out, lp);
+        *out++ = u')';
+        return out;
+    }
+    out = writeUnits(out, u"czas.(id.");
+    out = writeNumber(out, lp);
+    out = writeUnits(out, u", kol.");
+    if (kolumna)
+        out = writeNumber(out, *kolumna);
+    out = writeUnits(out, u"): ");
+    lowerUnits(unitsOf(issn), issn.size(), out);
+    out += issn.size();
+    *out++ = u'/';
+    lowerUnits(unitsOf(eissn), eissn.size(), out);
+    return out + eissn.size();
+}
+
 } // namespace
+
+void RowFilter::select(const MemTable &table, const std::vector<quint32> *order,
+                       std::vector<quint32> &out)
+{
+    const size_t n = order ? order->size() : size_t(table.rowCount());
+    for (size_t i = 0; i < n; ++i) {
+        const quint32 row = order ? (*order)[i] : quint32(i);
+        if (accepts(table, row))
+            out.push_back(row);
+    }
+}
+
+bool MemTable::Arena::store(const char16_t *units, quint32 count, quint32 &offset)
+{
+    if (count == 0) {
+        offset = 0;
+        return true;
+    }
+    if (chunks.empty() || used.back() + count > kChunkUnits) {
+        // 32-bit offsets address 4096 chunks of 2 MiB: far beyond any real catalogue.
+        if (chunks.size() >= (size_t(1) << (32 - kChunkBits)))
+            return false;
+        chunks.push_back(std::make_unique_for_overwrite<char16_t[]>(kChunkUnits));
+        used.push_back(0);
+    }
+    std::copy_n(units, count, chunks.back().get() + used.back());
+    offset = quint32((chunks.size() - 1) << kChunkBits) + used.back();
+    used.back() += count;
+    return true;
+}
+
+void MemTable::Arena::rollback(Mark m)
+{
+    chunks.resize(m.chunks);
+    used.resize(m.chunks);
+    if (!used.empty())
+        used.back() = m.used;
+}
+
+void MemTable::Arena::clear()
+{
+    chunks.clear();
+    used.clear();
+}
+
+size_t MemTable::ViewHash::operator()(QStringView v) const noexcept
+{
+    return hashUnits(v);
+}
 
 MemTable::MemTable() = default;
 MemTable::~MemTable() = default;
 
-bool MemTable::store(QStringView text, quint32 &offset)
+QStringView MemTable::view(size_t row, Text t) const
 {
-    if (text.isEmpty()) {
-        offset = 0;
-        return true;
-    }
-    const auto units = quint32(text.size());
-    if (m_chunkUsed + units > kChunkUnits) {
-        // 32-bit offsets address 4096 chunks of 2 MiB: far beyond any real catalogue.
-        if (m_chunks.size() >= (size_t(1) << (32 - kChunkBits)))
-            return false;
-        m_chunks.push_back(std::make_unique_for_overwrite<char16_t[]>(kChunkUnits));
-        m_chunkUsed = 0;
-    }
-    char16_t *dst = m_chunks.back().get() + m_chunkUsed;
-    std::copy_n(reinterpret_cast<const char16_t *>(text.utf16()), units, dst);
-    offset = quint32((m_chunks.size() - 1) << kChunkBits) + m_chunkUsed;
-    m_chunkUsed += units;
-    return true;
-}
-
-QStringView MemTable::view(const Row &r, Text t) const
-{
+    const Row &r = m_rows[row];
     if (r.length[t] == 0)
         return QStringView(u"", 0);
-    const quint32 off = r.offset[t];
-    return QStringView(m_chunks[off >> kChunkBits].get() + (off & (kChunkUnits - 1)),
-                       r.length[t]);
+    if (t == TTytul && (r.flags & TitleInSearchForms))
+        return QStringView(m_search.at(m_searchSpans[row].start), r.length[t]);
+    quint32 offset = r.textOffset;
+    for (int i = 0; i < t; ++i)
+        offset += r.length[i];
+    return QStringView(m_text.at(offset), r.length[t]);
+}
+
+QStringView MemTable::disciplinesText(quint32 id) const
+{
+    const Span &d = m_disciplines[id];
+    return d.first == 0 ? QStringView(u"", 0) : QStringView(m_disciplineTexts.at(d.start), d.first);
 }
 
 bool MemTable::append(const RecordValues &v)
@@ -62,55 +161,93 @@ bool MemTable::append(const RecordValues &v)
     setInt(v.Kolumna, Field::Kolumna, r.kolumna);
     setInt(v.Ovrika, Field::Ovrika, r.ovrika);
 
-    const quint32 chunksBefore = quint32(m_chunks.size());
-    const quint32 usedBefore = m_chunkUsed;
-    bool ok = true;
-    auto setText = [&](const std::optional<QStringView> &value, Field f, Text t, qsizetype limit) {
+    auto cut = [&](const std::optional<QStringView> &value, Field f, qsizetype limit) {
         if (!value) {
             r.nulls |= bit(f);
-            return;
+            return QStringView();
         }
-        const QStringView cut = cutToChars(*value, limit);
-        r.length[t] = quint16(cut.size());
-        ok = ok && store(cut, r.offset[t]);
+        return cutToChars(*value, limit);
     };
-    setText(v.Typ, Field::Typ, TTyp, kTypLimit);
-    setText(v.Tytul, Field::Tytul, TTytul, kTytulLimit);
-    setText(v.ISSN, Field::ISSN, TIssn, kIssnLimit);
-    setText(v.eISSN, Field::eISSN, TEissn, kIssnLimit);
-    setText(v.Dyscypliny, Field::Dyscypliny, TDysc, kDyscyplinyLimit);
+    const QStringView typ = cut(v.Typ, Field::Typ, kTypLimit);
+    const QStringView title = cut(v.Tytul, Field::Tytul, kTytulLimit);
+    const QStringView issn = cut(v.ISSN, Field::ISSN, kIssnLimit);
+    const QStringView eissn = cut(v.eISSN, Field::eISSN, kIssnLimit);
+    const QStringView disciplines = cut(v.Dyscypliny, Field::Dyscypliny, kDyscyplinyLimit);
+    r.length[TTyp] = quint16(typ.size());
+    r.length[TIssn] = quint16(issn.size());
+    r.length[TEissn] = quint16(eissn.size());
+    r.length[TTytul] = quint16(title.size());
+    r.typUnit = typ.size() == 1 ? typ.front().unicode() : 0;
 
-    // Search forms. A title that is already in small letters shares its stored text.
-    if (ok) {
-        const QStringView title = view(r, TTytul);
-        lowerInto(title, m_scratchLower);
-        if (m_scratchLower == title) {
-            r.offset[TLowTytul] = r.offset[TTytul];
-            r.length[TLowTytul] = r.length[TTytul];
-        } else {
-            r.length[TLowTytul] = r.length[TTytul];
-            ok = store(m_scratchLower, r.offset[TLowTytul]);
-        }
-    }
-    if (ok) {
-        m_scratch.clear();
-        appendDetailText(m_scratch, r.lp, view(r, TTyp),
+    // Search forms: the lower-cased title, then the lower-cased detail text. Lowering keeps
+    // every character's length, so cutting the lowered detail text cuts where cutting the
+    // detail text would.
+    m_scratch.resize(size_t(title.size() + kMaxDetailUnits + typ.size() + issn.size()
+                            + eissn.size() + title.size()));
+    char16_t *forms = m_scratch.data();
+    char16_t *detail = forms + title.size();
+    const char16_t *detailEnd =
+        writeLowerDetail(detail, r.lp, typ,
                          (r.nulls & bit(Field::Kolumna)) ? std::nullopt
                                                          : std::optional<qint32>(r.kolumna),
-                         view(r, TIssn), view(r, TEissn));
-        const QStringView detail = cutToChars(m_scratch, kDetailLimit);
-        lowerInto(detail, m_scratchLower);
-        r.length[TLowDetail] = quint16(m_scratchLower.size());
-        r.keyLength = quint16(favouriteKey(m_scratchLower).size());
-        ok = store(m_scratchLower, r.offset[TLowDetail]);
+                         issn, eissn);
+    const QStringView lowDetail = cutToChars(QStringView(detail, detailEnd - detail), kDetailLimit);
+    const bool titleHasCapitals = lowerUnits(unitsOf(title), title.size(), forms);
+    const auto formsSize = quint32(title.size() + lowDetail.size());
+    // favouriteKey(), without the general search it makes for the colon.
+    const char16_t *keyEnd = std::find(detail, detail + lowDetail.size(), u':');
+    const QStringView key(detail, keyEnd - detail);
+    r.keyLength = quint16(key.size());
+    r.keyHash = hashUnits(key);
+
+    // The row's own texts, end to end, after the forms in the same buffer.
+    char16_t *own = forms + formsSize;
+    char16_t *ownEnd = writeUnits(writeUnits(writeUnits(own, typ), issn), eissn);
+    if (titleHasCapitals)
+        ownEnd = writeUnits(ownEnd, title);
+    else
+        r.flags |= TitleInSearchForms; // a title in small letters is its own search form
+
+    const Arena::Mark textMark = m_text.mark();
+    const Arena::Mark searchMark = m_search.mark();
+    const Arena::Mark disciplinesMark = m_disciplineTexts.mark();
+    Span forSearch;
+    forSearch.first = quint16(title.size());
+    forSearch.second = quint16(lowDetail.size());
+    bool ok = m_text.store(own, quint32(ownEnd - own), r.textOffset)
+              && m_search.store(forms, formsSize, forSearch.start);
+    // The two rows of a journal line have the same disciplines: a comparison with the last
+    // row's text is cheaper than hashing it again.
+    bool newDisciplines = false;
+    Span forDisciplines;
+    const QStringView last = m_rows.empty() ? QStringView() : disciplinesText(m_rows.back().disciplinesId);
+    const auto *lastUnits = unitsOf(last);
+    if (!m_rows.empty() && last.size() == disciplines.size()
+        && std::equal(lastUnits, lastUnits + last.size(), unitsOf(disciplines))) {
+        r.disciplinesId = m_rows.back().disciplinesId;
+    } else if (const auto known = m_disciplineIds.find(disciplines); known != m_disciplineIds.end()) {
+        r.disciplinesId = known->second;
+    } else {
+        newDisciplines = true;
+        forDisciplines.first = quint16(disciplines.size());
+        forDisciplines.start = m_disciplineTexts.end(); // an empty one stands where it would be
+        if (!disciplines.isEmpty())
+            ok = ok && m_disciplineTexts.store(unitsOf(disciplines), forDisciplines.first,
+                                               forDisciplines.start);
+        r.disciplinesId = quint32(m_disciplines.size());
     }
     if (!ok) {
-        // Give back what this row took of the arena so a failed append changes nothing.
-        m_chunks.resize(chunksBefore);
-        m_chunkUsed = chunksBefore == 0 ? kChunkUnits : usedBefore;
+        // Give back what this row took of the arenas so a failed append changes nothing.
+        m_text.rollback(textMark);
+        m_search.rollback(searchMark);
+        m_disciplineTexts.rollback(disciplinesMark);
         return false;
     }
-
+    if (newDisciplines) {
+        m_disciplines.push_back(forDisciplines);
+        m_disciplineIds.emplace(disciplinesText(r.disciplinesId), r.disciplinesId);
+    }
+    m_searchSpans.push_back(forSearch);
     m_rows.push_back(r);
     invalidateOrders();
     if (m_batchDepth == 0)
@@ -150,8 +287,13 @@ void MemTable::clear()
 {
     m_rows.clear();
     m_rows.shrink_to_fit();
-    m_chunks.clear();
-    m_chunkUsed = kChunkUnits;
+    m_searchSpans.clear();
+    m_searchSpans.shrink_to_fit();
+    m_text.clear();
+    m_search.clear();
+    m_disciplineTexts.clear();
+    m_disciplines.clear();
+    m_disciplineIds.clear();
     m_visible.clear();
     invalidateOrders();
     m_cursor = 0;
@@ -159,8 +301,12 @@ void MemTable::clear()
 
 void MemTable::swapRows(MemTable &other)
 {
-    std::swap(m_chunks, other.m_chunks);
-    std::swap(m_chunkUsed, other.m_chunkUsed);
+    std::swap(m_text, other.m_text);
+    std::swap(m_search, other.m_search);
+    std::swap(m_searchSpans, other.m_searchSpans);
+    std::swap(m_disciplineTexts, other.m_disciplineTexts);
+    std::swap(m_disciplines, other.m_disciplines);
+    std::swap(m_disciplineIds, other.m_disciplineIds);
     std::swap(m_rows, other.m_rows);
     invalidateOrders();
     other.invalidateOrders();
@@ -201,11 +347,11 @@ QStringView MemTable::textValue(qsizetype row, Field f) const
 {
     const Row &r = m_rows[size_t(row)];
     switch (f) {
-    case Field::Typ: return view(r, TTyp);
-    case Field::Tytul: return view(r, TTytul);
-    case Field::ISSN: return view(r, TIssn);
-    case Field::eISSN: return view(r, TEissn);
-    case Field::Dyscypliny: return view(r, TDysc);
+    case Field::Typ: return view(size_t(row), TTyp);
+    case Field::Tytul: return view(size_t(row), TTytul);
+    case Field::ISSN: return view(size_t(row), TIssn);
+    case Field::eISSN: return view(size_t(row), TEissn);
+    case Field::Dyscypliny: return disciplinesText(r.disciplinesId);
     default: return QStringView(u"", 0);
     }
 }
@@ -213,10 +359,10 @@ QStringView MemTable::textValue(qsizetype row, Field f) const
 QString MemTable::detail(qsizetype row) const
 {
     const Row &r = m_rows[size_t(row)];
-    QString out = detailText(r.lp, view(r, TTyp),
+    QString out = detailText(r.lp, view(size_t(row), TTyp),
                              (r.nulls & bit(Field::Kolumna)) ? std::nullopt
                                                              : std::optional<qint32>(r.kolumna),
-                             view(r, TIssn), view(r, TEissn));
+                             view(size_t(row), TIssn), view(size_t(row), TEissn));
     return cutToChars(out, kDetailLimit).toString();
 }
 
@@ -233,18 +379,19 @@ QString MemTable::text(qsizetype row, Field f) const
 
 QStringView MemTable::lowerTitle(qsizetype row) const
 {
-    return view(m_rows[size_t(row)], TLowTytul);
+    const Span &s = m_searchSpans[size_t(row)];
+    return s.first == 0 ? QStringView(u"", 0) : QStringView(m_search.at(s.start), s.first);
 }
 
 QStringView MemTable::lowerDetail(qsizetype row) const
 {
-    return view(m_rows[size_t(row)], TLowDetail);
+    const Span &s = m_searchSpans[size_t(row)];
+    return QStringView(m_search.at(s.start) + s.first, s.second);
 }
 
 QStringView MemTable::lowerFavouriteKey(qsizetype row) const
 {
-    const Row &r = m_rows[size_t(row)];
-    return view(r, TLowDetail).first(r.keyLength);
+    return lowerDetail(row).first(m_rows[size_t(row)].keyLength);
 }
 
 void MemTable::setFiltered(bool on)
@@ -290,19 +437,43 @@ const std::vector<quint32> &MemTable::orderFor(const Index &index)
     auto it = m_orders.find(index);
     if (it != m_orders.end())
         return it->second;
-    std::vector<quint32> order(m_rows.size());
-    std::iota(order.begin(), order.end(), 0u);
+    // A stable sort of the load order: equal keys keep their load order in both directions, so
+    // descending is not the reverse of ascending. Keys are made unsigned with their order kept
+    // (descending ones inverted), then sorted by a least-significant-digit radix sort of two
+    // 16-bit digits, which is stable by construction and linear: the first sorted refresh after
+    // a load happens on the UI thread, where a comparison sort of a large catalogue would take
+    // several frames. A digit that all keys share (the upper one, for points) costs no pass.
+    const size_t n = m_rows.size();
     const Field f = index.field;
-    // Stable sorts of the load order: equal keys keep their load order in both directions, so
-    // descending is not the reverse of ascending.
-    if (index.descending) {
-        std::stable_sort(order.begin(), order.end(), [&](quint32 a, quint32 b) {
-            return intValue(a, f) > intValue(b, f);
-        });
-    } else {
-        std::stable_sort(order.begin(), order.end(), [&](quint32 a, quint32 b) {
-            return intValue(a, f) < intValue(b, f);
-        });
+    const quint8 nullBit = bit(f);
+    std::vector<quint32> keys(n);
+    for (size_t i = 0; i < n; ++i) {
+        const Row &r = m_rows[i];
+        qint32 value = 0;
+        if (!(r.nulls & nullBit))
+            value = f == Field::Lp ? r.lp : f == Field::Kolumna ? r.kolumna : r.ovrika;
+        const quint32 key = quint32(value) ^ 0x80000000u;
+        keys[i] = index.descending ? ~key : key;
+    }
+    std::vector<quint32> order(n);
+    std::iota(order.begin(), order.end(), 0u);
+    std::vector<quint32> sorted(n);
+    std::vector<quint32> start(size_t(1) << 16);
+    for (const int shift : {0, 16}) {
+        std::fill(start.begin(), start.end(), 0u);
+        for (size_t i = 0; i < n; ++i)
+            ++start[(keys[i] >> shift) & 0xFFFFu];
+        if (n == 0 || start[(keys[0] >> shift) & 0xFFFFu] == n)
+            continue;
+        quint32 sum = 0;
+        for (quint32 &s : start) {
+            const quint32 count = s;
+            s = sum;
+            sum += count;
+        }
+        for (const quint32 row : order)
+            sorted[start[(keys[row] >> shift) & 0xFFFFu]++] = row;
+        order.swap(sorted);
     }
     return m_orders.emplace(index, std::move(order)).first->second;
 }
@@ -319,13 +490,80 @@ void MemTable::rebuild()
     // The order of each index is computed once per content and reused, so a refresh is one
     // filtered pass in the index's order and never a sort.
     const std::vector<quint32> *order = m_index ? &orderFor(*m_index) : nullptr;
-    const auto n = quint32(m_rows.size());
-    m_visible.reserve(n);
-    for (quint32 i = 0; i < n; ++i) {
-        const quint32 row = order ? (*order)[i] : i;
-        if (!filtering || m_filter->accepts(*this, row))
-            m_visible.push_back(row);
+    if (!filtering) {
+        m_visible.assign(order->begin(), order->end());
+        return;
     }
+    m_visible.reserve(m_rows.size());
+    m_filter->select(*this, order, m_visible);
+}
+
+void MemTable::findInArena(const Arena &arena, const std::vector<Span> &spans, QStringView needle,
+                           std::vector<quint8> &hits)
+{
+    const size_t count = spans.size();
+    if (needle.isEmpty()) {
+        hits.assign(count, 1); // every text contains the empty text
+        return;
+    }
+    hits.assign(count, 0);
+    const char16_t *k = unitsOf(needle);
+    const qsizetype m = needle.size();
+    // The entries lie in the arena in their order, so one search runs through each chunk and a
+    // match is placed in its entry by moving a cursor forward over the spans.
+    size_t entry = 0;
+    for (size_t c = 0; c < arena.chunks.size() && entry < count; ++c) {
+        const char16_t *units = arena.chunks[c].get();
+        const qsizetype used = arena.used[c];
+        const quint32 base = quint32(c) << kChunkBits;
+        qsizetype pos = 0;
+        while (true) {
+            const qsizetype at = findUnits(units, used, pos, k, m);
+            if (at < 0)
+                break;
+            const quint32 found = base + quint32(at);
+            // The last entry that starts at or before the match: gallop, then halve.
+            size_t step = 1;
+            while (entry + step < count && spans[entry + step].start <= found) {
+                entry += step;
+                step *= 2;
+            }
+            size_t lo = entry;
+            size_t hi = std::min(entry + step, count); // starts after found, or the end
+            while (hi - lo > 1) {
+                const size_t mid = lo + (hi - lo) / 2;
+                if (spans[mid].start <= found)
+                    lo = mid;
+                else
+                    hi = mid;
+            }
+            entry = lo;
+            const Span &s = spans[entry];
+            const quint64 firstEnd = quint64(s.start) + s.first;
+            const quint64 end = firstEnd + s.second;
+            const quint64 matchEnd = quint64(found) + quint64(m);
+            if (matchEnd <= firstEnd || (found >= firstEnd && matchEnd <= end)) {
+                hits[entry] = 1;
+                // One match is enough for an entry: go on with the next one.
+                ++entry;
+                pos = qsizetype(end - base);
+                if (entry >= count)
+                    break;
+            } else {
+                pos = at + 1; // the match runs from one part into the next, or past the entry
+            }
+        }
+    }
+}
+
+void MemTable::findInSearchForms(QStringView needle, std::vector<quint8> &hits) const
+{
+    findInArena(m_search, m_searchSpans, needle, hits);
+}
+
+void MemTable::findInDisciplines(QStringView needle, std::vector<quint8> &hits) const
+{
+    findInArena(m_disciplineTexts, m_disciplines, needle, hits);
 }
 
 qsizetype MemTable::visibleCount() const

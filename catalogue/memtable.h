@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace ovrika {
@@ -23,6 +24,12 @@ public:
     virtual ~RowFilter() = default;
     virtual void prepare() {}
     virtual bool accepts(const MemTable &table, qsizetype row) const = 0;
+    // One pass, after prepare(): appends to out the rows that accepts() would accept, taken in
+    // the order of order (all rows in load order when it is null). This default asks accepts()
+    // row by row; a filter that can answer for all rows at once (one search through the whole
+    // table's text rather than one per row) overrides it.
+    virtual void select(const MemTable &table, const std::vector<quint32> *order,
+                        std::vector<quint32> &out);
 };
 
 // An in-memory table of catalogue records: the source table that holds the whole catalogue
@@ -32,10 +39,17 @@ public:
 // are those the filter accepts, in the order of the index: none (load order), or one integer
 // field ascending or descending, ties always kept in load order. A cursor walks the visible rows.
 //
-// Texts live in one chunked arena of UTF-16 units with 32-bit offsets per row, so a row costs a
-// few dozen bytes beyond its text and appending never moves what is already stored. The search
-// forms (lower-cased title and detail text) are made once, at append, because every refresh
-// would otherwise lower-case every row again.
+// Texts live in chunked arenas of UTF-16 units with 32-bit offsets, so a row costs a few dozen
+// bytes beyond its text and appending never moves what is already stored. A row's own texts
+// lie end to end, so one offset finds them all.
+//
+// The search forms (lower-cased title and detail text) are made once, at append, because every
+// refresh would otherwise lower-case every row again. They have an arena of their own, each
+// row's two forms end to end and the rows in order, so that a search is one pass through
+// contiguous text rather than a call per row. Rows with the same disciplines text share one
+// copy, in an arena of the distinct texts, so that a code is looked for once per distinct text
+// and in one pass too. What a filter tests of every row (type, points, disciplines, favourite
+// key) is read from the row itself, without touching any text.
 class MemTable
 {
 public:
@@ -68,6 +82,32 @@ public:
     QStringView lowerDetail(qsizetype row) const;
     QStringView lowerFavouriteKey(qsizetype row) const;
 
+    // Reads for filters, which test every row on every refresh.
+    // True when the Typ text is exactly the one unit u.
+    bool typeIs(qsizetype row, char16_t u) const
+    {
+        const Row &r = m_rows[size_t(row)];
+        return r.length[TTyp] == 1 && r.typUnit == u;
+    }
+    // intValue(row, Field::Ovrika).
+    qint32 points(qsizetype row) const
+    {
+        const Row &r = m_rows[size_t(row)];
+        return (r.nulls & (1u << int(Field::Ovrika))) ? 0 : r.ovrika;
+    }
+    // The distinct Dyscypliny texts, numbered from 0 in order of first appearance (a null text
+    // counts as empty), and the number of a row's text.
+    qsizetype disciplinesCount() const { return qsizetype(m_disciplines.size()); }
+    QStringView disciplinesText(quint32 id) const;
+    quint32 disciplinesId(qsizetype row) const { return m_rows[size_t(row)].disciplinesId; }
+    // hashUnits(lowerFavouriteKey(row)), made at append.
+    quint32 favouriteKeyHash(qsizetype row) const { return m_rows[size_t(row)].keyHash; }
+    // Sets hits[row] to 1 for every row whose lower-cased title or lower-cased detail text
+    // contains needle, else to 0; units are compared exactly, as QStringView::contains() does.
+    void findInSearchForms(QStringView needle, std::vector<quint8> &hits) const;
+    // Sets hits[id] to 1 for every distinct disciplines text that contains needle, else to 0.
+    void findInDisciplines(QStringView needle, std::vector<quint8> &hits) const;
+
     // Visible rows.
     void setFilter(RowFilter *filter) { m_filter = filter; } // not owned
     void setFiltered(bool on);
@@ -95,16 +135,66 @@ public:
     QString readText(Field f) const;
 
 private:
-    enum Text : int { TTyp, TTytul, TIssn, TEissn, TDysc, TLowTytul, TLowDetail, TextCount };
+    static constexpr quint32 kChunkBits = 20;
+    static constexpr quint32 kChunkUnits = 1u << kChunkBits;
+    // A row's own texts, end to end in m_text in this order (the title only when it has
+    // capitals; else it is its own search form).
+    enum Text : int { TTyp, TIssn, TEissn, TTytul, TextCount };
+    enum RowFlag : quint8 {
+        TitleInSearchForms = 1,
+    };
     struct Row
     {
         qint32 lp = 0;
         qint32 kolumna = 0;
         qint32 ovrika = 0;
-        quint32 offset[TextCount] = {};
+        quint32 textOffset = 0; // in m_text
         quint16 length[TextCount] = {};
         quint16 keyLength = 0; // of the lower-cased favourite key, a prefix of the detail text
         quint8 nulls = 0;      // bit per Field
+        quint8 flags = 0;      // RowFlag
+        char16_t typUnit = 0;  // the Typ text's unit when it has exactly one
+        quint32 disciplinesId = 0;
+        quint32 keyHash = 0; // favouriteKeyHash()
+    };
+    // Where an entry of a packed arena lies: first units from start, then second more. For a
+    // row's search forms the two parts are the lower-cased title and detail text; a distinct
+    // disciplines text has one part. Kept apart from the rows, so that placing a match found in
+    // an arena in its entry reads a compact array.
+    struct Span
+    {
+        quint32 start = 0;
+        quint16 first = 0;
+        quint16 second = 0;
+    };
+    // Append-only storage of UTF-16 units in chunks that never move.
+    struct Arena
+    {
+        std::vector<std::unique_ptr<char16_t[]>> chunks;
+        std::vector<quint32> used; // units taken of each chunk
+        struct Mark
+        {
+            size_t chunks = 0;
+            quint32 used = 0;
+        };
+        // Stores count units in one chunk; offset gets their place (0 for none).
+        bool store(const char16_t *units, quint32 count, quint32 &offset);
+        // Where the next units would go if they fit the current chunk.
+        quint32 end() const
+        {
+            return chunks.empty() ? 0 : quint32((chunks.size() - 1) << kChunkBits) + used.back();
+        }
+        const char16_t *at(quint32 offset) const
+        {
+            return chunks[offset >> kChunkBits].get() + (offset & (kChunkUnits - 1));
+        }
+        Mark mark() const { return {chunks.size(), used.empty() ? 0u : used.back()}; }
+        void rollback(Mark m);
+        void clear();
+    };
+    struct ViewHash
+    {
+        size_t operator()(QStringView v) const noexcept;
     };
     struct Index
     {
@@ -116,18 +206,21 @@ private:
         }
     };
 
-    bool store(QStringView text, quint32 &offset);
-    QStringView view(const Row &r, Text t) const;
+    QStringView view(size_t row, Text t) const;
     const std::vector<quint32> &orderFor(const Index &index);
     bool filterActive() const { return m_filtered && m_filter; }
     bool identityVisible() const { return !filterActive() && !m_index; }
     void invalidateOrders() { m_orders.clear(); }
     void appendVisible(qsizetype row);
+    static void findInArena(const Arena &arena, const std::vector<Span> &spans, QStringView needle,
+                            std::vector<quint8> &hits);
 
-    static constexpr quint32 kChunkBits = 20;
-    static constexpr quint32 kChunkUnits = 1u << kChunkBits;
-    std::vector<std::unique_ptr<char16_t[]>> m_chunks;
-    quint32 m_chunkUsed = kChunkUnits; // forces the first chunk on the first store
+    Arena m_text;
+    Arena m_search;               // each row's search forms, in row order
+    std::vector<Span> m_searchSpans; // by row
+    Arena m_disciplineTexts;      // the distinct disciplines texts, in id order
+    std::vector<Span> m_disciplines; // by disciplines id
+    std::unordered_map<QStringView, quint32, ViewHash> m_disciplineIds; // views into m_disciplineTexts
     std::vector<Row> m_rows;
     std::vector<quint32> m_visible;
     std::map<Index, std::vector<quint32>> m_orders;
@@ -137,8 +230,7 @@ private:
     int m_batchDepth = 0;
     qsizetype m_cursor = 0;
     qsizetype m_rowLimit = 0x7fffffff;
-    QString m_scratch;
-    QString m_scratchLower;
+    std::vector<char16_t> m_scratch; // the texts of the row being appended, made up here first
 };
 
 } // namespace ovrika

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace ovrika {
 
@@ -74,7 +76,19 @@ public:
     explicit LineReader(MemTable &table) : m_table(table) {}
 
     QStringList codes;
+    std::vector<std::u16string> codeTexts; // the codes again, for building a line's text cheaply
     int progress = 0;
+
+    void addCode(QStringView code)
+    {
+        codes.append(code.toString());
+        codeTexts.emplace_back(reinterpret_cast<const char16_t *>(code.utf16()), size_t(code.size()));
+    }
+    void clearCodes()
+    {
+        codes.clear();
+        codeTexts.clear();
+    }
     int rowsSinceReport = 0;
     int journalRows = 0;
     int conferenceRows = 0;
@@ -85,14 +99,17 @@ public:
         m_fields.split(line);
         m_disc.clear();
         for (qsizetype pos = 8; pos < m_fields.size(); ++pos) {
-            if (m_fields[pos] != u"x")
+            // The 47 or so marker columns of every line: a test of the one unit, not a string
+            // comparison.
+            const QStringView marker = m_fields[pos];
+            if (marker.size() != 1 || marker.front() != u'x')
                 continue;
             const qsizetype k = pos - 8;
-            if (k >= codes.size())
+            if (k >= qsizetype(codeTexts.size()))
                 return QStringLiteral("marker in column %1 but only %2 disciplines are known")
                     .arg(pos)
                     .arg(codes.size());
-            m_disc += codes.at(k);
+            m_disc += codeTexts[size_t(k)];
             m_disc += u',';
         }
         if (m_fields.size() < 2)
@@ -177,7 +194,7 @@ private:
 
     MemTable &m_table;
     LineFields m_fields;
-    QString m_disc;
+    std::u16string m_disc; // keeps its buffer from line to line
 };
 
 // Splits the disciplines file; calls lineDone(lineNumber, fieldCount) for every line.
@@ -220,7 +237,7 @@ void readCatalogue(const QString &dir, MemTable &source, const ReaderCallbacks &
                 if (f.size() != 2)
                     return;
                 items.append({f[0].toString(), f[1].toString()});
-                reader.codes.append(f[1].toString());
+                reader.addCode(f[1]);
             });
         }
         if (cancelled())
@@ -257,7 +274,7 @@ void readCatalogue(const QString &dir, MemTable &source, const ReaderCallbacks &
     } else {
         failed(journalsFailureMessage());
     }
-    reader.codes.clear();
+    reader.clearCodes();
     if (cancelled())
         return;
 
@@ -293,7 +310,7 @@ CatalogueCheck checkCatalogue(const QString &dir)
                         QStringLiteral("skipped: %1 fields, a discipline line has 2").arg(f.size()));
                 return;
             }
-            reader.codes.append(f[1].toString());
+            reader.addCode(f[1]);
             ++out.disciplines;
         });
     } else {

@@ -21,8 +21,12 @@ void RecordFilter::compile(const FilterInputs &in)
     // for one keeps lengths, so a hash of lower-cased keys gives exactly that rule.
     for (const QString &key : in.favourites)
         m_favouriteKeys.push_back(lowerOneForOne(key));
-    for (const QString &key : m_favouriteKeys)
+    m_favouriteBits.fill(0);
+    for (const QString &key : m_favouriteKeys) {
         m_favourites.insert(QStringView(key));
+        const quint32 hash = hashUnits(key); // as the table hashes its rows' keys
+        m_favouriteBits[(hash >> 6) % m_favouriteBits.size()] |= quint64(1) << (hash & 63);
+    }
     m_search = lowerOneForOne(in.search);
 }
 
@@ -32,43 +36,112 @@ void RecordFilter::prepare()
         compile(m_source());
 }
 
+bool RecordFilter::matchesCodes(QStringView disciplines) const
+{
+    const auto *text = reinterpret_cast<const char16_t *>(disciplines.utf16());
+    for (const QString &code : m_codes) {
+        const bool has = findUnits(text, disciplines.size(), 0,
+                                   reinterpret_cast<const char16_t *>(code.utf16()), code.size())
+                         >= 0;
+        if (m_and && !has)
+            return false;
+        if (!m_and && has)
+            return true;
+    }
+    return m_and;
+}
+
 bool RecordFilter::accepts(const MemTable &t, qsizetype row) const
 {
     bool accept = true;
     switch (m_type) {
-    case TypeJournals: accept = t.textValue(row, Field::Typ) == u"C"; break;
-    case TypeConferences: accept = t.textValue(row, Field::Typ) == u"K"; break;
+    case TypeJournals: accept = t.typeIs(row, u'C'); break;
+    case TypeConferences: accept = t.typeIs(row, u'K'); break;
     case TypeFavourites:
         accept = m_favourites.count(t.lowerFavouriteKey(row)) != 0;
         break;
     default: break;
     }
-    const qint32 points = t.intValue(row, Field::Ovrika);
+    const qint32 points = t.points(row);
     accept = accept && m_od <= points && points <= m_do;
     if (!accept)
         return false; // the remaining tests can only narrow the result further
 
-    if (!m_codes.empty()) {
-        const QStringView disciplines = t.textValue(row, Field::Dyscypliny);
-        bool result = m_and;
-        for (const QString &code : m_codes) {
-            const bool has = disciplines.contains(code);
-            if (m_and && !has) {
-                result = false;
-                break;
-            }
-            if (!m_and && has) {
-                result = true;
-                break;
-            }
-        }
-        if (!result)
-            return false;
-    }
+    if (!m_codes.empty() && !matchesCodes(t.textValue(row, Field::Dyscypliny)))
+        return false;
     if (!m_search.isEmpty()) {
         return t.lowerTitle(row).contains(m_search) || t.lowerDetail(row).contains(m_search);
     }
     return true;
+}
+
+template<bool Ordered>
+void RecordFilter::selectRows(const MemTable &t, const std::vector<quint32> *order,
+                              std::vector<quint32> &out)
+{
+    // The tests of accepts(), in its order, with each one's per-pass table.
+    const bool codes = !m_codes.empty();
+    const bool search = !m_search.isEmpty();
+    auto test = [&](quint32 row) {
+        switch (m_type) {
+        case TypeJournals:
+            if (!t.typeIs(row, u'C'))
+                return false;
+            break;
+        case TypeConferences:
+            if (!t.typeIs(row, u'K'))
+                return false;
+            break;
+        case TypeFavourites:
+            if (!maybeFavourite(t.favouriteKeyHash(row))
+                || m_favourites.count(t.lowerFavouriteKey(row)) == 0)
+                return false;
+            break;
+        default: break;
+        }
+        const qint32 points = t.points(row);
+        return m_od <= points && points <= m_do && (!codes || m_codeMatches[t.disciplinesId(row)])
+               && (!search || m_searchHits[row]);
+    };
+    const auto n = quint32(t.rowCount());
+    if (!Ordered) {
+        for (quint32 row = 0; row < n; ++row) {
+            if (test(row))
+                out.push_back(row);
+        }
+        return;
+    }
+    // In an index's order the rows come in no order of memory: test them in load order first,
+    // then walk the index over a byte per row instead of over the rows themselves.
+    m_accepted.resize(n);
+    for (quint32 row = 0; row < n; ++row)
+        m_accepted[row] = test(row);
+    for (const quint32 row : *order) {
+        if (m_accepted[row])
+            out.push_back(row);
+    }
+}
+
+void RecordFilter::select(const MemTable &t, const std::vector<quint32> *order,
+                          std::vector<quint32> &out)
+{
+    if (!m_codes.empty()) {
+        // Each code once through the distinct disciplines texts. With every code looked for,
+        // "and" is all of them and "or" any of them, as accepts() decides it.
+        m_codeMatches.assign(size_t(t.disciplinesCount()), m_and ? 1 : 0);
+        for (const QString &code : m_codes) {
+            t.findInDisciplines(code, m_codeHits);
+            for (size_t i = 0; i < m_codeMatches.size(); ++i)
+                m_codeMatches[i] = m_and ? (m_codeMatches[i] & m_codeHits[i])
+                                         : (m_codeMatches[i] | m_codeHits[i]);
+        }
+    }
+    if (!m_search.isEmpty())
+        t.findInSearchForms(m_search, m_searchHits);
+    if (order)
+        selectRows<true>(t, order, out);
+    else
+        selectRows<false>(t, order, out);
 }
 
 QString sortIndexFieldNames(int sortPosition)

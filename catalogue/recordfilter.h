@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 #include <unordered_set>
 #include <vector>
@@ -30,6 +31,10 @@ struct FilterInputs
 // The record filter. compile() turns the inputs into what the per-row test needs (lower-cased
 // search text, codes with their comma, a hashed set of lower-cased favourite keys), so that
 // accepts() allocates nothing and does no case mapping per row.
+//
+// A whole pass (select()) does better than a test per row: it looks for the search text once
+// through all rows' search forms, tests the codes once per distinct disciplines text, and
+// rules out nearly every non-favourite by the key hash the table made at append.
 class RecordFilter : public RowFilter
 {
 public:
@@ -43,8 +48,19 @@ public:
 
     void prepare() override;
     bool accepts(const MemTable &table, qsizetype row) const override;
+    void select(const MemTable &table, const std::vector<quint32> *order,
+                std::vector<quint32> &out) override;
 
 private:
+    bool matchesCodes(QStringView disciplines) const;
+    bool maybeFavourite(quint32 keyHash) const
+    {
+        return (m_favouriteBits[(keyHash >> 6) % m_favouriteBits.size()] >> (keyHash & 63)) & 1;
+    }
+    template<bool Ordered>
+    void selectRows(const MemTable &table, const std::vector<quint32> *order,
+                    std::vector<quint32> &out);
+
     int m_type = TypeAll;
     qint32 m_od = 20;
     qint32 m_do = 200;
@@ -56,7 +72,17 @@ private:
     };
     std::vector<QString> m_favouriteKeys;                     // owns the texts the set views
     std::unordered_set<QStringView, ViewHash> m_favourites; // looked up with no allocation
+    // A bit per key hash of the favourites (a Bloom filter with one hash): a clear bit rules
+    // a row out without reading its key.
+    std::array<quint64, 1024> m_favouriteBits{};
     QString m_search;
+    // Per pass: whether each distinct disciplines text has the codes (and where one code is
+    // found), whether each row's search forms hold the search text, and in an index's order
+    // whether each row is accepted.
+    std::vector<quint8> m_codeMatches;
+    std::vector<quint8> m_codeHits;
+    std::vector<quint8> m_searchHits;
+    std::vector<quint8> m_accepted;
     std::function<FilterInputs()> m_source;
 };
 

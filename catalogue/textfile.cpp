@@ -2,7 +2,33 @@
 
 #include <QStringDecoder>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include <bit>
+
 namespace ovrika {
+
+qsizetype findLineBreak(const char16_t *d, qsizetype from, qsizetype n)
+{
+    qsizetype i = from;
+#ifdef __SSE2__
+    // Eight units per step: a unit is CR or LF only if it is at most CR, which a saturating
+    // subtraction of 13 turns into zero.
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + i));
+        const __m128i low = _mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16(13)), _mm_setzero_si128());
+        if (_mm_movemask_epi8(low) != 0)
+            break; // a control unit in this block: the loop below tells which
+    }
+#endif
+    for (; i < n; ++i) {
+        if (d[i] == u'\n' || d[i] == u'\r')
+            return i;
+    }
+    return n;
+}
 
 std::optional<QString> decodeUtf8Strict(QByteArrayView bytes, int *invalidLine)
 {
@@ -37,55 +63,109 @@ std::optional<QString> decodeUtf8Strict(QByteArrayView bytes, int *invalidLine)
     return std::nullopt;
 }
 
+namespace {
+
+#ifdef __SSE2__
+// A line without quotes is its fields between semicolons. Sixteen units per step: a bit per
+// unit for semicolons, and any quote sends the line to the general splitting. Returns the
+// number of fields written to fields (room for n + 1), or -1 when the line has a quote.
+qsizetype splitUnquoted(const char16_t *d, qsizetype n, QStringView *fields)
+{
+    const __m128i semicolon = _mm_set1_epi16(u';');
+    const __m128i quote = _mm_set1_epi16(u'"');
+    qsizetype count = 0;
+    qsizetype start = 0;
+    qsizetype i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + i + 8));
+        const __m128i quotes = _mm_packs_epi16(_mm_cmpeq_epi16(a, quote), _mm_cmpeq_epi16(b, quote));
+        if (_mm_movemask_epi8(quotes) != 0)
+            return -1;
+        auto bits = unsigned(_mm_movemask_epi8(
+            _mm_packs_epi16(_mm_cmpeq_epi16(a, semicolon), _mm_cmpeq_epi16(b, semicolon))));
+        while (bits != 0) {
+            const qsizetype at = i + std::countr_zero(bits);
+            fields[count++] = QStringView(d + start, at - start);
+            start = at + 1;
+            bits &= bits - 1;
+        }
+    }
+    for (; i < n; ++i) {
+        if (d[i] == u'"')
+            return -1;
+        if (d[i] == u';') {
+            fields[count++] = QStringView(d + start, i - start);
+            start = i + 1;
+        }
+    }
+    fields[count++] = QStringView(d + start, n - start); // empty after a semicolon at the end
+    return count;
+}
+#endif
+
+} // namespace
+
 void LineFields::split(QStringView line)
 {
-    m_fields.clear();
+    m_count = 0;
     const qsizetype n = line.size();
     if (n == 0)
         return;
+    if (m_fields.size() < size_t(n) + 1)
+        m_fields.resize(size_t(n) + 1);
+    QStringView *fields = m_fields.data();
+#ifdef __SSE2__
+    // A catalogue line has some 55 fields, most of them empty marker columns.
+    m_count = splitUnquoted(reinterpret_cast<const char16_t *>(line.utf16()), n, fields);
+    if (m_count >= 0)
+        return;
+    m_count = 0;
+#endif
     // Views into m_unquoted must stay valid for the whole line: size it once, up front.
     if (m_unquoted.size() < n)
         m_unquoted.resize(n);
-    QChar *buf = m_unquoted.data();
+    auto *buf = reinterpret_cast<char16_t *>(m_unquoted.data());
     qsizetype used = 0;
-    qsizetype i = 0;
+    const auto *p = reinterpret_cast<const char16_t *>(line.utf16());
+    const char16_t *const end = p + n;
     while (true) {
-        if (i < n && line[i] == u'"') {
+        if (p < end && *p == u'"') {
             // Quoted field: up to the next quote not followed by another; "" stands for ".
-            ++i;
+            ++p;
             const qsizetype begin = used;
             bool closed = false;
-            while (i < n) {
-                if (line[i] == u'"') {
-                    if (i + 1 < n && line[i + 1] == u'"') {
+            while (p < end) {
+                if (*p == u'"') {
+                    if (p + 1 < end && p[1] == u'"') {
                         buf[used++] = u'"';
-                        i += 2;
+                        p += 2;
                         continue;
                     }
                     closed = true;
-                    ++i;
+                    ++p;
                     break;
                 }
-                buf[used++] = line[i++];
+                buf[used++] = *p++;
             }
-            m_fields.push_back(QStringView(buf + begin, used - begin));
-            if (!closed || i >= n)
+            fields[m_count++] = QStringView(buf + begin, used - begin);
+            if (!closed || p >= end)
                 return;
-            if (line[i] == u';')
-                ++i; // a delimiter as usual; anything else starts the next field at once
+            if (*p == u';')
+                ++p; // a delimiter as usual; anything else starts the next field at once
             else
                 continue;
         } else {
-            const qsizetype start = i;
-            while (i < n && line[i] != u';')
-                ++i;
-            m_fields.push_back(line.sliced(start, i - start));
-            if (i >= n)
+            const char16_t *const start = p;
+            while (p < end && *p != u';')
+                ++p;
+            fields[m_count++] = QStringView(start, p - start);
+            if (p >= end)
                 return;
-            ++i; // past the semicolon
+            ++p; // past the semicolon
         }
-        if (i >= n) {
-            m_fields.push_back(line.sliced(n, 0)); // a semicolon at the end: one empty last field
+        if (p >= end) {
+            fields[m_count++] = QStringView(end, qsizetype(0)); // a semicolon at the end: one empty last field
             return;
         }
     }
@@ -93,8 +173,18 @@ void LineFields::split(QStringView line)
 
 std::optional<qint32> parseInt32(QStringView text)
 {
-    qsizetype i = 0;
     const qsizetype n = text.size();
+    // Nearly every number of a catalogue is a few plain digits: at most nine cannot overflow.
+    if (n > 0 && n <= 9) {
+        const auto *d = reinterpret_cast<const char16_t *>(text.utf16());
+        qint32 value = 0;
+        qsizetype k = 0;
+        for (; k < n && unsigned(d[k]) - u'0' < 10u; ++k)
+            value = value * 10 + (d[k] - u'0');
+        if (k == n)
+            return value;
+    }
+    qsizetype i = 0;
     while (i < n && text[i] == u' ')
         ++i;
     bool negative = false;

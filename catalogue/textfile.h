@@ -12,25 +12,24 @@ namespace ovrika {
 // byte-order mark is dropped. invalidLine (1-based) tells where the first bad sequence is.
 std::optional<QString> decodeUtf8Strict(QByteArrayView bytes, int *invalidLine = nullptr);
 
+// The position of the first CR or LF at or after from in the n units of d, or n.
+qsizetype findLineBreak(const char16_t *d, qsizetype from, qsizetype n);
+
 // Calls f(line) for each line of text. Lines end at CR LF, LF or CR; a line break after the
 // last line adds no line, an empty text has no lines.
 template<typename F>
 void forEachLine(QStringView text, F &&f)
 {
     const qsizetype n = text.size();
-    const QChar *d = text.data();
+    const auto *d = reinterpret_cast<const char16_t *>(text.utf16());
     qsizetype start = 0;
-    qsizetype i = 0;
-    while (i < n) {
-        const char16_t c = d[i].unicode();
-        if (c == u'\n' || c == u'\r') {
-            if (!f(text.sliced(start, i - start)))
-                return;
-            i += (c == u'\r' && i + 1 < n && d[i + 1] == u'\n') ? 2 : 1;
-            start = i;
-        } else {
-            ++i;
-        }
+    while (start < n) {
+        const qsizetype i = findLineBreak(d, start, n);
+        if (i >= n)
+            break;
+        if (!f(text.sliced(start, i - start)))
+            return;
+        start = i + ((d[i] == u'\r' && i + 1 < n && d[i + 1] == u'\n') ? 2 : 1);
     }
     if (start < n)
         f(text.sliced(start));
@@ -43,11 +42,14 @@ class LineFields
 {
 public:
     void split(QStringView line);
-    qsizetype size() const { return qsizetype(m_fields.size()); }
+    qsizetype size() const { return m_count; }
     QStringView operator[](qsizetype i) const { return m_fields[size_t(i)]; }
 
 private:
+    // Sized for the longest line so far (a line of n units has at most n + 1 fields), so that
+    // storing a field is a plain write.
     std::vector<QStringView> m_fields;
+    qsizetype m_count = 0;
     QString m_unquoted;
 };
 

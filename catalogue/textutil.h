@@ -10,10 +10,28 @@ namespace ovrika {
 // length (U+0130 becomes two characters) and would break positional comparisons.
 void lowerInto(QStringView text, QString &out);
 QString lowerOneForOne(QStringView text);
+// The same rule on raw units: writes n units to dst (which must not overlap src) and tells
+// whether any of them differs from its source unit.
+bool lowerUnits(const char16_t *src, qsizetype n, char16_t *dst);
+
+// A fast 32-bit hash of the units of text, the same in every process; not for untrusted keys
+// chosen to collide (catalogue texts only).
+quint32 hashUnits(QStringView text);
+
+// The first position at or after from where needle occurs in the size units of haystack, or
+// -1. Units are compared exactly, as QStringView::indexOf() does without case folding; an empty
+// needle occurs at from. Meant for long haystacks: it tests many positions per step.
+qsizetype findUnits(const char16_t *haystack, qsizetype size, qsizetype from,
+                    const char16_t *needle, qsizetype needleSize);
 
 // Cuts text to at most maxChars characters (code points) without ever splitting a
 // surrogate pair. Returns a view into text.
-QStringView cutToChars(QStringView text, qsizetype maxChars);
+QStringView cutToCharsSlow(QStringView text, qsizetype maxChars);
+inline QStringView cutToChars(QStringView text, qsizetype maxChars)
+{
+    // Every append cuts every text; nearly all are well within their limit.
+    return text.size() <= maxChars ? text : cutToCharsSlow(text, maxChars);
+}
 
 // The find rule of the user's string lists: the first entry that equals value when letter
 // case is ignored; only an entry of the same length can match. -1 when none.
