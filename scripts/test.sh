@@ -13,7 +13,8 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$build" --output-on-failure -j "$jobs"
+ctest --test-dir "$build" --output-on-failure -j "$jobs" | tee "$build/ctest.log"
+summary=$(grep -E '^[0-9]+% tests passed' "$build/ctest.log" | tail -n 1)
 
 # The loading thread and closing during a load, once more under ThreadSanitizer.
 tsan=build-tsan
@@ -26,3 +27,8 @@ TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/ts
 
 # Every fuzz target for a few seconds, so that a regression shows here; scripts/fuzz.sh runs longer.
 bash scripts/fuzz.sh 5
+
+# One plain closing line for whoever reads the end of this log.
+total=$(echo "$summary" | sed -E 's/.* out of ([0-9]+).*/\1/')
+failed=$(echo "$summary" | sed -E 's/.*, ([0-9]+) tests failed.*/\1/')
+echo "tests: $((total - failed)) passed, $failed failed"

@@ -116,6 +116,8 @@ void TstMainWindow::progressAndCompletion()
                 w.ListViewItems->inUpdate()};
     };
     TFOvrikaMain &w = f.open();
+    QAbstractItemModelTester disciplinesTester(w.disciplinesModel());
+    QAbstractItemModelTester resultsTester(w.resultModel());
     QVERIFY(f.waitForLoad());
     QCOMPARE(f.dialogs.messages, QStringList{"Brak pliku z konferencjami!"});
     // While the message was up, the load was still in its waiting state.
