@@ -16,15 +16,7 @@ set(OVRIKA_INSTALL_APPDIR "${_ovrika_default_appdir}" CACHE STRING
     "Folder under the prefix for the executables and the files they read beside them")
 
 # Where the build put the files that are generated beside the executables.
-if(CMAKE_RUNTIME_OUTPUT_DIRECTORY)
-  set(_ovrika_built_dir "${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
-else()
-  set(_ovrika_built_dir "${CMAKE_BINARY_DIR}/bin")
-endif()
-get_property(_ovrika_multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
-if(_ovrika_multi_config)
-  string(APPEND _ovrika_built_dir "/$<CONFIG>")
-endif()
+set(_ovrika_built_dir "${OVRIKA_PROGRAM_DIR}")
 
 set(_ovrika_programs "")
 foreach(_target ovrika ovrika-cli)
