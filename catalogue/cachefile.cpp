@@ -1,12 +1,13 @@
 #include "cachefile.h"
 
+#include "safefile.h"
+
 #include <QDir>
-#include <QFile>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <array>
 #include <cstring>
+#include <new>
 
 namespace ovrika {
 
@@ -35,8 +36,9 @@ constexpr char kMagic[8] = {'O', 'V', 'R', 'K', 'A', 'D', 'B', '\x1A'};
 constexpr quint32 kVersion = 1;
 constexpr qsizetype kHeaderSize = 32;
 constexpr qsizetype kMinRowSize = 1 + 3 * 4 + 5 * 2;
-// Bigger than any real catalogue by two orders of magnitude; refuses absurd files up front.
-constexpr qint64 kMaxFileSize = qint64(2) << 30;
+// Today's catalogue makes a cache of about 9 MB; one a hundred times larger still fits. The header
+// tells the size before anything else is read, so a larger or foreign file costs a few bytes.
+constexpr qint64 kMaxFileSize = qint64(1) << 30;
 
 constexpr std::array<Field, 5> kTextFields{Field::Typ, Field::Tytul, Field::ISSN, Field::eISSN,
                                            Field::Dyscypliny};
@@ -118,72 +120,46 @@ CacheResult fail(const QString &why)
     return {false, why};
 }
 
-} // namespace
-
-CacheResult saveCache(const MemTable &table, const QString &path)
+struct Header
 {
-    QByteArray payload;
-    payload.reserve(table.rowCount() * 96);
-    for (qsizetype row = 0; row < table.rowCount(); ++row) {
-        quint8 nulls = 0;
-        for (int f = 0; f < kStoredFieldCount; ++f) {
-            if (table.isNull(row, Field(f)))
-                nulls |= quint8(1u << f);
-        }
-        put<quint8>(payload, nulls);
-        put<qint32>(payload, table.intValue(row, Field::Lp));
-        put<qint32>(payload, table.intValue(row, Field::Kolumna));
-        put<qint32>(payload, table.intValue(row, Field::Ovrika));
-        for (const Field f : kTextFields) {
-            const QStringView text = table.textValue(row, f);
-            put<quint16>(payload, quint16(text.size()));
-            for (const QChar c : text)
-                put<quint16>(payload, c.unicode());
-        }
-    }
-    QByteArray file;
-    file.reserve(kHeaderSize + payload.size() + 4);
-    file.append(kMagic, sizeof kMagic);
-    put<quint32>(file, kVersion);
-    put<quint32>(file, quint32(kStoredFieldCount));
-    put<quint64>(file, quint64(table.rowCount()));
-    put<quint64>(file, quint64(payload.size()));
-    file.append(payload);
-    put<quint32>(file, crc32(file));
+    quint64 rows = 0;
+    quint64 payloadSize = 0;
+    QString error; // empty when the header is sound
+};
 
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return fail(out.errorString());
-    if (out.write(file) != file.size()) {
-        out.cancelWriting();
-        return fail(out.errorString());
+// Checks what the first kHeaderSize bytes can tell: that this is our format, and that the sizes
+// it announces are possible. Needs no more than the header, so a file can be refused before the
+// rest of it is read.
+Header readHeader(QByteArrayView bytes)
+{
+    Header h;
+    if (bytes.size() < kHeaderSize + 4) {
+        h.error = QStringLiteral("file too short");
+        return h;
     }
-    if (!out.commit())
-        return fail(out.errorString());
-    return {true, {}};
+    if (std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) {
+        h.error = QStringLiteral("not a catalogue cache");
+        return h;
+    }
+    Reader in(bytes.sliced(8, kHeaderSize - 8));
+    quint32 version = 0, fields = 0;
+    in.get(version);
+    in.get(fields);
+    in.get(h.rows);
+    in.get(h.payloadSize);
+    if (version != kVersion)
+        h.error = QStringLiteral("unsupported cache version %1").arg(version);
+    else if (fields != quint32(kStoredFieldCount))
+        h.error = QStringLiteral("unexpected field count %1").arg(fields);
+    else if (h.payloadSize > quint64(kMaxFileSize - kHeaderSize - 4))
+        h.error = QStringLiteral("larger than %1 bytes").arg(kMaxFileSize);
+    else if (h.rows > h.payloadSize / kMinRowSize || h.rows > quint64(kMaxCatalogueRows))
+        h.error = QStringLiteral("impossible row count");
+    return h;
 }
 
-CacheResult loadCacheBytes(QByteArrayView bytes, MemTable &table)
+CacheResult loadRows(QByteArrayView bytes, quint64 rows, MemTable &table)
 {
-    if (bytes.size() < kHeaderSize + 4)
-        return fail(QStringLiteral("file too short"));
-    if (std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
-        return fail(QStringLiteral("not a catalogue cache"));
-    Reader header(bytes.sliced(8, kHeaderSize - 8));
-    quint32 version = 0, fields = 0;
-    quint64 rows = 0, payloadSize = 0;
-    header.get(version);
-    header.get(fields);
-    header.get(rows);
-    header.get(payloadSize);
-    if (version != kVersion)
-        return fail(QStringLiteral("unsupported cache version %1").arg(version));
-    if (fields != quint32(kStoredFieldCount))
-        return fail(QStringLiteral("unexpected field count %1").arg(fields));
-    if (payloadSize != quint64(bytes.size() - kHeaderSize - 4))
-        return fail(QStringLiteral("size does not match the header"));
-    if (rows > payloadSize / kMinRowSize)
-        return fail(QStringLiteral("impossible row count"));
     const qsizetype crcAt = bytes.size() - 4;
     if (qFromLittleEndian<quint32>(bytes.data() + crcAt) != crc32(bytes.first(crcAt)))
         return fail(QStringLiteral("checksum mismatch"));
@@ -220,17 +196,80 @@ CacheResult loadCacheBytes(QByteArrayView bytes, MemTable &table)
     return {true, {}};
 }
 
+} // namespace
+
+QByteArray sealCachePayload(quint64 rowCount, QByteArrayView payload)
+{
+    QByteArray file;
+    file.reserve(kHeaderSize + payload.size() + 4);
+    file.append(kMagic, sizeof kMagic);
+    put<quint32>(file, kVersion);
+    put<quint32>(file, quint32(kStoredFieldCount));
+    put<quint64>(file, rowCount);
+    put<quint64>(file, quint64(payload.size()));
+    file.append(payload);
+    put<quint32>(file, crc32(file));
+    return file;
+}
+
+CacheResult saveCache(const MemTable &table, const QString &path)
+{
+    QByteArray payload;
+    payload.reserve(table.rowCount() * 96);
+    for (qsizetype row = 0; row < table.rowCount(); ++row) {
+        quint8 nulls = 0;
+        for (int f = 0; f < kStoredFieldCount; ++f) {
+            if (table.isNull(row, Field(f)))
+                nulls |= quint8(1u << f);
+        }
+        put<quint8>(payload, nulls);
+        put<qint32>(payload, table.intValue(row, Field::Lp));
+        put<qint32>(payload, table.intValue(row, Field::Kolumna));
+        put<qint32>(payload, table.intValue(row, Field::Ovrika));
+        for (const Field f : kTextFields) {
+            const QStringView text = table.textValue(row, f);
+            put<quint16>(payload, quint16(text.size()));
+            for (const QChar c : text)
+                put<quint16>(payload, c.unicode());
+        }
+    }
+    const QByteArray file = sealCachePayload(quint64(table.rowCount()), payload);
+    const FileWriteResult written = writeFileAtomically(path, file);
+    if (!written.ok)
+        return fail(written.error);
+    return {true, {}};
+}
+
+CacheResult loadCacheBytes(QByteArrayView bytes, MemTable &table)
+{
+    const Header header = readHeader(bytes);
+    if (!header.error.isEmpty())
+        return fail(header.error);
+    if (header.payloadSize != quint64(bytes.size() - kHeaderSize - 4))
+        return fail(QStringLiteral("size does not match the header"));
+    try {
+        return loadRows(bytes, header.rows, table);
+    } catch (const std::bad_alloc &) {
+        // What was built so far is gone with the exception; the table is as it was.
+        return fail(QStringLiteral("not enough memory for %1 rows").arg(header.rows));
+    }
+}
+
 CacheResult loadCache(const QString &path, MemTable &table)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(file.errorString());
-    if (file.size() > kMaxFileSize)
-        return fail(QStringLiteral("file too large"));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFile::NoError)
-        return fail(file.errorString());
-    return loadCacheBytes(bytes, table);
+    // The header first: a foreign, damaged or absurdly large file is refused after a few bytes.
+    const FileReadResult head = readRegularFileHead(path, kHeaderSize + 4);
+    if (!head.ok)
+        return fail(head.error);
+    const Header header = readHeader(head.bytes);
+    if (!header.error.isEmpty())
+        return fail(header.error);
+    // Then no more than the header announced: a longer file is refused unread.
+    const FileReadResult file =
+        readRegularFile(path, kHeaderSize + qint64(header.payloadSize) + 4);
+    if (!file.ok)
+        return fail(file.error);
+    return loadCacheBytes(file.bytes, table);
 }
 
 QString defaultCacheTarget(const QString &documentsDir)

@@ -18,6 +18,10 @@ struct CacheResult
 // interrupted write leaves an existing file as it was.
 CacheResult saveCache(const MemTable &table, const QString &path);
 
+// The whole cache file around the payload of rowCount rows: header, payload and checksum.
+// saveCache() writes this; tests and the fuzz target use it to reach the rows past the checksum.
+QByteArray sealCachePayload(quint64 rowCount, QByteArrayView payload);
+
 // Reads a cache into table, replacing its rows only when the whole file is sound; on any
 // failure the table keeps exactly what it held.
 CacheResult loadCache(const QString &path, MemTable &table);

@@ -229,7 +229,7 @@ private:
     bool m_filtered = true;
     int m_batchDepth = 0;
     qsizetype m_cursor = 0;
-    qsizetype m_rowLimit = 0x7fffffff;
+    qsizetype m_rowLimit = kMaxCatalogueRows;
     std::vector<char16_t> m_scratch; // the texts of the row being appended, made up here first
 };
 

@@ -1,12 +1,13 @@
 #include "reader.h"
 
 #include "cachefile.h"
+#include "safefile.h"
 #include "textfile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,9 +21,6 @@ QString cacheFailureMessage() { return QStringLiteral("Nie można odczytać plik
 
 namespace {
 
-// Catalogue files are a few megabytes; anything this large is not one and would only exhaust
-// memory.
-constexpr qint64 kMaxTextFileSize = qint64(1) << 30;
 constexpr int kProgressRows = 2000;
 
 struct LoadedText
@@ -34,19 +32,20 @@ struct LoadedText
 
 LoadedText loadText(const QString &path)
 {
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-        return {std::nullopt, QStringLiteral("file is missing or cannot be opened"), 0};
-    if (file.size() > kMaxTextFileSize)
-        return {std::nullopt, QStringLiteral("file is too large"), 0};
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFile::NoError)
-        return {std::nullopt, QStringLiteral("file cannot be read"), 0};
+    // Only the decoded text outlives this function: the bytes go as soon as it is made.
+    const FileReadResult file = readRegularFile(path, kMaxTextFileBytes);
+    if (!file.ok)
+        return {std::nullopt, file.error, 0};
     int badLine = 0;
-    auto text = decodeUtf8Strict(bytes, &badLine);
+    auto text = decodeUtf8Strict(file.bytes, &badLine);
     if (!text)
         return {std::nullopt, QStringLiteral("not valid UTF-8"), badLine};
     return {std::move(text), {}, 0};
+}
+
+QString lineTooLong()
+{
+    return QStringLiteral("line longer than %1 characters").arg(kMaxLineUnits);
 }
 
 QString missingField(int position)
@@ -96,6 +95,8 @@ public:
     // Each returns an empty text when the line was read, else why it failed.
     QString journalLine(QStringView line, const std::function<void(int)> &report)
     {
+        if (line.size() > kMaxLineUnits)
+            return lineTooLong();
         m_fields.split(line);
         m_disc.clear();
         for (qsizetype pos = 8; pos < m_fields.size(); ++pos) {
@@ -135,6 +136,8 @@ public:
 
     QString conferenceLine(QStringView line)
     {
+        if (line.size() > kMaxLineUnits)
+            return lineTooLong();
         m_fields.split(line);
         if (m_fields.size() < 5)
             return missingField(int(m_fields.size()));
@@ -197,18 +200,25 @@ private:
     std::u16string m_disc; // keeps its buffer from line to line
 };
 
-// Splits the disciplines file; calls lineDone(lineNumber, fieldCount) for every line.
+// Splits the disciplines file: calls f(lineNumber, fields) for every line up to the first that
+// is too long, whose number it returns (0 when there is none).
 template<typename F>
-void forEachDisciplineLine(const QString &text, F &&f)
+int forEachDisciplineLine(const QString &text, F &&f)
 {
     LineFields fields;
     int number = 0;
+    int tooLong = 0;
     forEachLine(text, [&](QStringView line) {
         ++number;
+        if (line.size() > kMaxLineUnits) {
+            tooLong = number;
+            return false;
+        }
         fields.split(line);
         f(number, fields);
         return true;
     });
+    return tooLong;
 }
 
 QString pathIn(const QString &dir, const char *name)
@@ -231,20 +241,27 @@ void readCatalogue(const QString &dir, MemTable &source, const ReaderCallbacks &
     // Disciplines: the items so far are handed over even when the file fails part-way.
     {
         QList<Discipline> items;
-        const LoadedText file = loadText(pathIn(dir, kDisciplinesFileName));
-        if (file.text) {
-            forEachDisciplineLine(*file.text, [&](int, const LineFields &f) {
-                if (f.size() != 2)
-                    return;
-                items.append({f[0].toString(), f[1].toString()});
-                reader.addCode(f[1]);
-            });
+        bool ok = false;
+        try {
+            const LoadedText file = loadText(pathIn(dir, kDisciplinesFileName));
+            if (file.text) {
+                const auto add = [&](int, const LineFields &f) {
+                    if (f.size() != 2)
+                        return;
+                    items.append({f[0].toString(), f[1].toString()});
+                    reader.addCode(f[1]);
+                };
+                const int tooLong = forEachDisciplineLine(*file.text, add);
+                ok = tooLong == 0;
+            }
+        } catch (const std::bad_alloc &) {
+            ok = false; // as far as memory allowed, like a file broken there
         }
         if (cancelled())
             return;
         if (cb.disciplines)
             cb.disciplines(items);
-        if (!file.text)
+        if (!ok)
             failed(disciplinesFailureMessage());
     }
 
@@ -261,36 +278,40 @@ void readCatalogue(const QString &dir, MemTable &source, const ReaderCallbacks &
         failed(cacheFailureMessage());
     }
 
-    if (const LoadedText file = loadText(pathIn(dir, kJournalsFileName)); file.text) {
-        source.beginBatch();
-        bool ok = true;
-        forEachLine(*file.text, [&](QStringView line) {
-            ok = !cancelled() && reader.journalLine(line, cb.progress).isEmpty();
-            return ok;
-        });
-        source.endBatch();
-        if (!ok)
-            failed(journalsFailureMessage());
-    } else {
+    // Reads the lines of a journals or conferences file into the source table; false when the
+    // file failed. Running out of memory fails the file too, and only the file: the rows read
+    // so far stay, the batch is ended and the reading goes on with what comes next.
+    auto readLines = [&](const char *name, auto &&readLine) {
+        bool ok = false;
+        bool batch = false;
+        try {
+            const LoadedText file = loadText(pathIn(dir, name));
+            if (file.text) {
+                source.beginBatch();
+                batch = true;
+                ok = true;
+                forEachLine(*file.text, [&](QStringView line) {
+                    ok = !cancelled() && readLine(line).isEmpty();
+                    return ok;
+                });
+            }
+        } catch (const std::bad_alloc &) {
+            ok = false;
+        }
+        if (batch)
+            source.endBatch();
+        return ok;
+    };
+
+    if (!readLines(kJournalsFileName,
+                   [&](QStringView line) { return reader.journalLine(line, cb.progress); }))
         failed(journalsFailureMessage());
-    }
     reader.clearCodes();
     if (cancelled())
         return;
-
-    if (const LoadedText file = loadText(pathIn(dir, kConferencesFileName)); file.text) {
-        source.beginBatch();
-        bool ok = true;
-        forEachLine(*file.text, [&](QStringView line) {
-            ok = !cancelled() && reader.conferenceLine(line).isEmpty();
-            return ok;
-        });
-        source.endBatch();
-        if (!ok)
-            failed(conferencesFailureMessage());
-    } else {
+    if (!readLines(kConferencesFileName,
+                   [&](QStringView line) { return reader.conferenceLine(line); }))
         failed(conferencesFailureMessage());
-    }
 }
 
 CatalogueCheck checkCatalogue(const QString &dir)
@@ -303,8 +324,26 @@ CatalogueCheck checkCatalogue(const QString &dir)
         out.problems.append({QString::fromLatin1(file), line, why});
     };
 
-    if (const LoadedText file = loadText(pathIn(dir, kDisciplinesFileName)); file.text) {
-        forEachDisciplineLine(*file.text, [&](int number, const LineFields &f) {
+    // Running out of memory is one more problem of the file being checked, never the end of the
+    // tool.
+    auto guarded = [&](const char *name, auto &&check) {
+        try {
+            check();
+        } catch (const std::bad_alloc &) {
+            scratch.clear(); // frees what the file took before it is reported
+            if (scratch.inBatch())
+                scratch.endBatch();
+            problem(name, 0, QStringLiteral("not enough memory to check the file"));
+        }
+    };
+
+    guarded(kDisciplinesFileName, [&] {
+        const LoadedText file = loadText(pathIn(dir, kDisciplinesFileName));
+        if (!file.text) {
+            problem(kDisciplinesFileName, file.line, file.error);
+            return;
+        }
+        const auto add = [&](int number, const LineFields &f) {
             if (f.size() != 2) {
                 problem(kDisciplinesFileName, number,
                         QStringLiteral("skipped: %1 fields, a discipline line has 2").arg(f.size()));
@@ -312,10 +351,11 @@ CatalogueCheck checkCatalogue(const QString &dir)
             }
             reader.addCode(f[1]);
             ++out.disciplines;
-        });
-    } else {
-        problem(kDisciplinesFileName, file.line, file.error);
-    }
+        };
+        const int tooLong = forEachDisciplineLine(*file.text, add);
+        if (tooLong > 0)
+            problem(kDisciplinesFileName, tooLong, lineTooLong());
+    });
 
     auto checkFile = [&](const char *name, auto &&readLine) {
         const LoadedText file = loadText(pathIn(dir, name));
@@ -334,9 +374,14 @@ CatalogueCheck checkCatalogue(const QString &dir)
         scratch.endBatch();
         scratch.clear(); // only the counts matter here
     };
-    checkFile(kJournalsFileName,
-              [&](QStringView line) { return reader.journalLine(line, nullptr); });
-    checkFile(kConferencesFileName, [&](QStringView line) { return reader.conferenceLine(line); });
+    guarded(kJournalsFileName, [&] {
+        checkFile(kJournalsFileName,
+                  [&](QStringView line) { return reader.journalLine(line, nullptr); });
+    });
+    guarded(kConferencesFileName, [&] {
+        checkFile(kConferencesFileName,
+                  [&](QStringView line) { return reader.conferenceLine(line); });
+    });
     out.journalRows = reader.journalRows;
     out.conferenceRows = reader.conferenceRows;
     return out;

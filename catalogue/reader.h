@@ -13,6 +13,12 @@ inline constexpr char kDisciplinesFileName[] = "dyscypliny.dat";
 inline constexpr char kJournalsFileName[] = "czasopisma.dat";
 inline constexpr char kConferencesFileName[] = "konferencje.dat";
 
+// Limits of the three text files, far above any real catalogue: today's journals file is about
+// 5 MB with lines under 600 characters, and one a hundred times larger still fits. A file or
+// line beyond them fails as a broken file does, so that no input can take memory without end.
+inline constexpr qint64 kMaxTextFileBytes = qint64(640) << 20;
+inline constexpr qsizetype kMaxLineUnits = qsizetype(2) << 20; // UTF-16 units
+
 // The messages a user sees when a catalogue file cannot be read.
 QString disciplinesFailureMessage(); // "Brak pliku z dyscyplinami!"
 QString journalsFailureMessage();    // "Brak pliku z czasopismami!"

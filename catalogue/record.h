@@ -21,6 +21,11 @@ inline constexpr qsizetype kIssnLimit = 9;
 inline constexpr qsizetype kDyscyplinyLimit = 250;
 inline constexpr qsizetype kDetailLimit = 70;
 
+// The most rows a catalogue may have, whether it comes from the text files or from the cache:
+// about a hundred and fifty times the 54,000 of today's catalogue. A file claiming more is
+// refused rather than allowed to take all the memory there is.
+inline constexpr qsizetype kMaxCatalogueRows = 8'000'000;
+
 // Longest text a field can hold in UTF-16 units (every character may need a surrogate pair).
 constexpr qsizetype maxUnits(qsizetype chars) { return chars * 2; }
 

@@ -6,6 +6,7 @@
 #include <emmintrin.h>
 #endif
 
+#include <algorithm>
 #include <bit>
 
 namespace ovrika {
@@ -30,6 +31,36 @@ qsizetype findLineBreak(const char16_t *d, qsizetype from, qsizetype n)
     return n;
 }
 
+namespace {
+
+// The 1-based line, counted as forEachLine() counts them, of the first invalid sequence. No
+// valid sequence contains a CR or LF byte, so decoding line by line finds the same fault as
+// decoding the whole; only a file already known to be bad comes here.
+int firstInvalidLine(QByteArrayView bytes)
+{
+    QStringDecoder probe(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    int line = 1;
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype end = start;
+        while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r')
+            ++end;
+        probe.resetState();
+        // decode() only describes the work; converting its result is what runs it.
+        const QString decoded = probe.decode(bytes.sliced(start, end - start));
+        if (probe.hasError())
+            return line;
+        if (end >= bytes.size())
+            break;
+        const bool crlf = bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n';
+        start = end + (crlf ? 2 : 1);
+        ++line;
+    }
+    return line;
+}
+
+} // namespace
+
 std::optional<QString> decodeUtf8Strict(QByteArrayView bytes, int *invalidLine)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))
@@ -41,38 +72,32 @@ std::optional<QString> decodeUtf8Strict(QByteArrayView bytes, int *invalidLine)
     QString text = decoder.decode(bytes);
     if (!decoder.hasError())
         return text;
-    if (invalidLine) {
-        // Decoding replaced the bad sequence; the first replacement character that is not in the
-        // input marks the line.
-        int line = 1;
-        qsizetype pos = 0;
-        QStringDecoder probe(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        while (pos < bytes.size()) {
-            qsizetype end = bytes.indexOf('\n', pos);
-            if (end < 0)
-                end = bytes.size();
-            probe.resetState();
-            (void)probe.decode(bytes.sliced(pos, end - pos));
-            if (probe.hasError())
-                break;
-            line += int(bytes.sliced(pos, end - pos).count('\r') + 1);
-            pos = end + 1;
-        }
-        *invalidLine = line;
-    }
+    if (invalidLine)
+        *invalidLine = firstInvalidLine(bytes);
     return std::nullopt;
 }
 
 namespace {
 
+// Makes room for at least need fields. Doubling keeps the cost per field constant, and the
+// array only ever grows to twice the most fields a line had, however long the line.
+QStringView *fieldRoom(std::vector<QStringView> &fields, qsizetype need)
+{
+    if (fields.size() < size_t(need))
+        fields.resize(std::max(size_t(need), 2 * fields.size()));
+    return fields.data();
+}
+
 #ifdef __SSE2__
 // A line without quotes is its fields between semicolons. Sixteen units per step: a bit per
 // unit for semicolons, and any quote sends the line to the general splitting. Returns the
-// number of fields written to fields (room for n + 1), or -1 when the line has a quote.
-qsizetype splitUnquoted(const char16_t *d, qsizetype n, QStringView *fields)
+// number of fields written to fields, or -1 when the line has a quote.
+qsizetype splitUnquoted(const char16_t *d, qsizetype n, std::vector<QStringView> &fields)
 {
     const __m128i semicolon = _mm_set1_epi16(u';');
     const __m128i quote = _mm_set1_epi16(u'"');
+    QStringView *out = fieldRoom(fields, 1);
+    qsizetype room = qsizetype(fields.size());
     qsizetype count = 0;
     qsizetype start = 0;
     qsizetype i = 0;
@@ -84,9 +109,14 @@ qsizetype splitUnquoted(const char16_t *d, qsizetype n, QStringView *fields)
             return -1;
         auto bits = unsigned(_mm_movemask_epi8(
             _mm_packs_epi16(_mm_cmpeq_epi16(a, semicolon), _mm_cmpeq_epi16(b, semicolon))));
+        // Room for this block's fields and the last one of the line.
+        if (count + std::popcount(bits) + 1 > room) {
+            out = fieldRoom(fields, count + std::popcount(bits) + 1);
+            room = qsizetype(fields.size());
+        }
         while (bits != 0) {
             const qsizetype at = i + std::countr_zero(bits);
-            fields[count++] = QStringView(d + start, at - start);
+            out[count++] = QStringView(d + start, at - start);
             start = at + 1;
             bits &= bits - 1;
         }
@@ -95,11 +125,15 @@ qsizetype splitUnquoted(const char16_t *d, qsizetype n, QStringView *fields)
         if (d[i] == u'"')
             return -1;
         if (d[i] == u';') {
-            fields[count++] = QStringView(d + start, i - start);
+            if (count + 2 > room) {
+                out = fieldRoom(fields, count + 2);
+                room = qsizetype(fields.size());
+            }
+            out[count++] = QStringView(d + start, i - start);
             start = i + 1;
         }
     }
-    fields[count++] = QStringView(d + start, n - start); // empty after a semicolon at the end
+    out[count++] = QStringView(d + start, n - start); // empty after a semicolon at the end
     return count;
 }
 #endif
@@ -112,12 +146,9 @@ void LineFields::split(QStringView line)
     const qsizetype n = line.size();
     if (n == 0)
         return;
-    if (m_fields.size() < size_t(n) + 1)
-        m_fields.resize(size_t(n) + 1);
-    QStringView *fields = m_fields.data();
 #ifdef __SSE2__
     // A catalogue line has some 55 fields, most of them empty marker columns.
-    m_count = splitUnquoted(reinterpret_cast<const char16_t *>(line.utf16()), n, fields);
+    m_count = splitUnquoted(reinterpret_cast<const char16_t *>(line.utf16()), n, m_fields);
     if (m_count >= 0)
         return;
     m_count = 0;
@@ -126,6 +157,10 @@ void LineFields::split(QStringView line)
     if (m_unquoted.size() < n)
         m_unquoted.resize(n);
     auto *buf = reinterpret_cast<char16_t *>(m_unquoted.data());
+    const auto push = [this](QStringView field) {
+        fieldRoom(m_fields, m_count + 1)[m_count] = field;
+        ++m_count;
+    };
     qsizetype used = 0;
     const auto *p = reinterpret_cast<const char16_t *>(line.utf16());
     const char16_t *const end = p + n;
@@ -148,7 +183,7 @@ void LineFields::split(QStringView line)
                 }
                 buf[used++] = *p++;
             }
-            fields[m_count++] = QStringView(buf + begin, used - begin);
+            push(QStringView(buf + begin, used - begin));
             if (!closed || p >= end)
                 return;
             if (*p == u';')
@@ -159,13 +194,13 @@ void LineFields::split(QStringView line)
             const char16_t *const start = p;
             while (p < end && *p != u';')
                 ++p;
-            fields[m_count++] = QStringView(start, p - start);
+            push(QStringView(start, p - start));
             if (p >= end)
                 return;
             ++p; // past the semicolon
         }
         if (p >= end) {
-            fields[m_count++] = QStringView(end, qsizetype(0)); // a semicolon at the end: one empty last field
+            push(QStringView(end, qsizetype(0))); // a semicolon at the end: one empty last field
             return;
         }
     }

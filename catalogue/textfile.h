@@ -44,10 +44,12 @@ public:
     void split(QStringView line);
     qsizetype size() const { return m_count; }
     QStringView operator[](qsizetype i) const { return m_fields[size_t(i)]; }
+    // Room for fields so far; lets tests see that it follows the fields, not the line length.
+    qsizetype capacity() const { return qsizetype(m_fields.size()); }
 
 private:
-    // Sized for the longest line so far (a line of n units has at most n + 1 fields), so that
-    // storing a field is a plain write.
+    // Grows with the number of fields, never with the length of a line: a megabyte-long title
+    // is still one field.
     std::vector<QStringView> m_fields;
     qsizetype m_count = 0;
     QString m_unquoted;

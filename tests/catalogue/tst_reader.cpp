@@ -9,6 +9,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
+#include <new>
+
 using namespace ovrika;
 
 namespace {
@@ -87,10 +91,14 @@ class TstReader : public QObject
 private slots:
     void split_data();
     void split();
+    void fieldArrayFollowsFieldsNotLength_data();
+    void fieldArrayFollowsFieldsNotLength();
     void parseInt_data();
     void parseInt();
     void utf8_data();
     void utf8();
+    void invalidUtf8Line_data();
+    void invalidUtf8Line();
     void lines_data();
     void lines();
 
@@ -102,12 +110,20 @@ private slots:
     void allFilesMissing();
     void bomAndCodePage();
     void filterIsAppliedDuringLoad();
+    void onlyRegularFilesAreRead_data();
+    void onlyRegularFilesAreRead();
+    void lineLongerThanTheLimitFailsItsFile_data();
+    void lineLongerThanTheLimitFailsItsFile();
+    void outOfMemoryFailsOnlyThatFile();
 
     void cacheRoundTrip();
     void cacheReplacesTextFiles();
     void damagedCacheFallsBackToTextFiles_data();
     void damagedCacheFallsBackToTextFiles();
     void cacheTruncatedAtEveryLength();
+    void cacheHeaderIsCheckedBeforeTheRest_data();
+    void cacheHeaderIsCheckedBeforeTheRest();
+    void cacheRowsDamagedPastTheChecksum();
 
     void checkReportsEveryProblem();
 };
@@ -133,6 +149,32 @@ void TstReader::split_data()
     QTest::newRow("quoted then semicolon at end") << "\"a\";" << QStringList{"a", ""};
     QTest::newRow("empty quoted") << "\"\";x" << QStringList{"", "x"};
     QTest::newRow("quote right after quoted field") << "\"a\"\"" << QStringList{"a\""};
+    // Past the room of earlier lines, in the fast and in the quoted splitting.
+    QStringList many;
+    for (int i = 0; i < 300; ++i)
+        many << QString::number(i);
+    QTest::newRow("300 fields") << many.join(u';') << many;
+    QTest::newRow("300 fields, one quoted") << "\"0\";" + many.mid(1).join(u';') << many;
+}
+
+void TstReader::fieldArrayFollowsFieldsNotLength_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("fields");
+    const QString longText(1 << 20, u'a');
+    QTest::newRow("a megabyte in one field") << longText << 1;
+    QTest::newRow("a megabyte in three fields") << "1;" + longText + ";2" << 3;
+    QTest::newRow("a quoted megabyte") << "1;\"" + longText + "\";2" << 3;
+}
+
+void TstReader::fieldArrayFollowsFieldsNotLength()
+{
+    QFETCH(QString, line);
+    QFETCH(int, fields);
+    LineFields f;
+    f.split(line);
+    QCOMPARE(f.size(), fields);
+    QVERIFY2(f.capacity() <= 2 * fields, qPrintable(QString::number(f.capacity())));
 }
 
 void TstReader::split()
@@ -204,6 +246,28 @@ void TstReader::utf8()
     QFETCH(bool, valid);
     QCOMPARE(decodeUtf8Strict(bytes).has_value(), valid);
     QCOMPARE(decodeUtf8Strict("\xEF\xBB\xBF" + bytes).has_value(), valid);
+}
+
+void TstReader::invalidUtf8Line_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("line");
+    QTest::newRow("first line of three") << QByteArray("a\xA3\nb\nc\n") << 1;
+    QTest::newRow("CR LF is one break") << QByteArray("a\r\nb\r\n\xA3\r\nd\r\n") << 3;
+    QTest::newRow("CR alone") << QByteArray("a\rb\r\xA3") << 3;
+    QTest::newRow("LF CR is two breaks") << QByteArray("a\n\r\xA3") << 3;
+    QTest::newRow("after a byte-order mark") << QByteArray("\xEF\xBB\xBF" "a\n\xC5\x81\xC5") << 2;
+    QTest::newRow("sequence cut by a line break") << QByteArray("ok\nab\xC5\ncd") << 2;
+    QTest::newRow("last line without a break") << QByteArray("a\n\n\n\xED\xA0\x80") << 4;
+}
+
+void TstReader::invalidUtf8Line()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, line);
+    int got = 0;
+    QVERIFY(!decodeUtf8Strict(bytes, &got));
+    QCOMPARE(got, line);
 }
 
 void TstReader::lines_data()
@@ -398,6 +462,132 @@ void TstReader::filterIsAppliedDuringLoad()
     QCOMPARE(t.visibleCount(), 1);
 }
 
+void TstReader::onlyRegularFilesAreRead_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind"); // "fifo", or the device a link points to
+    QTest::addColumn<QStringList>("failures");
+    QTest::addColumn<QStringList>("rows");
+    const QString journal = "J|20|101,|1|Czas.(Id.1, Kol.1): /";
+    const QString conference = "K|70||null|Konf.(Lp.1)";
+    for (const QString kind : {"fifo", "/dev/zero", "/dev/urandom"}) {
+        QTest::addRow("baza.adb, %s", qPrintable(kind))
+            << "baza.adb" << kind << QStringList{cacheFailureMessage()}
+            << QStringList{journal, conference};
+        QTest::addRow("czasopisma.dat, %s", qPrintable(kind))
+            << "czasopisma.dat" << kind << QStringList{journalsFailureMessage()}
+            << QStringList{conference};
+    }
+    QTest::newRow("dyscypliny.dat, fifo")
+        << "dyscypliny.dat" << "fifo"
+        << QStringList{disciplinesFailureMessage(), journalsFailureMessage()}
+        << QStringList{conference}; // no codes, so the marker ends the journals file
+    QTest::newRow("konferencje.dat, /dev/zero")
+        << "konferencje.dat" << "/dev/zero" << QStringList{conferencesFailureMessage()}
+        << QStringList{journal};
+}
+
+void TstReader::onlyRegularFilesAreRead()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(QStringList, failures);
+    QFETCH(QStringList, rows);
+    const auto given = [&](const char *file, const char *bytes) {
+        return name == QLatin1String(file) ? QByteArray() : QByteArray(bytes);
+    };
+    Folder f(given(kDisciplinesFileName, "Matematyka;101\n"),
+             given(kJournalsFileName, "1;J;;;;;;20;x\n"),
+             given(kConferencesFileName, "1;K;70;;\n"));
+    const QString path = QDir(f.dir()).filePath(name);
+    if (kind == u"fifo")
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+    else
+        QVERIFY(QFile::link(kind, path));
+    // A pipe with no writer would block the reading forever; a device would never end.
+    Recorder rec;
+    MemTable t;
+    RecordFilter filter(FilterInputs{});
+    t.setFilter(&filter);
+    readCatalogue(f.dir(), t, rec.callbacks());
+    QCOMPARE(rec.failures, failures);
+    QCOMPARE(rowsOf(t), rows);
+    QVERIFY(!t.inBatch());
+    QVERIFY(t.isFiltered());
+}
+
+void TstReader::lineLongerThanTheLimitFailsItsFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<qsizetype>("length");
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<int>("disciplines");
+    QTest::addColumn<int>("rows");
+    const qsizetype at = kMaxLineUnits;
+    QTest::newRow("disciplines, at the limit") << "dyscypliny.dat" << at << "" << 3 << 2;
+    QTest::newRow("disciplines, one more")
+        << "dyscypliny.dat" << at + 1 << disciplinesFailureMessage() << 1 << 2;
+    QTest::newRow("journals, at the limit") << "czasopisma.dat" << at << "" << 1 << 4;
+    QTest::newRow("journals, one more")
+        << "czasopisma.dat" << at + 1 << journalsFailureMessage() << 1 << 2;
+    QTest::newRow("conferences, at the limit") << "konferencje.dat" << at << "" << 1 << 4;
+    QTest::newRow("conferences, one more")
+        << "konferencje.dat" << at + 1 << conferencesFailureMessage() << 1 << 2;
+}
+
+void TstReader::lineLongerThanTheLimitFailsItsFile()
+{
+    QFETCH(QString, name);
+    QFETCH(qsizetype, length);
+    QFETCH(QString, failure);
+    QFETCH(int, disciplines);
+    QFETCH(int, rows);
+    // The long line is the second of its file, with a long field that reading cuts. The lines
+    // before it stay; the line after it is read only when the long one was.
+    const auto longLine = [&](const QByteArray &head, const QByteArray &tail) {
+        return head + QByteArray(length - head.size() - tail.size(), 'a') + tail + "\n";
+    };
+    QByteArray disc = "Matematyka;101\n";
+    QByteArray journals = "1;A;;;;;;20;x\n";
+    QByteArray conferences = "1;K;70;;\n";
+    if (name == u"dyscypliny.dat")
+        disc += longLine("", ";102") + "Fizyka;103\n";
+    else if (name == u"czasopisma.dat")
+        journals += longLine("2;", ";;;;;;20") + "3;C;;;;;;20\n";
+    else
+        conferences += longLine("2;", ";70;;") + "3;L;70;;\n";
+    Folder f(disc, journals, conferences);
+    Recorder rec;
+    MemTable t;
+    readCatalogue(f.dir(), t, rec.callbacks());
+    QCOMPARE(rec.failures, failure.isEmpty() ? QStringList{} : QStringList{failure});
+    QCOMPARE(rec.disciplines.size(), disciplines);
+    QCOMPARE(t.rowCount(), rows);
+    QVERIFY(!t.inBatch());
+
+    const CatalogueCheck check = checkCatalogue(f.dir());
+    QCOMPARE(check.problems.size(), failure.isEmpty() ? 0 : 1);
+    if (!failure.isEmpty())
+        QCOMPARE(check.problems.first().line, 2);
+}
+
+void TstReader::outOfMemoryFailsOnlyThatFile()
+{
+    QByteArray journals;
+    for (int i = 1; i <= 2100; ++i)
+        journals += QByteArray::number(i) + ";T;;;;;;20\n";
+    Folder f(kDisc, journals, "1;K;70;;\n");
+    Recorder rec;
+    ReaderCallbacks cb = rec.callbacks();
+    // An allocation that fails in the middle of the journals, where the first progress report is.
+    cb.progress = [](int) { throw std::bad_alloc(); };
+    MemTable t;
+    readCatalogue(f.dir(), t, cb);
+    QCOMPARE(rec.failures, QStringList{journalsFailureMessage()});
+    QCOMPARE(t.rowCount(), 2000 + 1); // what was read stays, and the conferences come after
+    QVERIFY(!t.inBatch());
+}
+
 void TstReader::cacheRoundTrip()
 {
     MemTable t;
@@ -484,6 +674,7 @@ void TstReader::damagedCacheFallsBackToTextFiles_data()
     longText[32 + 13 + 2 + 2] = char(0x7F); // length of the first title
     QTest::newRow("text longer than its field") << withCrc(longText);
     QTest::newRow("truncated") << good.left(good.size() - 7);
+    QTest::newRow("longer than its header says") << good + "x";
 }
 
 void TstReader::damagedCacheFallsBackToTextFiles()
@@ -500,6 +691,36 @@ void TstReader::damagedCacheFallsBackToTextFiles()
     QCOMPARE(rowsOf(t), QStringList{"Z pliku|20||1|Czas.(Id.1, Kol.1): /"});
     QVERIFY(t.isFiltered());
     QVERIFY(!t.inBatch());
+}
+
+void TstReader::cacheHeaderIsCheckedBeforeTheRest_data()
+{
+    MemTable t;
+    t.append({1, u"C", u"Z cache", u"", u"", 1, 20, u""});
+    QTemporaryDir dir;
+    QVERIFY(saveCache(t, dir.filePath("c")).ok);
+    QFile in(dir.filePath("c"));
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    QTest::addColumn<QByteArray>("head");
+    QTest::newRow("foreign header") << QByteArray("PK\x03\x04 a zip file, long enough to pass");
+    QTest::newRow("sound header, longer file") << in.readAll();
+}
+
+void TstReader::cacheHeaderIsCheckedBeforeTheRest()
+{
+    QFETCH(QByteArray, head);
+    // Two gigabytes without a single block on the disk: reading it all would take as much memory.
+    Folder f(kDisc, "1;Z pliku;;;;;;20\n", "");
+    QFile cache(f.path("baza.adb"));
+    QVERIFY(cache.open(QIODevice::WriteOnly));
+    QCOMPARE(cache.write(head), head.size());
+    QVERIFY(cache.resize(qint64(2) << 30));
+    cache.close();
+    MemTable t;
+    Recorder rec;
+    readCatalogue(f.dir(), t, rec.callbacks());
+    QCOMPARE(rec.failures, QStringList{cacheFailureMessage()});
+    QCOMPARE(rowsOf(t), QStringList{"Z pliku|20||1|Czas.(Id.1, Kol.1): /"});
 }
 
 void TstReader::cacheTruncatedAtEveryLength()
@@ -525,6 +746,42 @@ void TstReader::cacheTruncatedAtEveryLength()
         QVERIFY(!loadCacheBytes(bad, target).ok);
         QCOMPARE(target.rowCount(), 0);
     }
+}
+
+void TstReader::cacheRowsDamagedPastTheChecksum()
+{
+    // Damage sealed with a fresh checksum, so that only the row parser stands in the way.
+    // Small, so that every bit is quick to try: a surrogate pair, an empty text, a null row.
+    MemTable t;
+    t.append({1, u"C", u"Ł\U0001F600", u"1234-5679", u"", 1, 20, u"101,"});
+    t.append(RecordValues{});
+    QTemporaryDir dir;
+    QVERIFY(saveCache(t, dir.filePath("c")).ok);
+    QFile in(dir.filePath("c"));
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    const QByteArray payload = in.readAll().sliced(32).chopped(4);
+    MemTable back;
+    QVERIFY(loadCacheBytes(sealCachePayload(2, payload), back).ok);
+    QCOMPARE(back.rowCount(), 2);
+
+    // Whole or not at all: either every announced row, or a failure with the table as it was.
+    const auto wholeOrNothing = [](const QByteArray &file, bool mustFail) {
+        MemTable target;
+        target.append({9, u"C", u"kept", u"", u"", 1, 20, u""});
+        if (loadCacheBytes(file, target).ok)
+            return !mustFail && target.rowCount() == 2;
+        return target.rowCount() == 1 && target.textValue(0, Field::Tytul) == u"kept";
+    };
+    for (qsizetype n = 0; n < payload.size(); ++n)
+        QVERIFY2(wholeOrNothing(sealCachePayload(2, payload.first(n)), true),
+                 qPrintable(QString::number(n)));
+    for (qsizetype bit = 0; bit < payload.size() * 8; ++bit) {
+        QByteArray bad = payload;
+        bad[bit / 8] = char(bad[bit / 8] ^ (1 << (bit % 8)));
+        QVERIFY2(wholeOrNothing(sealCachePayload(2, bad), false), qPrintable(QString::number(bit)));
+    }
+    for (const quint64 rows : {0, 1, 3})
+        QVERIFY(wholeOrNothing(sealCachePayload(rows, payload), true));
 }
 
 void TstReader::checkReportsEveryProblem()

@@ -1,0 +1,152 @@
+#include "catalogue/safefile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+#endif
+
+namespace ovrika {
+
+namespace {
+
+QString shown(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+std::function<bool(const QString &)> &writeHook()
+{
+    static std::function<bool(const QString &)> hook;
+    return hook;
+}
+
+// Opens path for reading when it names a regular file; fills result.error otherwise.
+bool openRegular(const QString &path, QFile &file, FileReadResult &result)
+{
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        result.missing = !info.isSymLink();
+        result.error = QStringLiteral("%1 does not exist").arg(shown(path));
+        return false;
+    }
+    if (!info.isFile()) {
+        result.error = QStringLiteral("%1 is not a regular file").arg(shown(path));
+        return false;
+    }
+    file.setFileName(path);
+    // Unbuffered: we read in large chunks of our own and never want Qt's extra copy.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        result.error = QStringLiteral("Cannot open %1: %2").arg(shown(path), file.errorString());
+        return false;
+    }
+    return true;
+}
+
+// Reads up to limit + 1 bytes so that a file longer than limit is seen as such.
+FileReadResult readUpTo(const QString &path, qint64 limit, bool failWhenLonger)
+{
+    FileReadResult result;
+    QFile file;
+    if (!openRegular(path, file, result))
+        return result;
+    const auto tooLarge = [&] {
+        result.error = QStringLiteral("%1 is larger than %2 bytes").arg(shown(path)).arg(limit);
+        return result;
+    };
+    const qint64 announced = file.size();
+    if (failWhenLonger && announced > limit)
+        return tooLarge();
+
+    QByteArray data;
+    try {
+        data.reserve(qsizetype(qMin(announced, limit)) + 1);
+        constexpr qint64 kChunk = qint64(1) << 20;
+        for (;;) {
+            const qint64 want = qMin(kChunk, limit + 1 - data.size());
+            if (want <= 0)
+                break;
+            const qsizetype before = data.size();
+            data.resize(before + qsizetype(want));
+            const qint64 got = file.read(data.data() + before, want);
+            if (got < 0) {
+                result.error =
+                    QStringLiteral("Cannot read %1: %2").arg(shown(path), file.errorString());
+                return result;
+            }
+            data.resize(before + qsizetype(got));
+            if (got == 0)
+                break;
+        }
+    } catch (const std::bad_alloc &) {
+        result.error = QStringLiteral("Not enough memory to read %1").arg(shown(path));
+        return result;
+    }
+    if (data.size() > limit) {
+        if (failWhenLonger)
+            return tooLarge();
+        data.truncate(qsizetype(limit));
+    }
+    result.ok = true;
+    result.bytes = std::move(data);
+    return result;
+}
+
+} // namespace
+
+FileReadResult readRegularFile(const QString &path, qint64 maxBytes)
+{
+    return readUpTo(path, maxBytes, true);
+}
+
+FileReadResult readRegularFileHead(const QString &path, qint64 headBytes)
+{
+    return readUpTo(path, headBytes, false);
+}
+
+FileWriteResult writeFileAtomically(const QString &path, QByteArrayView bytes)
+{
+    FileWriteResult result;
+    const auto failed = [&](const QString &why) {
+        result.error = QStringLiteral("Cannot write %1: %2").arg(shown(path), why);
+        return result;
+    };
+    QSaveFile file(path);
+    // Writing straight into the old file would lose it when the write fails half-way.
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly))
+        return failed(file.errorString());
+    if (writeHook() && !writeHook()(path)) {
+        file.cancelWriting();
+        return failed(QStringLiteral("simulated write failure"));
+    }
+    if (file.write(bytes.data(), bytes.size()) != bytes.size() || !file.flush()) {
+        const QString why = file.errorString();
+        file.cancelWriting(); // the destructor then removes the temporary file
+        return failed(why);
+    }
+#ifdef Q_OS_UNIX
+    // Some file systems report a full disk only when the data reaches it.
+    if (::fsync(file.handle()) != 0 && errno != EINVAL && errno != EROFS) {
+        const QString why = QString::fromLocal8Bit(strerror(errno));
+        file.cancelWriting();
+        return failed(why);
+    }
+#endif
+    if (!file.commit())
+        return failed(file.errorString());
+    result.ok = true;
+    return result;
+}
+
+void setWriteFailureHookForTesting(std::function<bool(const QString &)> hook)
+{
+    writeHook() = std::move(hook);
+}
+
+} // namespace ovrika
