@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QSvgRenderer>
 #include <QPainter>
 #include <QThread>
@@ -125,7 +126,7 @@ private:
 } // namespace
 
 TFOvrikaMain::TFOvrikaMain(const WindowEnvironment &env, QWidget *parent)
-    : QWidget(parent), m_env(env)
+    : QWidget(parent), m_env(env), m_userStore(env.documentsDir, env.programDir)
 {
     initOvrikaResources();
     setObjectName(QStringLiteral("FOvrikaMain"));
@@ -475,7 +476,7 @@ void TFOvrikaMain::FormCreate()
 
 void TFOvrikaMain::readUserFiles()
 {
-    const StartupUserState st = readStartupUserState(m_env.documentsDir, m_env.programDir);
+    const StartupUserState st = m_userStore.readStartup();
     FFavourites = st.favourites;
     if (st.showOldFavouritesNotice && m_env.dialogs)
         m_env.dialogs->showMessage(this, kOldFavouritesNotice);
@@ -511,24 +512,25 @@ void TFOvrikaMain::closeEvent(QCloseEvent *event)
 
 void TFOvrikaMain::FormClose()
 {
-    SaveFavs();
+    // The load first: a message box shown by the save must not let a completion step run
+    // into a window that is closing.
     stopLoading();
+    SaveFavs();
     for (QTimer *t : {TimerStart, TimerRefresh, TimerTyping, TimerTap})
         t->stop();
 }
 
 void TFOvrikaMain::stopLoading()
 {
+    m_loading = false;
     if (!m_loadThread)
         return;
     // The loading thread may be waiting for the UI thread in a blocking call: keep serving
-    // those calls (they see m_closing and do nothing) until the thread has left the reading.
+    // those calls (they see m_closing and do nothing) until the thread has ended.
     m_closing = true;
-    QThread *thread = m_loadThread;
+    QThread *thread = std::exchange(m_loadThread, nullptr); // the finished handler leaves it be
     while (!thread->wait(10))
         QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
-    (void)m_loaderDone.load(std::memory_order_acquire); // pairs with the thread's last store
-    m_loadThread = nullptr;
     delete thread;
 }
 
@@ -576,6 +578,7 @@ void TFOvrikaMain::LoadData()
     LabelInfo->setText(kWaitText);
     LabelInfoMini->setText(kWaitText);
     ListViewItems->beginUpdate();
+    m_loading = true;
     TimerStart->start();
 }
 
@@ -610,8 +613,17 @@ void TFOvrikaMain::DoLoadData()
         };
         cb.cancelled = [this] { return m_closing.load(); };
         readCatalogue(m_env.programDir, FDMemTableSource, cb);
+        // The last touch of the window: the thread ends right after this call.
         blockingCall([this] { FinishLoadData(); });
-        m_loaderDone.store(true, std::memory_order_release);
+    });
+    // Cleared on this thread once the loading thread has ended, unless a close has already
+    // waited for it and taken it away.
+    connect(m_loadThread, &QThread::finished, this, [this, thread = m_loadThread] {
+        if (m_loadThread != thread)
+            return;
+        thread->wait();
+        m_loadThread = nullptr;
+        delete thread;
     });
     m_loadThread->setObjectName(QStringLiteral("catalogue-load"));
     m_loadThread->start();
@@ -636,11 +648,7 @@ void TFOvrikaMain::FinishLoadData()
     LayoutMiniClick();
     ButtonDyscypliny->setEnabled(true);
     ButtonRefresh->setEnabled(true);
-    // The thread object goes once it has returned from this call.
-    if (QThread *thread = m_loadThread) {
-        m_loadThread = nullptr;
-        connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    }
+    m_loading = false;
     if (m_refreshAfterLoad) {
         m_refreshAfterLoad = false;
         RefreshData();
@@ -687,9 +695,9 @@ void TFOvrikaMain::DoRefreshData()
 {
     TimerRefresh->stop();
     TimerRefresh->setInterval(100);
-    if (m_loadThread) {
-        // The source table belongs to the loading thread until its completion step, which runs
-        // this refresh afterwards.
+    if (m_loading) {
+        // From the load request on, the source table belongs to the load until its completion
+        // step, which runs this refresh afterwards; the waiting state stays until then.
         m_refreshAfterLoad = true;
         return;
     }
@@ -752,11 +760,27 @@ FilterInputs TFOvrikaMain::currentFilterInputs() const
 
 void TFOvrikaMain::SaveFavs()
 {
-    const SaveResult r = saveUserState(m_env.documentsDir, FFavourites, FChecked, SwitchAndOr->isChecked());
+    bool andMode = SwitchAndOr->isChecked();
+    const SaveResult r = m_userStore.save(FFavourites, FChecked, andMode);
+    takeOverMergedState(r);
     // The list files fail silently; a settings file that cannot be written is reported and the
     // caller goes on.
-    if (!r.settingsSaved)
+    if (!r.settingsSaved && !r.settingsError.isEmpty())
         reportError(r.settingsError);
+}
+
+void TFOvrikaMain::takeOverMergedState(const SaveResult &saved)
+{
+    // Another running copy changed the files: show what they now hold.
+    if (saved.favouritesMerged)
+        ListViewItems->viewport()->update();
+    if (saved.checkedMerged)
+        m_disciplinesModel->checksChanged();
+    if (saved.andModeMerged) {
+        const QSignalBlocker quiet(SwitchAndOr);
+        SwitchAndOr->setChecked(!SwitchAndOr->isChecked());
+        LabelAndOr->setText(SwitchAndOr->isChecked() ? QStringLiteral("AND") : QStringLiteral("OR"));
+    }
 }
 
 // ---- filter panel -------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "mainwindow/animator.h"
 #include "mainwindow/services.h"
 #include "mainwindow/doubletap.h"
+#include "userstate/userfiles.h"
 
 #include <QAction>
 #include <QPixmap>
@@ -129,7 +130,8 @@ public:
     DisciplinesModel *disciplinesModel() const { return m_disciplinesModel; }
     ResultItemDelegate *resultDelegate() const { return m_resultDelegate; }
     PropertyAnimator *animator() const { return m_animator; }
-    bool isLoading() const { return m_loadThread != nullptr; }
+    // From the load request until its completion step has run.
+    bool isLoading() const { return m_loading; }
     // The style sheet in force ("StyleBook1", "StyleBookLight" or "StyleBookDark").
     QString styleBookName() const { return m_styleBookName; }
 
@@ -203,6 +205,7 @@ private:
     void setStyleBook(const QString &name, const QString &styleSheet);
     QString favouriteKeyOfRow(int item) const;
     void stopLoading();
+    void takeOverMergedState(const SaveResult &saved);
     void blockingCall(const std::function<void()> &work);
     void reportError(const QString &text);
     void layoutPanelChildren();
@@ -216,9 +219,12 @@ private:
     DisciplineItemDelegate *m_disciplinesDelegate = nullptr;
     PropertyAnimator *m_animator = nullptr;
     QWidget *m_filtersContent = nullptr;
+    UserStateStore m_userStore;
+    // Kept until the thread has ended, not just until its last call into the window: the
+    // window's destructor waits for it.
     QThread *m_loadThread = nullptr;
+    bool m_loading = false;
     std::atomic<bool> m_closing{false};
-    std::atomic<bool> m_loaderDone{false};
     bool m_closed = false;
     bool m_shownOnce = false;
     bool m_refreshAfterLoad = false;

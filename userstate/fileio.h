@@ -41,7 +41,7 @@ TextReadResult decodeUtf8Text(QByteArrayView bytes);
 // readWholeFile() followed by decodeUtf8Text().
 TextReadResult readUtf8File(const QString &path, qint64 maxBytes = kMaxUserFileBytes);
 
-// Replaces the file through QSaveFile: on any failure the previous file stays whole.
-WriteResult writeFileAtomically(const QString &path, QByteArrayView bytes);
+// Replaces the file atomically: on any failure the previous file stays whole (writeFileAtomically).
+WriteResult writeUserFile(const QString &path, QByteArrayView bytes);
 
 } // namespace ovrika

@@ -52,7 +52,7 @@ ListReadResult readListFile(const QString &path)
 
 WriteResult writeListFile(const QString &path, const QStringList &entries)
 {
-    return writeFileAtomically(path, encodeListFile(entries));
+    return writeUserFile(path, encodeListFile(entries));
 }
 
 bool addEntry(QStringList &list, const QString &entry)

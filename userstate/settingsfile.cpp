@@ -299,7 +299,7 @@ WriteResult writeAndOrSetting(const QString &iniPath, bool andMode)
         setIniValue(old, kSettingsSection, kAndOrKey, andMode ? kAndValue : kOrValue);
     if (!updated) return failure;
     if (existed && *updated == old) return {true, {}};
-    if (!writeFileAtomically(iniPath, *updated).ok) return failure;
+    if (!writeUserFile(iniPath, *updated).ok) return failure;
     return {true, {}};
 }
 

@@ -85,9 +85,13 @@ struct WindowFixture
     FakeClipboard clipboard;
     FakeAppearance appearance;
     bool withClipboard = true;
+    // Another Documents folder than docs (one shared with a second window, or one that cannot
+    // exist); empty for docs.
+    QString documentsDir;
     std::unique_ptr<TFOvrikaMain> window;
 
-    QString doc(const QString &name) const { return QDir(docs.path()).filePath(name); }
+    QString documents() const { return documentsDir.isEmpty() ? docs.path() : documentsDir; }
+    QString doc(const QString &name) const { return QDir(documents()).filePath(name); }
     QString prog(const QString &name) const { return QDir(program.path()).filePath(name); }
 
     void catalogue(const QByteArray &disciplines, const QByteArray &journalLines,
@@ -104,7 +108,7 @@ struct WindowFixture
     WindowEnvironment environment()
     {
         WindowEnvironment env;
-        env.documentsDir = docs.path();
+        env.documentsDir = documents();
         env.programDir = program.path();
         env.dialogs = &dialogs;
         env.clipboard = withClipboard ? &clipboard : nullptr;

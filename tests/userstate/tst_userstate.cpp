@@ -539,9 +539,9 @@ void TstUserState::startup_data()
     QTest::newRow("broken favourites stop the guarded reads, not the settings")
         << broken << checkedBytes << QByteArray("x") << versionBytes << iniOr << QStringList()
         << QStringList() << false << QString() << false << orText << true << true;
-    QTest::newRow("folder in the favourites' place")
-        << kFolder << checkedBytes << none << versionBytes << iniOr << QStringList()
-        << QStringList() << false << QString() << false << orText << true << true;
+    QTest::newRow("folder in the favourites' place reads as no file")
+        << kFolder << checkedBytes << QByteArray("x") << versionBytes << iniOr << QStringList()
+        << codes << true << version << true << orText << true << false;
     QTest::newRow("broken checked list")
         << favBytes << broken << none << versionBytes << none << favs << QStringList() << false
         << QString() << false << QString() << false << true;
@@ -601,7 +601,12 @@ void TstUserState::save()
 
     const QStringList favs{QStringLiteral("Łódź"), QString(), QStringLiteral("k2")};
     const QStringList codes{QStringLiteral("D1"), QStringLiteral("D2")};
-    const SaveResult saved = saveUserState(documents.path(), favs, codes, true);
+    UserStateStore store(documents.path(), program.path());
+    store.readStartup();
+    QStringList favsNow = favs;
+    QStringList codesNow = codes;
+    bool andMode = true;
+    const SaveResult saved = store.save(favsNow, codesNow, andMode);
 
     const bool favBlocked = blocked == QLatin1String("ovrika_fav20.dat");
     const bool checkedBlocked = blocked == QLatin1String("ovrika_checked20.dat");
