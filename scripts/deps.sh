@@ -9,6 +9,7 @@ packages=(
   qt6-translations-l10n
   libbenchmark-dev libsqlite3-dev
   clang-14 libclang-rt-14-dev
+  libzip-dev
 )
 if [ "$#" -gt 0 ]; then packages+=("$@"); fi
 

@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 struct Run
@@ -21,6 +23,13 @@ Run cli(const QStringList &args)
         return {};
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
             QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
+    QCOMPARE(f.write(bytes), bytes.size());
 }
 
 QString fixture(const char *name)
@@ -48,9 +57,15 @@ private slots:
     void queryOptions();
     void queryFavouritesFile();
     void queryReportsFailedFilesAndGoesOn();
+    void queryEscapesControlCharacters_data();
+    void queryEscapesControlCharacters();
+    void queryRefusesPipesAndDevices_data();
+    void queryRefusesPipesAndDevices();
     void badArguments_data();
     void badArguments();
     void check();
+    void checkFindsTheLineOfInvalidUtf8_data();
+    void checkFindsTheLineOfInvalidUtf8();
     void buildCacheGivesTheSameRows();
 };
 
@@ -143,6 +158,76 @@ void TstCli::queryReportsFailedFilesAndGoesOn()
     QCOMPARE(e.err.split(u'\n', Qt::SkipEmptyParts).size(), 3);
 }
 
+void TstCli::queryEscapesControlCharacters_data()
+{
+    QTest::addColumn<QByteArray>("title"); // as written in the journals file
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("terminal title and clear screen")
+        << QByteArray("\"\x1B]0;owned\x07\x1B[2J\"") << "\\x1b]0;owned\\x07\\x1b[2J";
+    QTest::newRow("NUL, unit separator, DEL")
+        << QByteArray("a\0b\x1F" "c\x7F" "d", 7) << "a\\x00b\\x1fc\\x7fd";
+    QTest::newRow("C1 controls: next line, CSI")
+        << QByteArray("a\xC2\x85" "b\xC2\x9B" "2J") << "a\\x85b\\x9b2J";
+    QTest::newRow("printable neighbours stay")
+        << QByteArray("~\xC2\xA0\xC5\x81 \\") << QString::fromUtf8("~\u00A0\u0141 \\\\");
+}
+
+void TstCli::queryEscapesControlCharacters()
+{
+    QFETCH(QByteArray, title);
+    QFETCH(QString, shown);
+    QTemporaryDir dir;
+    writeFile(dir.filePath("dyscypliny.dat"), "Matematyka;101\n");
+    writeFile(dir.filePath("czasopisma.dat"), "1;" + title + ";;;;;;20\n");
+    writeFile(dir.filePath("konferencje.dat"), "");
+    QProcess p;
+    p.start(QStringLiteral(OVRIKA_CLI), {"query", dir.path()});
+    QVERIFY(p.waitForFinished(60000));
+    const QByteArray out = p.readAllStandardOutput();
+    QCOMPARE(QString::fromUtf8(out).section(u'\t', 2, 2), shown);
+    // Nothing that a terminal would act on: tabs between fields and one line break at the end.
+    for (const QChar c : QString::fromUtf8(out))
+        QVERIFY2(c == u'\t' || c == u'\n' || (c >= u' ' && c != u'\x7F' && (c < u'\x80' || c > u'\x9F')),
+                 qPrintable(QString::number(c.unicode(), 16)));
+}
+
+void TstCli::queryRefusesPipesAndDevices_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind"); // "fifo", or the device a link points to
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("count");
+    for (const QString kind : {"fifo", "/dev/zero", "/dev/urandom"}) {
+        QTest::addRow("baza.adb, %s", qPrintable(kind))
+            << "baza.adb" << kind << "Nie można odczytać pliku baza.adb!" << 7;
+        QTest::addRow("czasopisma.dat, %s", qPrintable(kind))
+            << "czasopisma.dat" << kind << "Brak pliku z czasopismami!" << 2;
+    }
+}
+
+void TstCli::queryRefusesPipesAndDevices()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    QFETCH(int, count);
+    QTemporaryDir dir;
+    for (const char *file : {"dyscypliny.dat", "czasopisma.dat", "konferencje.dat"}) {
+        if (name != QLatin1String(file))
+            QVERIFY(QFile::copy(fixture("good") + "/" + file, dir.filePath(file)));
+    }
+    const QString path = dir.filePath(name);
+    if (kind == u"fifo")
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+    else
+        QVERIFY(QFile::link(kind, path));
+    // A pipe without a writer would keep the tool waiting; a device would fill its memory.
+    const Run r = cli({"query", dir.path(), "--count"});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.err, message + "\n");
+    QCOMPARE(r.out.trimmed().toInt(), count);
+}
+
 void TstCli::badArguments_data()
 {
     QTest::addColumn<QStringList>("args");
@@ -182,9 +267,41 @@ void TstCli::check()
     QVERIFY(lines.at(3).startsWith("konferencje.dat:2: "));
     QCOMPARE(lines.at(4), "disciplines: 1, journal rows: 1, conference rows: 1, problems: 4");
 
+    // A reason quotes the field it could not read, control characters escaped.
+    QTemporaryDir dir;
+    writeFile(dir.filePath("czasopisma.dat"), "1;A;;;;;;2\x1B[2J0\n");
+    const Run quoted = cli({"check", dir.path()});
+    QVERIFY2(quoted.out.contains("czasopisma.dat:1: field 7 is not a 32-bit integer: \"2\\x1b[2J0\"\n"),
+             qPrintable(quoted.out));
+
     const Run good = cli({"check", fixture("good")});
     QCOMPARE(good.exitCode, 0);
     QCOMPARE(good.out, "disciplines: 3, journal rows: 6, conference rows: 2, problems: 0\n");
+}
+
+void TstCli::checkFindsTheLineOfInvalidUtf8_data()
+{
+    QTest::addColumn<QByteArray>("journals");
+    QTest::addColumn<int>("line");
+    QTest::newRow("first of four lines")
+        << QByteArray("1;\xA3;;;;;;20\n2;B;;;;;;20\n3;C;;;;;;20\n4;D;;;;;;20\n") << 1;
+    QTest::newRow("third of four, CR LF")
+        << QByteArray("1;A;;;;;;20\r\n2;B;;;;;;20\r\n3;\xC5;;;;;;20\r\n4;D;;;;;;20\r\n") << 3;
+    QTest::newRow("last, CR LF, no break at the end")
+        << QByteArray("1;A;;;;;;20\r\n2;B;;;;;;20\r\n3;C\xED\xA0\x80;;;;;;20") << 3;
+}
+
+void TstCli::checkFindsTheLineOfInvalidUtf8()
+{
+    QFETCH(QByteArray, journals);
+    QFETCH(int, line);
+    QTemporaryDir dir;
+    QVERIFY(QFile::copy(fixture("good") + "/dyscypliny.dat", dir.filePath("dyscypliny.dat")));
+    QVERIFY(QFile::copy(fixture("good") + "/konferencje.dat", dir.filePath("konferencje.dat")));
+    writeFile(dir.filePath("czasopisma.dat"), journals);
+    const Run r = cli({"check", dir.path()});
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.out.section(u'\n', 0, 0), QStringLiteral("czasopisma.dat:%1: not valid UTF-8").arg(line));
 }
 
 void TstCli::buildCacheGivesTheSameRows()

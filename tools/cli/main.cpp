@@ -4,11 +4,15 @@
 //   ovrika-cli query DIR [options]     the result rows, one per line, tab-separated
 //   ovrika-cli check DIR               every problem of the three text files
 //   ovrika-cli build-cache DIR OUT     the binary cache of DIR's text files
+//   ovrika-cli import SOURCE... --into DIR
+//                                      the ministry's list (XLSX or CSV) as DIR's catalogue files
 
 #include "catalogue/cachefile.h"
+#include "catalogue/disciplinenames.h"
 #include "catalogue/memtable.h"
 #include "catalogue/reader.h"
 #include "catalogue/recordfilter.h"
+#include "import/catalogueimport.h"
 #include "userstate/listfile.h"
 
 #include <QCoreApplication>
@@ -32,8 +36,11 @@ const char kUsage[] =
     "  ovrika-cli query DIR [--type czasopisma|konferencje|wszystko|ulubione] [--from N]\n"
     "                       [--to N] [--discipline CODE]... [--and] [--search TEXT]\n"
     "                       [--sort none|asc|desc] [--favourites FILE] [--limit N] [--count]\n"
+    "                       [--format tsv|csv]\n"
     "  ovrika-cli check DIR\n"
-    "  ovrika-cli build-cache DIR OUT\n";
+    "  ovrika-cli build-cache DIR OUT\n"
+    "  ovrika-cli import SOURCE... --into DIR [--label TEXT] [--drop-unknown]\n"
+    "                    [--builtin-disciplines]\n";
 
 QTextStream &out()
 {
@@ -56,21 +63,46 @@ int usage(const QString &problem)
     return kExitUsage;
 }
 
-// Tabs and line breaks inside a field would break the one-row-per-line output.
+// Tabs and line breaks inside a field would break the one-row-per-line output, and any other
+// control character from a catalogue file could drive the terminal that shows it (set its title,
+// clear the screen): each becomes \xHH, the code point in two hex digits.
 QString escaped(QStringView text)
 {
     QString s;
     s.reserve(text.size());
     for (const QChar c : text) {
-        switch (c.unicode()) {
+        const char16_t u = c.unicode();
+        switch (u) {
         case u'\\': s += u"\\\\"; break;
         case u'\t': s += u"\\t"; break;
         case u'\n': s += u"\\n"; break;
         case u'\r': s += u"\\r"; break;
-        default: s += c;
+        default:
+            if (u < 0x20 || (u >= 0x7F && u <= 0x9F))
+                s += QStringLiteral("\\x%1").arg(unsigned(u), 2, 16, QLatin1Char('0'));
+            else
+                s += c;
         }
     }
     return s;
+}
+
+// One field of RFC 4180 CSV. Control characters would reach a terminal or a spreadsheet's
+// formula bar as they are; the catalogue's own files never hold line breaks, so none is lost.
+QString csvField(QStringView text)
+{
+    QString s;
+    s.reserve(text.size() + 2);
+    bool quote = false;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        quote = quote || u == u',' || u == u'"';
+        if (u == u'"')
+            s += u'"';
+        const bool control = (u < 0x20 && u != u'\t') || (u >= 0x7F && u < 0xA0);
+        s += control ? QChar(QChar::ReplacementCharacter) : c;
+    }
+    return quote ? u'"' + s + u'"' : s;
 }
 
 bool folderExists(const QString &dir)
@@ -85,6 +117,25 @@ std::optional<qint32> intArg(const QString &text)
     return ok ? std::optional<qint32>(v) : std::nullopt;
 }
 
+// With a byte-order mark, so that a spreadsheet takes the text for UTF-8, a header row, and the
+// discipline names after the codes.
+void printCsv(const MemTable &source, qsizetype rows, const DisciplineNames &names)
+{
+    QStringList fields;
+    for (int f = 0; f <= int(Field::Detail); ++f)
+        fields.append(fieldName(Field(f)));
+    fields.append(QStringLiteral("Nazwy dyscyplin"));
+    out() << QChar(0xFEFF) << fields.join(u',') << "\r\n";
+    for (qsizetype i = 0; i < rows; ++i) {
+        const qsizetype row = source.visibleRow(i);
+        fields.clear();
+        for (int f = 0; f <= int(Field::Detail); ++f)
+            fields.append(csvField(source.text(row, Field(f))));
+        fields.append(csvField(names.namesOf(source.textValue(row, Field::Dyscypliny)).join(u"; ")));
+        out() << fields.join(u',') << "\r\n";
+    }
+}
+
 int query(const QStringList &args)
 {
     if (args.isEmpty())
@@ -94,6 +145,7 @@ int query(const QStringList &args)
     int sort = 0;
     qint64 limit = -1;
     bool countOnly = false;
+    bool csv = false;
     QString favouritesFile;
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString &a = args.at(i);
@@ -107,7 +159,8 @@ int query(const QStringList &args)
         } else if (a == u"--count") {
             countOnly = true;
         } else if (a == u"--type" || a == u"--from" || a == u"--to" || a == u"--discipline" ||
-                   a == u"--search" || a == u"--sort" || a == u"--favourites" || a == u"--limit") {
+                   a == u"--search" || a == u"--sort" || a == u"--favourites" || a == u"--limit" ||
+                   a == u"--format") {
             const auto v = value();
             if (!v)
                 return usage(QStringLiteral("%1 needs a value").arg(a));
@@ -136,6 +189,10 @@ int query(const QStringList &args)
                     return usage(QStringLiteral("unknown sort: %1").arg(*v));
             } else if (a == u"--favourites") {
                 favouritesFile = *v;
+            } else if (a == u"--format") {
+                if (*v != u"tsv" && *v != u"csv")
+                    return usage(QStringLiteral("unknown format: %1").arg(*v));
+                csv = *v == u"csv";
             } else {
                 const auto n = intArg(*v);
                 if (!n || *n < 0)
@@ -167,6 +224,8 @@ int query(const QStringList &args)
         err() << message << "\n";
         err().flush();
     };
+    DisciplineNames names;
+    cb.disciplines = [&](const QList<Discipline> &list) { names = DisciplineNames(list); };
     readCatalogue(dir, source, cb);
     source.setIndexFieldNames(sortIndexFieldNames(sort));
     source.rebuild();
@@ -176,6 +235,10 @@ int query(const QStringList &args)
         return kExitOk;
     }
     const qsizetype n = limit < 0 ? source.visibleCount() : qMin<qsizetype>(limit, source.visibleCount());
+    if (csv) {
+        printCsv(source, n, names);
+        return kExitOk;
+    }
     for (qsizetype i = 0; i < n; ++i) {
         const qsizetype row = source.visibleRow(i);
         QStringList fields;
@@ -193,8 +256,9 @@ int check(const QStringList &args)
     if (!folderExists(args.first()))
         return usage(QStringLiteral("no such folder: %1").arg(args.first()));
     const CatalogueCheck result = checkCatalogue(args.first());
+    // A reason may quote a field of the file, with whatever it holds.
     for (const CatalogueProblem &p : result.problems)
-        out() << p.file << ':' << p.line << ": " << p.reason << "\n";
+        out() << p.file << ':' << p.line << ": " << escaped(p.reason) << "\n";
     out() << "disciplines: " << result.disciplines << ", journal rows: " << result.journalRows
           << ", conference rows: " << result.conferenceRows << ", problems: "
           << result.problems.size() << "\n";
@@ -225,6 +289,45 @@ int buildCache(const QStringList &args)
     return failed ? kExitProblems : kExitOk;
 }
 
+int importCommand(const QStringList &args)
+{
+    ImportOptions options;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        if (a == u"--into" || a == u"--label") {
+            if (i + 1 >= args.size())
+                return usage(QStringLiteral("%1 needs a value").arg(a));
+            (a == u"--into" ? options.dir : options.label) = args.at(++i);
+        } else if (a == u"--drop-unknown") {
+            options.dropUnknown = true;
+        } else if (a == u"--builtin-disciplines") {
+            options.builtinDisciplines = true;
+        } else if (a.startsWith(u"--")) {
+            return usage(QStringLiteral("unknown option: %1").arg(a));
+        } else {
+            options.sources.append(a);
+        }
+    }
+    if (options.sources.isEmpty())
+        return usage(QStringLiteral("import needs at least one source file"));
+    if (options.dir.isEmpty())
+        return usage(QStringLiteral("import needs --into DIR"));
+    if (!folderExists(options.dir))
+        return usage(QStringLiteral("no such folder: %1").arg(options.dir));
+    const ImportOutcome result = importCatalogue(options);
+    for (const QString &p : result.problems)
+        err() << p << "\n";
+    if (result.problemCount > result.problems.size())
+        err() << "... and " << result.problemCount - result.problems.size() << " more rows left out\n";
+    if (!result.ok) {
+        err() << "ovrika-cli: import failed, nothing written: " << result.error << "\n";
+        return kExitProblems;
+    }
+    for (const QString &line : result.summary)
+        out() << line << "\n";
+    return kExitOk;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -241,6 +344,8 @@ int main(int argc, char **argv)
         rc = check(args);
     else if (command == u"build-cache")
         rc = buildCache(args);
+    else if (command == u"import")
+        rc = importCommand(args);
     else
         rc = usage(QStringLiteral("unknown command: %1").arg(command));
     out().flush();

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "disciplinemap.h"
+#include "sheetrows.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace ovrika {
+
+struct JournalEntry
+{
+    qint32 number = 0;
+    QString title[2];
+    QString issn[2];
+    QString eissn[2];
+    qint32 points = 0;
+    std::vector<int> disciplines; // positions among the discipline lines, ascending
+};
+
+struct ConferenceEntry
+{
+    qint32 number = 0;
+    QString title;
+    qint32 points = 0;
+    bool marks203 = false;
+    bool marks703 = false;
+};
+
+enum class TableKind { None, Journals, Conferences };
+
+struct SheetSummary
+{
+    QString where; // "source, sheet \"name\""
+    TableKind kind = TableKind::None;
+    bool namesAbove = false; // discipline names stand one row above numbered columns
+    int headerRow = 0;
+    int rows = 0; // catalogue entries taken from the sheet
+};
+
+// A whole number as a spreadsheet may store it: plain digits, or a number cell's "140.0" or
+// "1.4E2". nullopt for anything else, fractions and values outside 32 bits included.
+std::optional<qint32> parseWholeNumber(QStringView text);
+
+// Finds the journals or conferences table of each sheet by its header row and turns its rows
+// into entries, mapping discipline columns by name to the lines of a disciplines file. Row
+// problems are collected and the row skipped; a discipline column that cannot be mapped ends
+// the import (fatal()) unless unknown columns are to be dropped.
+class CatalogueCollector : public RowSink
+{
+public:
+    CatalogueCollector(const QList<Discipline> &disciplines, bool dropUnknown);
+
+    void setSource(const QString &name) { m_source = name; }
+
+    bool beginSheet(const QString &name) override;
+    bool row(const SheetRow &row) override;
+    void endSheet() override;
+
+    const std::vector<JournalEntry> &journals() const { return m_journals; }
+    const std::vector<ConferenceEntry> &conferences() const { return m_conferences; }
+    const QList<SheetSummary> &sheets() const { return m_sheets; }
+    // The first kKeptProblems row problems; problemCount() counts them all.
+    const QStringList &problems() const { return m_problems; }
+    qsizetype problemCount() const { return m_problemCount; }
+    const QStringList &forgiven() const { return m_forgiven; }
+    const QStringList &dropped() const { return m_dropped; }
+    const QSet<int> &mappedDisciplines() const { return m_mapped; }
+    const QString &fatal() const { return m_fatal; }
+
+    // The header row is looked for among the first rows of a sheet only.
+    static constexpr int kHeaderSearchRows = 20;
+    static constexpr qsizetype kKeptProblems = 1000;
+
+private:
+    struct Columns
+    {
+        int number = -1; // the unique identifier where the edition has one, else "Lp."
+        int title[2] = {-1, -1};
+        int issn[2] = {-1, -1};
+        int eissn[2] = {-1, -1};
+        int points = -1;
+        std::vector<std::pair<int, int>> markers; // column, discipline line (or 203/703 slot)
+    };
+
+    bool findHeader(const SheetRow &row);
+    bool mapDisciplineColumns(const SheetRow &header);
+    void takeJournal(const SheetRow &row);
+    void takeConference(const SheetRow &row);
+    void problem(qint64 row, const QString &what);
+    bool takeNumbers(const SheetRow &row, qint32 &number, qint32 &points,
+                     QHash<qint32, QString> &seen);
+    QString here() const;
+
+    QList<Discipline> m_disciplines;
+    DisciplineMatcher m_matcher;
+    bool m_dropUnknown;
+    QString m_source;
+    QString m_sheet;
+    Columns m_columns;
+    SheetRow m_previous;
+    int m_rowsSeen = 0;
+
+    std::vector<JournalEntry> m_journals;
+    std::vector<ConferenceEntry> m_conferences;
+    QHash<qint32, QString> m_journalNumbers;
+    QHash<qint32, QString> m_conferenceNumbers;
+    QList<SheetSummary> m_sheets;
+    QStringList m_problems;
+    qsizetype m_problemCount = 0;
+    QStringList m_forgiven;
+    QStringList m_dropped;
+    QSet<int> m_mapped;
+    QString m_fatal;
+};
+
+} // namespace ovrika
