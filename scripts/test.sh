@@ -16,6 +16,19 @@ export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build" --output-on-failure -j "$jobs" | tee "$build/ctest.log"
 summary=$(grep -E '^[0-9]+% tests passed' "$build/ctest.log" | tail -n 1)
 
+# File permissions do not stop root, so the unreadable and read-only cases of the user files
+# run once more as an ordinary user when this runs as root (as CI does).
+asuser=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null 2>&1 &&
+  ! "${asuser[@]}" test -x "$build/bin/tst_userstate"; then
+  echo "note: the build folder is closed to other users; permission cases ran as root only"
+elif [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null 2>&1; then
+  scratch=$(mktemp -d)
+  chmod 0777 "$scratch"
+  "${asuser[@]}" env HOME="$scratch" TMPDIR="$scratch" "$build/bin/tst_userstate" -silent
+  rm -rf "$scratch"
+fi
+
 # The loading thread and closing during a load, once more under ThreadSanitizer.
 tsan=build-tsan
 cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOVRIKA_TSAN=ON \
@@ -23,7 +36,9 @@ cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOVRIKA_TSAN=O
 cmake --build "$tsan" -j "$jobs" --target tst_mainwindow
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp" \
   "$tsan/bin/tst_mainwindow" progressAndCompletion threeMissingFilesThenZero \
-  cacheLoadMakesNoProgress refreshBeforeTheThreadStartsWaitsForTheLoad closingDuringLoadOfFullCatalogue
+  cacheLoadMakesNoProgress refreshBeforeTheThreadStartsWaitsForTheLoad \
+  refreshBeforeTheStartTimerKeepsTheWaitingState windowDestroyedRightAtTheEndOfALoad \
+  closingDuringLoadOfFullCatalogue
 
 # Every fuzz target for a few seconds, so that a regression shows here; scripts/fuzz.sh runs longer.
 bash scripts/fuzz.sh 5

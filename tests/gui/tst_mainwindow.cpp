@@ -1,6 +1,8 @@
 #include "windowfixture.h"
 
 #include "catalogue/cachefile.h"
+#include "catalogue/safefile.h"
+#include "userstate/listfile.h"
 #include "mainwindow/animator.h"
 #include "mainwindow/disciplineslist.h"
 #include "mainwindow/widgets.h"
@@ -55,6 +57,9 @@ private slots:
     void brokenFavouritesFileLoadsNothingButSettings();
     void unwritableSettingsIsReportedAndCloseGoesOn();
     void refreshBeforeTheThreadStartsWaitsForTheLoad();
+    void refreshBeforeTheStartTimerKeepsTheWaitingState();
+    void windowDestroyedRightAtTheEndOfALoad();
+    void failingDiskKeepsTheFilesAndTheChange();
     void closingDuringLoadOfFullCatalogue();
     void hiddenSaveWritesTheCache();
     void damagedCacheIsReportedAndTextFilesRead();
@@ -407,6 +412,11 @@ void TstMainWindow::brokenFavouritesFileLoadsNothingButSettings()
     QCOMPARE(w.ToolBarLabel->text(), "Ovrika");
     QVERIFY(w.SwitchAndOr->isChecked());
     QVERIFY(f.dialogs.messages.filter("ovrika").isEmpty());
+    // Neither the AND restore nor the close writes the unread lists over the user's files.
+    QVERIFY(f.waitForLoad());
+    f.close();
+    QCOMPARE(readFile(f.doc("ovrika_fav20.dat")), QByteArray("\xA3\xF3\x64\x9F\r\n"));
+    QCOMPARE(readFile(f.doc("ovrika_checked20.dat")), QByteArray("101\r\n"));
 }
 
 void TstMainWindow::unwritableSettingsIsReportedAndCloseGoesOn()
@@ -438,6 +448,69 @@ void TstMainWindow::refreshBeforeTheThreadStartsWaitsForTheLoad()
     QTRY_COMPARE(w.LabelInfo->text(), "Pozycji: 3000");
     QCOMPARE(w.resultModel()->rowCount(), 50);
     QCOMPARE(firstTitle(w), "TYTUŁ 1");
+}
+
+void TstMainWindow::refreshBeforeTheStartTimerKeepsTheWaitingState()
+{
+    WindowFixture f;
+    f.catalogue(kDisc, journals(3000), "");
+    TFOvrikaMain &w = f.open(false);
+    // The refresh button works before the loading thread starts; its 100 ms timer fires before
+    // the 300 ms start timer, which was started first.
+    w.ButtonRefresh->click();
+    QTRY_VERIFY(!w.TimerRefresh->isActive());
+    QVERIFY(w.isLoading());
+    QCOMPARE(w.LabelInfo->text(), "Proszę czekać...");
+    QVERIFY(isCrimson(w.LabelInfo) && isCrimson(w.LabelInfoMini));
+    QVERIFY(w.ListViewItems->inUpdate());
+    QVERIFY(f.waitForLoad());
+    QTRY_COMPARE(w.LabelInfo->text(), "Pozycji: 3000");
+    QCOMPARE(w.resultModel()->rowCount(), 50);
+    QVERIFY(!isCrimson(w.LabelInfo));
+}
+
+void TstMainWindow::windowDestroyedRightAtTheEndOfALoad()
+{
+    // The completion step returns to the loading thread, which then ends; the window goes away
+    // at the first chance the event loop gives, while that thread may still be winding down.
+    for (int round = 0; round < 30; ++round) {
+        WindowFixture f;
+        f.catalogue(kDisc, journals(5), "");
+        TFOvrikaMain &w = f.open(false);
+        bool gone = false;
+        connect(&w, &TFOvrikaMain::loadFinished, &w, [&] {
+            QMetaObject::invokeMethod(
+                qApp, [&] { f.window.reset(); gone = true; }, Qt::QueuedConnection);
+        });
+        QTRY_VERIFY(gone);
+    }
+}
+
+void TstMainWindow::failingDiskKeepsTheFilesAndTheChange()
+{
+    WindowFixture f;
+    f.catalogue(kDisc, journals(10), "");
+    const QByteArray favourites = "\xEF\xBB\xBF" "Czas.(Id.9, Kol.1)\r\n";
+    writeFile(f.doc("ovrika_fav20.dat"), favourites);
+    writeFile(f.doc("ovrika.ini"), "[General]\r\nandor=OR\r\n");
+    TFOvrikaMain &w = f.open();
+    QVERIFY(f.waitForLoad());
+    setWriteFailureHookForTesting([](const QString &) { return false; });
+    w.ToggleFavItem(0);
+    w.SwitchAndOr->toggle();
+    setWriteFailureHookForTesting(nullptr);
+    // The failed settings write is reported (the favourite's save found "OR" already there and
+    // had nothing to write); nothing on disk changed; memory kept both changes.
+    QCOMPARE(f.dialogs.messages.filter("Unable to write to ").size(), 1);
+    QCOMPARE(readFile(f.doc("ovrika_fav20.dat")), favourites);
+    QCOMPARE(readFile(f.doc("ovrika.ini")), QByteArray("[General]\r\nandor=OR\r\n"));
+    QCOMPARE(QDir(f.documents()).entryList(QDir::Files).size(), 2);
+    QCOMPARE(w.FFavourites.size(), 2);
+    // The disk recovers: the next save writes what the user did.
+    QVERIFY(w.close());
+    QCOMPARE(readListFile(f.doc("ovrika_fav20.dat")).entries,
+             (QStringList{"Czas.(Id.9, Kol.1)", "Czas.(Id.1, Kol.1)"}));
+    QVERIFY(readFile(f.doc("ovrika.ini")).contains("andor=AND"));
 }
 
 void TstMainWindow::closingDuringLoadOfFullCatalogue()

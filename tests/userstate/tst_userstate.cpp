@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace ovrika;
 
 namespace {
@@ -96,6 +98,10 @@ private slots:
     void startup();
     void save_data();
     void save();
+    void unreadListFilesAreNeverWrittenOver_data();
+    void unreadListFilesAreNeverWrittenOver();
+    void savesMergeWithAnotherCopy();
+    void staleTemporariesAreRemovedAtStartup();
 };
 
 // ---- list files ------------------------------------------------------------------------------
@@ -632,6 +638,136 @@ void TstUserState::save()
         QCOMPARE(readListFile(documents.filePath(QStringLiteral("ovrika_fav20.dat"))).entries,
                  favs);
     }
+}
+
+void TstUserState::unreadListFilesAreNeverWrittenOver_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("not UTF-8") << QStringLiteral("utf8");
+    QTest::newRow("larger than the read limit") << QStringLiteral("large");
+    QTest::newRow("unreadable") << QStringLiteral("mode000");
+    QTest::newRow("a pipe") << QStringLiteral("fifo");
+}
+
+void TstUserState::unreadListFilesAreNeverWrittenOver()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir documents;
+    QTemporaryDir program;
+    const QString fav = documents.filePath(QStringLiteral("ovrika_fav20.dat"));
+    const QString checked = documents.filePath(QStringLiteral("ovrika_checked20.dat"));
+    const QByteArray checkedBytes = kBom + "101\r\n203\r\n";
+    place(checked, checkedBytes);
+    QByteArray favBytes = kBom + "Czas.(Id.1, Kol.1)\r\n\xC5\r\n";
+    if (kind == QLatin1String("large")) {
+        QFile big(fav);
+        QVERIFY(big.open(QIODevice::WriteOnly) && big.resize(kMaxUserFileBytes + 1)); // sparse
+        favBytes.clear();
+    } else if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(fav).constData(), 0600), 0);
+        favBytes.clear();
+    } else {
+        place(fav, favBytes);
+    }
+    if (kind == QLatin1String("mode000")) {
+        QVERIFY(QFile::setPermissions(fav, {}));
+        if (QFile(fav).open(QIODevice::ReadOnly))
+            QSKIP("Permissions do not stop this user from reading (root)");
+    }
+    const auto favUntouched = [&] {
+        const QFileInfo info(fav);
+        return kind == QLatin1String("fifo") ? info.exists() && !info.isFile()
+               : kind == QLatin1String("large")
+                   ? info.size() == kMaxUserFileBytes + 1
+                   : (QFile::setPermissions(fav, QFileDevice::ReadOwner | QFileDevice::WriteOwner),
+                      contentOf(fav) == favBytes);
+    };
+
+    UserStateStore store(documents.path(), program.path());
+    const StartupUserState state = store.readStartup();
+    QVERIFY(state.favourites.isEmpty());
+    QVERIFY(state.checked.isEmpty()); // the guard skipped it
+    QCOMPARE(state.checkedFile, ListFileState::Unread);
+
+    // Saves without a change of the user's (the AND/OR restore, a close) leave both alone.
+    QStringList favourites, codes;
+    bool andMode = true;
+    SaveResult saved = store.save(favourites, codes, andMode);
+    QVERIFY(!saved.favouritesSaved && !saved.checkedSaved && saved.settingsSaved);
+    QCOMPARE(contentOf(checked), checkedBytes);
+    QVERIFY(favUntouched());
+    if (kind == QLatin1String("mode000"))
+        QVERIFY(QFile::setPermissions(fav, {}));
+
+    // The user adds a favourite: the unread file moves aside first, whole, then the new list.
+    favourites << QStringLiteral("Czas.(Id.7, Kol.1)");
+    saved = store.save(favourites, codes, andMode);
+    QVERIFY(saved.favouritesSaved);
+    QCOMPARE(readListFile(fav).entries, favourites);
+    const QString aside = fav + QStringLiteral(".nieczytelny");
+    const QFileInfo asideInfo(aside);
+    QVERIFY(asideInfo.exists());
+    if (kind == QLatin1String("large"))
+        QCOMPARE(asideInfo.size(), kMaxUserFileBytes + 1);
+    else if (kind != QLatin1String("fifo"))
+        QVERIFY((QFile::setPermissions(aside, QFileDevice::ReadOwner), contentOf(aside) == favBytes));
+    QCOMPARE(contentOf(checked), checkedBytes); // that list is still unchanged by the user
+
+    // A second unreadable file later never replaces the first one kept aside.
+    place(fav, "\xFF");
+    UserStateStore again(documents.path(), program.path());
+    again.readStartup();
+    QStringList more{QStringLiteral("Konf.(Lp.3)")};
+    QVERIFY(again.save(more, codes, andMode).favouritesSaved);
+    QCOMPARE(contentOf(fav + QStringLiteral(".nieczytelny.2")), QByteArray("\xFF"));
+    QVERIFY(QFileInfo::exists(aside));
+}
+
+void TstUserState::savesMergeWithAnotherCopy()
+{
+    QTemporaryDir documents;
+    const QString fav = documents.filePath(QStringLiteral("ovrika_fav20.dat"));
+    place(fav, kBom + "k1\r\nk2\r\n");
+    UserStateStore a(documents.path(), {});
+    UserStateStore b(documents.path(), {});
+    QStringList favA = a.readStartup().favourites;
+    QStringList favB = b.readStartup().favourites;
+    QStringList codesA, codesB;
+    bool andA = false, andB = false;
+
+    favA.removeOne(QStringLiteral("k1"));
+    favA << QStringLiteral("a1");
+    QVERIFY(a.save(favA, codesA, andA).ok());
+    QCOMPARE(favA, (QStringList{"k2", "a1"})); // no one else wrote: exactly the list in memory
+
+    favB << QStringLiteral("b1"); // B still shows k1, which A removed
+    codesB << QStringLiteral("101");
+    andB = true;
+    const SaveResult saved = b.save(favB, codesB, andB);
+    QVERIFY(saved.ok() && saved.favouritesMerged && !saved.checkedMerged);
+    QCOMPARE(favB, (QStringList{"k2", "a1", "b1"}));
+    QCOMPARE(readListFile(fav).entries, favB);
+
+    // A saves again without touching AND/OR or the codes: B's choices stay.
+    QVERIFY(a.save(favA, codesA, andA).ok());
+    QVERIFY(andA);
+    QCOMPARE(codesA, QStringList{"101"});
+    QCOMPARE(readAndOrSetting(documents.filePath(QStringLiteral("ovrika.ini"))), QStringLiteral("AND"));
+}
+
+void TstUserState::staleTemporariesAreRemovedAtStartup()
+{
+    QTemporaryDir documents;
+    const QStringList left{QStringLiteral("ovrika_fav20.dat.aB3dE9"), QStringLiteral("ovrika.ini.Zz0000"),
+                           QStringLiteral("ovrika_checked20.dat.q1w2e3")};
+    const QStringList kept{QStringLiteral("ovrika_fav20.dat"), QStringLiteral("ovrika_fav20.dat.nieczytelny"),
+                           QStringLiteral("ovrika_fav20.dat.old-01"), QStringLiteral("notes.txt.aB3dE9")};
+    for (const QString &name : left + kept)
+        place(documents.filePath(name), "x");
+    UserStateStore(documents.path(), {}).readStartup();
+    QStringList expected = kept;
+    expected.sort();
+    QCOMPARE(QDir(documents.path()).entryList(QDir::Files, QDir::Name), expected);
 }
 
 QTEST_GUILESS_MAIN(TstUserState)
