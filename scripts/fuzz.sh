@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 bash scripts/deps.sh
 
-build=build-fuzz
+build="${OVRIKA_FUZZ_BUILD:-build-fuzz}" # a folder of its own when several people fuzz at once
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
   -DOVRIKA_FUZZ=ON -DOVRIKA_BUILD_APP=OFF -DOVRIKA_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)"
@@ -17,7 +17,7 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 status=0
-for target in split reader cache listfile version; do
+for target in split reader cache cache_rows listfile version; do
   work="$build/corpus/$target"
   mkdir -p "$work"
   echo "fuzz_$target: ${seconds}s"
