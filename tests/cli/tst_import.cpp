@@ -1,0 +1,404 @@
+// The import's parts on their own: the workbook and CSV readers on real and hostile files, the
+// discipline names, the fields as the catalogue reads them back, and the all-or-nothing
+// replacement of a folder's files.
+#include "catalogue/cachefile.h"
+#include "catalogue/memtable.h"
+#include "catalogue/safefile.h"
+#include "catalogue/textfile.h"
+#include "import/catalogtable.h"
+#include "import/catalogueimport.h"
+#include "import/catalogwriter.h"
+#include "import/csvreader.h"
+#include "import/disciplinemap.h"
+#include "import/xlsxreader.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace ovrika;
+
+namespace {
+
+QString fixture(const QString &name)
+{
+    return QStringLiteral(OVRIKA_TEST_DATA "/import/") + name;
+}
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void put(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// Every row as "number|col:text|col:text", sheets as "#name".
+class RecordingSink : public RowSink
+{
+public:
+    bool beginSheet(const QString &name) override
+    {
+        lines << QStringLiteral("#") + name;
+        return true;
+    }
+    bool row(const SheetRow &row) override
+    {
+        QString line = QString::number(row.number);
+        for (const SheetCell &c : row.cells)
+            line += QStringLiteral("|%1:%2").arg(c.column).arg(c.text);
+        if (lines.size() < 100) lines << line;
+        return true;
+    }
+    void endSheet() override {}
+    QStringList lines;
+};
+
+// The folder's files and their bytes, hidden ones included, so that a leftover staging folder
+// shows as a difference too.
+QMap<QString, QByteArray> snapshot(const QString &dir)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(QDir(dir).relativeFilePath(path),
+                     QFileInfo(path).isDir() ? QByteArray("<dir>") : bytesOf(path));
+    }
+    return files;
+}
+
+} // namespace
+
+class TstImport : public QObject
+{
+    Q_OBJECT
+private slots:
+    void workbookCells();
+    void hostileWorkbooks_data();
+    void hostileWorkbooks();
+    void windows1250();
+    void csvDelimiter_data();
+    void csvDelimiter();
+    void csvRecords();
+    void csvRecordTooLong();
+    void disciplineNames_data();
+    void disciplineNames();
+    void wholeNumbers_data();
+    void wholeNumbers();
+    void fieldsReadBack_data();
+    void fieldsReadBack();
+    void failedImportLeavesFolderAsItWas_data();
+    void failedImportLeavesFolderAsItWas();
+    void cacheIsRebuilt();
+    void versionText();
+};
+
+void TstImport::workbookCells()
+{
+    RecordingSink sink;
+    const ReadResult r = readXlsx(bytesOf(fixture("inline.xlsx")), ImportLimits(), sink);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    const QStringList expected{
+        "#Arkusz1",
+        // A cell without a reference follows the one before it.
+        "1|0:Lp.|1:Tytuł 1|7:Punkty|8:informatyka",
+        // A row without a number follows the one before it; inline runs join; a number cell's
+        // text is kept as written.
+        "2|0:1|1:Inline Title|7:1.4E2|8:x",
+        // Rich shared text without its phonetic run; a formula's cached text.
+        "4|0:2|1:Rich Text |7:20",
+        // An escaped line break; a styled cell without a value is no cell.
+        "5|0:3|1:Line\r\nBreak|7:70",
+    };
+    QCOMPARE(sink.lines, expected);
+}
+
+void TstImport::hostileWorkbooks_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("limit");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("part larger than its share") << "bomb.xlsx"
+                                                << "entry"
+                                                << "unpacks to more than 1 MiB";
+    QTest::newRow("workbook larger than its share") << "bomb.xlsx"
+                                                    << "total"
+                                                    << "the workbook unpacks to more than 1 MiB";
+    QTest::newRow("too many rows") << "bomb.xlsx"
+                                   << "rows"
+                                   << "more than 1000 rows";
+    QTest::newRow("deep nesting") << "deep.xlsx"
+                                  << ""
+                                  << "nests elements more than 64 deep";
+    QTest::newRow("entities") << "dtd.xlsx"
+                              << ""
+                              << "has a document type declaration";
+    QTest::newRow("many shared strings") << "strings.xlsx"
+                                         << "strings"
+                                         << "more than 1000 shared strings";
+    QTest::newRow("long cell") << "longcell.xlsx"
+                               << ""
+                               << "a text longer than 65536 characters";
+    QTest::newRow("long XML item") << "longcell.xlsx"
+                                   << "token"
+                                   << "one XML item longer than 1 MiB";
+    QTest::newRow("malformed") << "malformed.xlsx"
+                               << ""
+                               << "broken XML at line 1";
+    QTest::newRow("shared string index") << "badindex.xlsx"
+                                         << ""
+                                         << "row 1: no shared string \"7\"";
+    QTest::newRow("cell beyond the widest sheet") << "widecell.xlsx"
+                                                  << ""
+                                                  << "cell \"ZZZZ1\" out of order or range";
+    QTest::newRow("truncated archive") << "truncated.xlsx"
+                                       << ""
+                                       << "not a workbook";
+    QTest::newRow("not an archive") << "notzip.xlsx"
+                                    << ""
+                                    << "not a workbook";
+}
+
+void TstImport::hostileWorkbooks()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, limit);
+    QFETCH(QString, message);
+    ImportLimits limits;
+    if (limit == u"entry")
+        limits.entryBytes = 1 << 20;
+    else if (limit == u"total")
+        limits.totalBytes = 1 << 20;
+    else if (limit == u"rows")
+        limits.rows = 1000;
+    else if (limit == u"strings")
+        limits.sharedStrings = 1000;
+    else if (limit == u"token")
+        limits = {.tokenBytes = 1 << 20, .cellUnits = 8 << 20};
+    RecordingSink sink;
+    const ReadResult r = readXlsx(bytesOf(fixture(file)), limits, sink);
+    QVERIFY(!r.ok);
+    QVERIFY2(r.error.contains(message), qPrintable(r.error));
+}
+
+void TstImport::windows1250()
+{
+    const QByteArray polish(
+        "\xA5\xC6\xCA\xA3\xD1\xD3\x8C\x8F\xAF \xB9\xE6\xEA\xB3\xF1\xF3\x9C\x9F\xBF");
+    QCOMPARE(decodeWindows1250(polish), QStringLiteral("ĄĆĘŁŃÓŚŹŻ ąćęłńóśźż"));
+    // A byte the code page leaves undefined means the text is in neither encoding.
+    QCOMPARE(decodeWindows1250("a\x81"), std::nullopt);
+    QString encoding;
+    QCOMPARE(decodeSpreadsheetText("\xEF\xBB\xBFŁ", &encoding), QStringLiteral("Ł"));
+    QCOMPARE(encoding, "UTF-8");
+    QCOMPARE(decodeSpreadsheetText("\xA3", &encoding), QStringLiteral("Ł"));
+    QCOMPARE(encoding, "Windows-1250");
+}
+
+void TstImport::csvDelimiter_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QChar>("delimiter");
+    QTest::newRow("semicolons under a title with commas")
+        << "Wykaz, część A\r\nLp.;Tytuł 1;issn;Punkty\r\n1;A, B;;20\r\n"
+        << QChar(u';');
+    QTest::newRow("commas, a quoted semicolon") << "Lp.,Tytuł 1,issn,Punkty\n1,\"A; B\",,20\n"
+                                                << QChar(u',');
+    QTest::newRow("tabs") << "Lp.\tTytuł 1\tPunkty\n" << QChar(u'\t');
+}
+
+void TstImport::csvDelimiter()
+{
+    QFETCH(QString, text);
+    QFETCH(QChar, delimiter);
+    QCOMPARE(detectCsvDelimiter(text), delimiter);
+}
+
+void TstImport::csvRecords()
+{
+    RecordingSink sink;
+    const QString text = QStringLiteral("a;\"b;\"\"c\"\"\r\nd\";e\r\n\r\n;;f\rg\"h\"\n");
+    QVERIFY(readCsv(text, u';', QStringLiteral("s"), ImportLimits(), sink).ok);
+    const QStringList expected{"#s", "1|0:a|1:b;\"c\"\r\nd|2:e", "2", "3|2:f", "4|0:g\"h\""};
+    QCOMPARE(sink.lines, expected);
+}
+
+void TstImport::csvRecordTooLong()
+{
+    ImportLimits limits;
+    limits.csvRecordUnits = 1000;
+    RecordingSink sink;
+    // An unclosed quote runs to the end of the text: one record as long as the file.
+    const QString text = QStringLiteral("Lp.;Tytuł\r\n1;\"") + QString(5000, u'a');
+    const ReadResult r = readCsv(text, u';', QString(), limits, sink);
+    QVERIFY(!r.ok);
+    QCOMPARE(r.error, "line 2 is longer than 1000 characters");
+}
+
+void TstImport::disciplineNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("code");
+    using K = DisciplineMatcher::Kind;
+    QTest::newRow("exact") << "historia" << int(K::Exact) << "103";
+    QTest::newRow("case and spaces") << "  Nauki  o\u00A0Zdrowiu " << int(K::Forgiven) << "304";
+    QTest::newRow("one letter too many") << "stosunki międzynaropdowe" << int(K::Forgiven) << "512";
+    QTest::newRow("no diacritic") << "jezykoznawstwo" << int(K::Forgiven) << "104";
+    QTest::newRow("former name") << "automatyka, elektronika i elektrotechnika" << int(K::Forgiven)
+                                 << "202";
+    QTest::newRow("too far") << "historiografia" << int(K::Unknown) << "";
+    // A short name is forgiven one typing error, not two (a swap of letters counts two).
+    QTest::newRow("two errors in a short name") << "histroia" << int(K::Unknown) << "";
+    QTest::newRow("not a discipline") << "Skrót" << int(K::Unknown) << "";
+}
+
+void TstImport::disciplineNames()
+{
+    QFETCH(QString, name);
+    QFETCH(int, kind);
+    QFETCH(QString, code);
+    const QList<Discipline> table = builtinDisciplines();
+    const DisciplineMatcher matcher(table);
+    const auto m = matcher.match(name);
+    QCOMPARE(int(m.kind), kind);
+    QCOMPARE(m.index < 0 ? QString() : table.at(m.index).code, code);
+}
+
+void TstImport::wholeNumbers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("digits") << "140" << 140 << true;
+    QTest::newRow("blanks") << " 7 " << 7 << true;
+    QTest::newRow("number cell") << "1.4E2" << 140 << true;
+    QTest::newRow("whole decimal") << "200.0" << 200 << true;
+    QTest::newRow("largest") << "2147483647" << 2147483647 << true;
+    QTest::newRow("too large") << "2147483648" << 0 << false;
+    QTest::newRow("too large as a number cell") << "3E9" << 0 << false;
+    QTest::newRow("fraction") << "12.5" << 0 << false;
+    QTest::newRow("infinity") << "inf" << 0 << false;
+    QTest::newRow("words") << "dużo" << 0 << false;
+    QTest::newRow("empty") << "" << 0 << false;
+}
+
+void TstImport::wholeNumbers()
+{
+    QFETCH(QString, text);
+    QFETCH(int, value);
+    QFETCH(bool, ok);
+    const auto v = parseWholeNumber(text);
+    QCOMPARE(v.has_value(), ok);
+    if (ok) QCOMPARE(*v, value);
+}
+
+void TstImport::fieldsReadBack_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::newRow("plain") << "Acta Mathematica";
+    QTest::newRow("semicolon") << "Historia; seria nowa";
+    QTest::newRow("leading quote") << "\"Cytat\" i reszta";
+    QTest::newRow("quote inside and at the end") << "Zeszyt \"A\";\"";
+    QTest::newRow("lone quote") << "\"";
+    QTest::newRow("Cyrillic") << "Вестник; серия \"История\"";
+}
+
+// Whatever a title holds, the catalogue's own splitter must give it back unchanged, and the
+// fields after it must keep their positions.
+void TstImport::fieldsReadBack()
+{
+    QFETCH(QString, title);
+    const QString line = QStringLiteral("1;") + catalogueField(title) + QStringLiteral(";20");
+    LineFields fields;
+    fields.split(line);
+    QCOMPARE(fields.size(), 3);
+    QCOMPARE(fields[1].toString(), title);
+    QCOMPARE(fields[2].toString(), "20");
+}
+
+void TstImport::failedImportLeavesFolderAsItWas_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QByteArray>("disciplines");
+    QTest::addColumn<QString>("sabotage");
+    QTest::addColumn<QString>("message");
+    const QByteArray old("archeologia;101\r\n");
+    QTest::newRow("unknown discipline") << "layout-a.xlsx" << old << ""
+                                        << "matches no discipline";
+    QTest::newRow("hostile source") << "deep.xlsx" << old << ""
+                                    << "nests elements";
+    QTest::newRow("unreadable disciplines")
+        << "layout-a.xlsx" << QByteArray("\xC5\x81\xFF;101") << ""
+        << "not valid UTF-8";
+    QTest::newRow("a folder in a file's place") << "layout-b.xlsx" << QByteArray() << "folder"
+                                                << "is not a regular file";
+    QTest::newRow("full disk") << "layout-b.xlsx" << QByteArray() << "disk"
+                               << "";
+}
+
+void TstImport::failedImportLeavesFolderAsItWas()
+{
+    QFETCH(QString, source);
+    QFETCH(QByteArray, disciplines);
+    QFETCH(QString, sabotage);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    if (!disciplines.isEmpty()) put(dir.filePath("dyscypliny.dat"), disciplines);
+    put(dir.filePath("czasopisma.dat"), "1;Stary;;;;;;20\r\n");
+    put(dir.filePath("baza.adb"), "old cache");
+    if (sabotage == u"folder") QVERIFY(QDir(dir.path()).mkdir("konferencje.dat"));
+    if (sabotage == u"disk")
+        setWriteFailureHookForTesting(
+            [](const QString &path) { return !path.endsWith(u"konferencje.dat"); });
+    const auto before = snapshot(dir.path());
+
+    ImportOptions o;
+    o.sources = {fixture(source)};
+    o.dir = dir.path();
+    const ImportOutcome r = importCatalogue(o);
+    setWriteFailureHookForTesting(nullptr);
+    QVERIFY(!r.ok);
+    QVERIFY2(r.error.contains(message), qPrintable(r.error));
+    QCOMPARE(snapshot(dir.path()), before);
+}
+
+void TstImport::cacheIsRebuilt()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    put(dir.filePath("baza.adb"), "a cache of some older list");
+    ImportOptions o;
+    o.sources = {fixture("layout-b.xlsx")};
+    o.dir = dir.path();
+    const ImportOutcome r = importCatalogue(o);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QVERIFY(r.summary.contains("baza.adb: rebuilt from the new files"));
+    MemTable table;
+    QVERIFY(loadCache(dir.filePath("baza.adb"), table).ok);
+    // Three journal lines, one of them with two titles, and two conferences.
+    QCOMPARE(table.rowCount(), 6);
+    QCOMPARE(table.text(0, Field::Tytul), "Acta Archaeologica");
+    QCOMPARE(table.intValue(0, Field::Lp), 200001);
+}
+
+void TstImport::versionText()
+{
+    QCOMPARE(importVersionText(QString(), QDate(2025, 1, 31)),
+             QStringLiteral("Wersja " OVRIKA_VERSION " · wykaz zaimportowany 2025-01-31"));
+    QCOMPARE(importVersionText(QStringLiteral("wykaz 2024"), QDate(2025, 1, 31)),
+             QStringLiteral("Wersja " OVRIKA_VERSION " · wykaz 2024"));
+}
+
+QTEST_GUILESS_MAIN(TstImport)
+#include "tst_import.moc"
