@@ -17,7 +17,7 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 status=0
-for target in split reader cache cache_rows listfile version; do
+for target in split reader cache cache_rows listfile version xlsx; do
   work="$build/corpus/$target"
   mkdir -p "$work"
   echo "fuzz_$target: ${seconds}s"

@@ -1,0 +1,52 @@
+// Arbitrary bytes as an XLSX workbook, through the reader and the table finder into the
+// journals file. Whatever the workbook holds, every title written must read back unchanged with
+// the catalogue's own splitter, and nothing may take more than the limits allow.
+#include "catalogue/textfile.h"
+#include "import/catalogtable.h"
+#include "import/catalogwriter.h"
+#include "import/disciplinemap.h"
+#include "import/xlsxreader.h"
+
+namespace {
+
+ovrika::ImportLimits fuzzLimits()
+{
+    ovrika::ImportLimits l;
+    l.entryBytes = 4 << 20;
+    l.totalBytes = 8 << 20;
+    l.tokenBytes = 1 << 20;
+    l.sharedStrings = 20000;
+    l.sharedUnits = 1 << 20;
+    l.cells = 200000;
+    l.rows = 20000;
+    return l;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static const QList<ovrika::Discipline> disciplines = ovrika::builtinDisciplines();
+    static const ovrika::ImportLimits limits = fuzzLimits();
+    ovrika::CatalogueCollector collector(disciplines, /*dropUnknown=*/true);
+    collector.setSource(QStringLiteral("fuzz.xlsx"));
+    const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    (void)ovrika::readXlsx(bytes, limits, collector);
+
+    const QByteArray file =
+        ovrika::journalsFileBytes(collector.journals(), int(disciplines.size()));
+    const auto text = ovrika::decodeUtf8Strict(file);
+    if (!text) __builtin_trap();
+    ovrika::LineFields fields;
+    size_t i = 0;
+    bool sound = true;
+    ovrika::forEachLine(*text, [&](QStringView line) {
+        const ovrika::JournalEntry &e = collector.journals().at(i++);
+        fields.split(line);
+        sound = fields.size() == 8 + disciplines.size() && fields[1] == e.title[0] &&
+                fields[4] == e.title[1] && ovrika::parseInt32(fields[7]) == e.points;
+        return sound;
+    });
+    if (!sound || i != collector.journals().size()) __builtin_trap();
+    return 0;
+}
