@@ -2,6 +2,7 @@
 
 #include "catalogue/cachefile.h"
 #include "catalogue/paging.h"
+#include "catalogue/safefile.h"
 #include "catalogue/textutil.h"
 #include "mainwindow/disciplineslist.h"
 #include "mainwindow/resultlist.h"
@@ -48,6 +49,8 @@ const QString kWaitText = QStringLiteral("Proszę czekać...");
 const QString kCountText = QStringLiteral("Pozycji: ");
 const QString kOldFavouritesNotice =
     QStringLiteral("Z powodu zmiany kodowania czasopism ulubione trzeba dodać od nowa!");
+// Our style files are some 20 kB; a megabyte leaves room for any hand-made one.
+constexpr qint64 kMaxStyleFileBytes = qint64(1) << 20;
 const QString kDarkStyleFile = QStringLiteral("Nero_Win.style");
 const QString kLightStyleFile = QStringLiteral("Concrete_Win.style");
 
@@ -134,6 +137,10 @@ TFOvrikaMain::TFOvrikaMain(const WindowEnvironment &env, QWidget *parent)
     resize(594, 480);
     m_animator = new PropertyAnimator(this);
     buildUi();
+    // Every text a label shows may come from a file (a title in the callout, the version text
+    // in the header): none of it is ever read as markup.
+    for (QLabel *label : findChildren<QLabel *>())
+        label->setTextFormat(Qt::PlainText);
     FDMemTableSource.setFilter(&m_filter);
     m_filter.setSource([this] { return currentFilterInputs(); });
     FormCreate();
@@ -1014,10 +1021,14 @@ void TFOvrikaMain::ButtonInfoClick()
 void TFOvrikaMain::applyStartupTheme()
 {
     auto loadStyle = [this](const QString &name, QString &into) {
-        QFile file(QDir(m_env.programDir).filePath(name));
-        if (file.open(QIODevice::ReadOnly))
-            into = QString::fromUtf8(file.readAll());
-        return QFileInfo(file.fileName()).exists();
+        // A pipe or a device under the name must neither block the start nor fill memory:
+        // only a regular file of a style file's size is read; anything else leaves the book
+        // empty, and still counts as present, like a style that could not be read.
+        const QString path = QDir(m_env.programDir).filePath(name);
+        const FileReadResult read = readRegularFile(path, kMaxStyleFileBytes);
+        if (read.ok)
+            into = QString::fromUtf8(read.bytes);
+        return QFileInfo::exists(path);
     };
     setStyleBook(QStringLiteral("StyleBook1"), kStyleBook1);
     const bool dark = loadStyle(kDarkStyleFile, m_darkStyle);

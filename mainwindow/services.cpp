@@ -12,6 +12,7 @@ void QtDialogService::showMessage(QWidget *owner, const QString &text)
 {
     QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text,
                     QMessageBox::Ok, owner);
+    box.setTextFormat(Qt::PlainText); // paths and texts from files, never markup
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
 }
@@ -20,6 +21,7 @@ bool QtDialogService::confirm(QWidget *owner, const QString &text)
 {
     QMessageBox box(QMessageBox::Question, QStringLiteral("Potwierdź"), text,
                     QMessageBox::Yes | QMessageBox::No, owner);
+    box.setTextFormat(Qt::PlainText); // holds the version text from its file
     box.setDefaultButton(QMessageBox::Yes);
     box.setWindowModality(Qt::ApplicationModal);
     return box.exec() == QMessageBox::Yes;

@@ -3,11 +3,15 @@
 #include "catalogue/memtable.h"
 #include "catalogue/reader.h"
 #include "mainwindow/disciplineslist.h"
+#include "mainwindow/services.h"
 #include "mainwindow/widgets.h"
 #include "userstate/listfile.h"
 #include "userstate/userfiles.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QMessageBox>
+#include <QTimer>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +23,7 @@
 #include <csignal>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace ovrika;
 using namespace ovrika::testing;
@@ -92,6 +97,8 @@ private slots:
     void writesUnderAFileSizeLimit();
     void twoWindowsKeepEachOthersChanges();
     void killedWhileRewritingFavourites();
+    void markupFromFilesIsShownAsText();
+    void styleFilesThatAreNotRegularFiles();
     void oddCatalogueFiles_data();
     void oddCatalogueFiles();
     void closingAtManyMomentsOfALargeLoad();
@@ -269,6 +276,52 @@ void TstFaults::killedWhileRewritingFavourites()
     // No kill left its temporary file in a state that the next start-up could not clean.
     UserStateStore(dir.path(), dir.path()).readStartup();
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"ovrika_fav20.dat"});
+}
+
+void TstFaults::markupFromFilesIsShownAsText()
+{
+    WindowFixture f;
+    const QByteArray title = "<b>Gruby</b> <img src=/no/such/picture.png> <i>kursywa";
+    f.catalogue("Matematyka;101\r\n", "1;" + title + ";1234-5679;;;;;70;x\r\n", "");
+    writeFile(f.prog("ovrika_app_ver.dat"), "<h1>Wersja</h1>");
+    TFOvrikaMain &w = f.open();
+    QVERIFY(f.waitForLoad());
+    for (const QLabel *label : w.findChildren<QLabel *>())
+        QVERIFY2(label->textFormat() == Qt::PlainText, qPrintable(label->objectName()));
+    QCOMPARE(w.ToolBarLabel->text(), "<h1>Wersja</h1>");
+    QTRY_VERIFY(!w.animator()->isRunning(w.LayoutFiltersOuter, "panelHeight"));
+    const QRect row = w.ListViewItems->visualRect(w.resultModel()->index(0));
+    QTest::mouseDClick(w.ListViewItems->viewport(), Qt::LeftButton, {}, row.center() - QPoint(60, 0));
+    QVERIFY(w.LabelCallout->text().startsWith("skopiowane do schowka: " + QString::fromUtf8(title)));
+
+    // The real message boxes show file texts (a settings path, the version text) as they are.
+    QtDialogService dialogs;
+    QString shownFormat;
+    QTimer::singleShot(0, [&] {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (auto *box = qobject_cast<QMessageBox *>(top); box && box->isVisible()) {
+                shownFormat = box->textFormat() == Qt::PlainText ? "plain" : "other";
+                box->done(QMessageBox::No);
+            }
+        }
+    });
+    QVERIFY(!dialogs.confirm(&w, "<h1>Wersja</h1>"));
+    QCOMPARE(shownFormat, "plain");
+}
+
+void TstFaults::styleFilesThatAreNotRegularFiles()
+{
+    WindowFixture f;
+    f.catalogue("Matematyka;101\r\n", journals(3), "");
+    // A pipe with no writer would block the start forever; a device never ends.
+    QCOMPARE(::mkfifo(QFile::encodeName(f.prog("Nero_Win.style")).constData(), 0600), 0);
+    QVERIFY(QFile::link("/dev/zero", f.prog("Concrete_Win.style")));
+    f.appearance.kind = ThemeKind::Dark;
+    TFOvrikaMain &w = f.open();
+    QVERIFY(f.waitForLoad());
+    // Both names exist, so the theme logic runs, with books that could not be filled.
+    QCOMPARE(w.FThemeMode, ThemeKind::Dark);
+    QCOMPARE(w.styleSheet(), QString());
 }
 
 void TstFaults::oddCatalogueFiles_data()
