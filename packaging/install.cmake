@@ -59,12 +59,17 @@ if(TARGET ovrika AND UNIX AND NOT APPLE)
           DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps")
 endif()
 
+# The licence, where Debian's policy looks for it.
+install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/ovrika"
+        RENAME copyright)
+
 # ---- Debian package --------------------------------------------------------------------------
 
 set(CPACK_PACKAGE_NAME "ovrika")
 set(CPACK_PACKAGE_VENDOR "Zirnovo")
 set(CPACK_PACKAGE_CONTACT "Ovrika team")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE") # MIT
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Browser of the catalogue of scored journals and conferences")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "Ovrika shows the Polish catalogue of scored journals and conferences, filtered by type, "
@@ -85,7 +90,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # and repeat the rest. The xcb platform plugin comes with libqt6gui6.
 string(JOIN ", " CPACK_DEBIAN_PACKAGE_DEPENDS
     "libqt6core6 (>= 6.4)" "libqt6gui6 (>= 6.4)" "libqt6widgets6 (>= 6.4)" "libqt6svg6 (>= 6.4)"
-    "libqt6dbus6 (>= 6.4)" "qt6-translations-l10n")
+    "libqt6dbus6 (>= 6.4)" "qt6-translations-l10n" "libzip4 (>= 1.7)")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-desktop-portal")
 # cpack writes the package into the build folder, or where -B tells it.
 include(CPack)

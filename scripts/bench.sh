@@ -8,7 +8,7 @@
 #   bash scripts/bench.sh [--quick]      --quick: fewer repetitions, for a first look
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh python3
+bash scripts/deps.sh bench
 
 repetitions=5
 window_repetitions=3
@@ -21,8 +21,7 @@ fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
 build=build-bench
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DOVRIKA_BUILD_BENCH=ON \
-  -DOVRIKA_BUILD_TESTS=OFF >/dev/null
+cmake --preset bench >/dev/null
 # Only the benchmarks and what they need, so that work in progress elsewhere in the tree does
 # not stop the measurement; the window's benchmark is skipped if the window does not build.
 cmake --build "$build" -j "$jobs" --target ovrika_bench_catalogue bench-data

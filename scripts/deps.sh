@@ -1,17 +1,30 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building and testing Ovrika needs, when any is missing.
-# Runs apt-get as root, or through sudo where that is available.
+# Installs the Debian 12 packages that one command needs, when any is missing. Runs apt-get as
+# root, or through sudo where that is available.
+#
+#   bash scripts/deps.sh run | test | fuzz | bench
 set -euo pipefail
 
-packages=(
+# Building the application and ovrika-cli.
+build=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6svg6-dev libgl-dev
   qt6-translations-l10n
-  libbenchmark-dev libsqlite3-dev
-  clang-14 libclang-rt-14-dev
   libzip-dev
 )
-if [ "$#" -gt 0 ]; then packages+=("$@"); fi
+# libFuzzer comes with clang; LeakSanitizer's runtime for it with libclang-rt.
+fuzz=(clang-14 libclang-rt-14-dev)
+
+case "${1:-}" in
+  run) packages=("${build[@]}") ;;
+  test) packages=("${build[@]}" "${fuzz[@]}") ;;
+  fuzz) packages=("${build[@]}" "${fuzz[@]}") ;;
+  bench) packages=("${build[@]}" libbenchmark-dev libsqlite3-dev python3) ;;
+  *)
+    echo "usage: bash scripts/deps.sh run|test|fuzz|bench" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -5,11 +5,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
-bash scripts/deps.sh
+bash scripts/deps.sh fuzz
 
 build="${OVRIKA_FUZZ_BUILD:-build-fuzz}" # a folder of its own when several people fuzz at once
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
-  -DOVRIKA_FUZZ=ON -DOVRIKA_BUILD_APP=OFF -DOVRIKA_BUILD_TESTS=OFF >/dev/null
+cmake --preset fuzz -B "$build" >/dev/null
 cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)"
 
 mkdir -p "$build/artifacts"

@@ -2,11 +2,11 @@
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh
+bash scripts/deps.sh test
 
 jobs=$(nproc 2>/dev/null || echo 2)
 build=build-test
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOVRIKA_SANITIZE=ON
+cmake --preset test >/dev/null
 cmake --build "$build" -j "$jobs"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
@@ -31,8 +31,7 @@ fi
 
 # The loading thread and closing during a load, once more under ThreadSanitizer.
 tsan=build-tsan
-cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOVRIKA_TSAN=ON \
-  -DOVRIKA_TEST_AREAS=gui >/dev/null
+cmake --preset tsan >/dev/null
 cmake --build "$tsan" -j "$jobs" --target tst_mainwindow
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp" \
   "$tsan/bin/tst_mainwindow" progressAndCompletion threeMissingFilesThenZero \
