@@ -12,8 +12,8 @@ namespace ovrika {
 struct ImportLimits
 {
     qint64 sourceBytes = 64ll << 20;   // one source file as stored on disk
-    qint64 entryBytes = 512ll << 20;   // one part of a workbook once unpacked
-    qint64 totalBytes = 1024ll << 20;  // all parts of one workbook once unpacked
+    qint64 entryBytes = 256ll << 20;   // one part of a workbook once unpacked
+    qint64 totalBytes = 512ll << 20;   // all parts of one workbook once unpacked
     qint64 tokenBytes = 8ll << 20;     // unpacked XML fed without a complete item
     qint64 sharedStrings = 2'000'000;  // entries of the shared-strings table
     qint64 sharedUnits = 64ll << 20;   // UTF-16 units of all shared strings together
