@@ -8,6 +8,8 @@
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -39,12 +41,34 @@ bool openRegular(const QString &path, QFile &file, FileReadResult &result)
         result.error = QStringLiteral("%1 is not a regular file").arg(shown(path));
         return false;
     }
-    file.setFileName(path);
     // Unbuffered: we read in large chunks of our own and never want Qt's extra copy.
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+    constexpr QIODevice::OpenMode kMode = QIODevice::ReadOnly | QIODevice::Unbuffered;
+#ifdef Q_OS_UNIX
+    // The name may come to mean a pipe between the checks above and the open, and opening a
+    // pipe waits for a writer. Opened without waiting, the file itself is asked what it is.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        result.error = QStringLiteral("Cannot open %1: %2")
+                           .arg(shown(path), QString::fromLocal8Bit(strerror(errno)));
+        return false;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        result.error = QStringLiteral("%1 is not a regular file").arg(shown(path));
+        return false;
+    }
+    if (!file.open(fd, kMode, QFileDevice::AutoCloseHandle)) {
         result.error = QStringLiteral("Cannot open %1: %2").arg(shown(path), file.errorString());
         return false;
     }
+#else
+    file.setFileName(path);
+    if (!file.open(kMode)) {
+        result.error = QStringLiteral("Cannot open %1: %2").arg(shown(path), file.errorString());
+        return false;
+    }
+#endif
     return true;
 }
 
