@@ -2,18 +2,23 @@
 // the real one, so that a fresh build has something to browse and the tests and benchmarks have
 // data of a known size.
 //
-//   ovrika-sample-gen [--scale N] [--seed S] OUTDIR
+//   ovrika-sample-gen [--scale N] [--seed S] [--words FILE] OUTDIR
 //
-//     --scale N  multiply the entry counts by N (1..100; default 1 = 34,000 journal lines and
-//                1,700 conference lines, about the size of the real list)
-//     --seed S   choose another catalogue of the same shape (unsigned 64-bit; default 1)
-//     OUTDIR     created when missing; receives dyscypliny.dat, czasopisma.dat, konferencje.dat
+//     --scale N     multiply the entry counts by N (1..100; default 1 = 34,000 journal lines and
+//                   1,700 conference lines, about the size of the real list)
+//     --seed S      choose another catalogue of the same shape (unsigned 64-bit; default 1)
+//     --words FILE  the word tables (default: sample-words.txt beside this source, whose path
+//                   the build compiles in)
+//     OUTDIR        created when missing; receives dyscypliny.dat, czasopisma.dat, konferencje.dat
 //
-// Exit status: 0 written, 1 an output file could not be written, 2 bad arguments.
+// Exit status: 0 written, 1 the word tables could not be read or an output file could not be
+// written, 2 bad arguments.
 //
-// The same arguments give the same bytes on every machine and compiler: all randomness comes from
-// the splitmix64 generator below, reduced with plain integer arithmetic. The <random>
-// distributions are deliberately not used, because their output differs between standard
+// The words live in a text file rather than in this source, so that they read and edit as words.
+//
+// The same arguments and word file give the same bytes on every machine and compiler: all
+// randomness comes from the splitmix64 generator below, reduced with plain integer arithmetic. The
+// <random> distributions are deliberately not used, because their output differs between standard
 // libraries. A larger scale only appends lines: the first 34,000 journals of a --scale 10 run are
 // those of a --scale 1 run with the same seed.
 
@@ -24,21 +29,28 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 namespace {
 
-using Words = std::vector<std::string_view>;
+using Words = std::vector<std::string>;
 
 constexpr std::uint64_t kDefaultSeed = 1;
 constexpr std::uint32_t kMaxScale = 100;
 constexpr std::uint32_t kJournalsPerScale = 34000;
 constexpr std::uint32_t kConferencesPerScale = 1700;
+
+// Built outside CMake, the generator looks for its words in the current folder.
+#ifndef OVRIKA_SAMPLE_WORDS
+#define OVRIKA_SAMPLE_WORDS "sample-words.txt"
+#endif
 
 // ---------------------------------------------------------------------------------------------
 // Randomness
@@ -96,582 +108,6 @@ int drawShare(Rng &rng, const std::array<std::pair<int, std::uint32_t>, N> &tabl
 }
 
 // ---------------------------------------------------------------------------------------------
-// Word lists
-
-struct Discipline
-{
-    std::string_view code;
-    std::string_view name;
-    std::uint32_t weight; // how often it is a journal's main discipline
-    Words english;        // upper-case subject phrases
-    Words adjectives; // masculine singular, "Historyczny": Przegląd Historyczny, Studia Historyczne
-    Words nouns;      // nominative, title case: "Historia", "Organizacja i Zarządzanie"
-    std::string_view latin; // "Historica": Folia Historica, ACTA HISTORICA POLONICA
-};
-
-constexpr std::size_t kDisciplineCount = 47;
-using Marks = std::array<bool, kDisciplineCount>; // one marker column per discipline
-
-// The 47 disciplines in file order. The codes are the program's own: the first digit is the
-// field of science, and the conference list refers to 203 and 703 by code. The weights roughly
-// follow how many journals a discipline has, which is why medicine gets the longest word lists.
-// clang-format off
-const std::vector<Discipline> kDisciplines = {
-    {"101", "archeologia", 6,
-     {"ARCHAEOLOGY", "ARCHAEOLOGICAL SCIENCE", "PREHISTORY", "ANTIQUITY", "MEDIEVAL ARCHAEOLOGY",
-      "ARCHAEOMETRY", "CLASSICAL ARCHAEOLOGY", "FIELD ARCHAEOLOGY"},
-     {"Archeologiczny", "Prahistoryczny", "Starożytniczy"},
-     {"Archeologia", "Prahistoria", "Archeologia Śródziemnomorska"}, "Archaeologica"},
-    {"102", "filozofia", 10,
-     {"PHILOSOPHY", "PHILOSOPHICAL LOGIC", "ETHICS", "PHENOMENOLOGY", "AESTHETICS",
-      "PHILOSOPHY OF SCIENCE", "METAPHYSICS", "BIOETHICS", "PHILOSOPHY OF MIND"},
-     {"Filozoficzny", "Etyczny", "Logiczny", "Estetyczny"},
-     {"Filozofia", "Etyka", "Logika", "Myśl Filozoficzna"}, "Philosophica"},
-    {"103", "historia", 18,
-     {"HISTORY", "MODERN HISTORY", "SOCIAL HISTORY", "MEDIEVAL STUDIES", "ECONOMIC HISTORY",
-      "CENTRAL EUROPEAN HISTORY", "HISTORIOGRAPHY", "MILITARY HISTORY", "EARLY MODERN HISTORY",
-      "HISTORY OF IDEAS", "HISTORY OF SCIENCE", "CONTEMPORARY HISTORY"},
-     {"Historyczny", "Archiwalny", "Mediewistyczny", "Genealogiczny", "Numizmatyczny",
-      "Biograficzny", "Heraldyczny"},
-     {"Historia", "Dzieje Najnowsze", "Archiwistyka", "Historia Wojskowości", "Mediewistyka"},
-     "Historica"},
-    {"104", "językoznawstwo", 12,
-     {"LINGUISTICS", "APPLIED LINGUISTICS", "PHONETICS", "SLAVIC LINGUISTICS",
-      "LANGUAGE AND COGNITION", "TRANSLATION STUDIES", "SOCIOLINGUISTICS", "CORPUS LINGUISTICS",
-      "LEXICOGRAPHY", "SEMANTICS"},
-     {"Językoznawczy", "Językowy", "Filologiczny", "Onomastyczny", "Dialektologiczny",
-      "Translatoryczny", "Glottodydaktyczny"},
-     {"Językoznawstwo", "Lingwistyka Stosowana", "Przekładoznawstwo", "Onomastyka"},
-     "Linguistica"},
-    {"105", "literaturoznawstwo", 12,
-     {"LITERATURE", "COMPARATIVE LITERATURE", "LITERARY THEORY", "POETRY", "SLAVIC LITERATURES",
-      "LITERARY STUDIES", "ENGLISH STUDIES", "ROMANCE STUDIES", "GERMANIC STUDIES"},
-     {"Literacki", "Polonistyczny", "Komparatystyczny", "Poetycki", "Anglistyczny",
-      "Germanistyczny", "Romanistyczny"},
-     {"Literaturoznawstwo", "Filologia Polska", "Teoria Literatury", "Komparatystyka"},
-     "Litteraria"},
-    {"106", "nauki o kulturze i religii", 9,
-     {"CULTURAL STUDIES", "RELIGIOUS STUDIES", "ANTHROPOLOGY OF RELIGION", "MEMORY STUDIES",
-      "ETHNOLOGY", "FOLKLORE", "CULTURAL ANTHROPOLOGY", "JEWISH STUDIES"},
-     {"Kulturoznawczy", "Religioznawczy", "Etnograficzny", "Antropologiczny", "Ludoznawczy"},
-     {"Kulturoznawstwo", "Religioznawstwo", "Etnologia", "Antropologia Kultury"}, "Ethnologica"},
-    {"107", "nauki o sztuce", 6,
-     {"ART HISTORY", "MUSICOLOGY", "THEATRE STUDIES", "FILM STUDIES", "VISUAL CULTURE",
-      "ARCHITECTURAL HISTORY", "PERFORMANCE STUDIES"},
-     {"Artystyczny", "Muzykologiczny", "Teatrologiczny", "Filmoznawczy"},
-     {"Historia Sztuki", "Muzykologia", "Teatrologia"}, "Artium"},
-    {"201", "architektura i urbanistyka", 5,
-     {"ARCHITECTURE", "URBAN PLANNING", "URBAN DESIGN", "LANDSCAPE ARCHITECTURE",
-      "BUILT ENVIRONMENT", "ARCHITECTURAL CONSERVATION", "HOUSING"},
-     {"Architektoniczny", "Urbanistyczny", "Krajobrazowy"},
-     {"Architektura", "Urbanistyka", "Architektura Krajobrazu"}, "Architecturae"},
-    {"202", "automatyka, elektronika i elektrotechnika", 12,
-     {"ELECTRICAL ENGINEERING", "CONTROL SYSTEMS", "POWER ELECTRONICS", "AUTOMATION",
-      "MICROELECTRONICS", "SIGNAL PROCESSING", "ELECTRIC POWER SYSTEMS", "ELECTRONIC DEVICES",
-      "SENSORS", "PHOTONICS", "ELECTRICAL MACHINES", "CONTROL ENGINEERING"},
-     {"Elektrotechniczny", "Elektroniczny", "Pomiarowy", "Metrologiczny", "Elektroenergetyczny"},
-     {"Elektrotechnika", "Automatyka", "Elektronika", "Metrologia", "Robotyka"},
-     "Electrotechnica"},
-    {"203", "informatyka techniczna i telekomunikacja", 14,
-     {"COMPUTER ENGINEERING", "TELECOMMUNICATIONS", "COMPUTER NETWORKS", "SOFTWARE ENGINEERING",
-      "INFORMATION SYSTEMS", "WIRELESS COMMUNICATIONS", "NETWORK SECURITY", "EMBEDDED SYSTEMS",
-      "INFORMATION TECHNOLOGY", "DISTRIBUTED SYSTEMS", "OPTICAL NETWORKS", "CYBERSECURITY"},
-     {"Telekomunikacyjny", "Teleinformatyczny", "Radiotechniczny", "Sieciowy"},
-     {"Informatyka Techniczna", "Telekomunikacja", "Teleinformatyka", "Systemy Informatyczne"},
-     "Informatica Technica"},
-    {"204", "inżynieria biomedyczna", 5,
-     {"BIOMEDICAL ENGINEERING", "MEDICAL PHYSICS", "BIOMECHANICS", "BIOMATERIALS",
-      "MEDICAL IMAGING", "BIOSENSORS", "TISSUE ENGINEERING"},
-     {"Biomedyczny", "Biocybernetyczny", "Biomechaniczny"},
-     {"Inżynieria Biomedyczna", "Biocybernetyka", "Biomechanika"}, "Biomedica"},
-    {"205", "inżynieria chemiczna", 5,
-     {"CHEMICAL ENGINEERING", "PROCESS ENGINEERING", "CATALYSIS", "SEPARATION SCIENCE",
-      "CHEMICAL TECHNOLOGY", "REACTION ENGINEERING"},
-     {"Procesowy", "Chemiczno-Technologiczny", "Przemysłowy"},
-     {"Inżynieria Chemiczna i Procesowa", "Technologia Chemiczna", "Inżynieria Procesowa"},
-     "Chemica Technologica"},
-    {"206", "inżynieria lądowa i transport", 9,
-     {"CIVIL ENGINEERING", "TRANSPORTATION", "STRUCTURAL ENGINEERING", "GEOTECHNICS",
-      "TRAFFIC ENGINEERING", "BRIDGE ENGINEERING", "GEODESY", "RAILWAY ENGINEERING",
-      "CONSTRUCTION MANAGEMENT", "LOGISTICS AND TRANSPORT"},
-     {"Budowlany", "Komunikacyjny", "Geodezyjny", "Kolejowy", "Drogowy", "Transportowy"},
-     {"Budownictwo", "Transport", "Geodezja", "Drogownictwo", "Kartografia"}, "Polytechnica"},
-    {"207", "inżynieria materiałowa", 8,
-     {"MATERIALS SCIENCE", "METALLURGY", "COMPOSITE MATERIALS", "CORROSION",
-      "POLYMER ENGINEERING", "CERAMICS", "NANOMATERIALS", "SURFACE ENGINEERING"},
-     {"Materiałowy", "Hutniczy", "Odlewniczy", "Ceramiczny", "Metalurgiczny"},
-     {"Inżynieria Materiałowa", "Hutnictwo", "Odlewnictwo", "Ceramika"}, "Metallurgica"},
-    {"208", "inżynieria mechaniczna", 11,
-     {"MECHANICAL ENGINEERING", "TRIBOLOGY", "THERMODYNAMICS", "FLUID MECHANICS",
-      "MANUFACTURING", "ROBOTICS", "AUTOMOTIVE ENGINEERING", "AEROSPACE ENGINEERING",
-      "MACHINE DESIGN", "VIBRATION AND ACOUSTICS", "HEAT TRANSFER"},
-     {"Mechaniczny", "Techniczny", "Samochodowy", "Lotniczy", "Okrętowy", "Maszynowy"},
-     {"Mechanika", "Budowa Maszyn", "Lotnictwo", "Eksploatacja i Niezawodność"}, "Mechanica"},
-    {"209", "inżynieria środowiska, górnictwo i energetyka", 10,
-     {"ENVIRONMENTAL ENGINEERING", "MINING", "ENERGY", "RENEWABLE ENERGY", "WATER RESOURCES",
-      "GEOENGINEERING", "WASTE MANAGEMENT", "ENERGY POLICY", "POWER ENGINEERING",
-      "MINERAL RESOURCES"},
-     {"Górniczy", "Energetyczny", "Ciepłowniczy", "Wodociągowy", "Geotechniczny"},
-     {"Górnictwo", "Energetyka", "Inżynieria Środowiska", "Gospodarka Surowcami Mineralnymi"},
-     "Montanistica"},
-    {"301", "nauki farmaceutyczne", 7,
-     {"PHARMACY", "PHARMACOLOGY", "PHARMACEUTICAL SCIENCES", "DRUG DELIVERY", "TOXICOLOGY",
-      "MEDICINAL CHEMISTRY", "PHARMACOTHERAPY", "CLINICAL PHARMACY"},
-     {"Farmaceutyczny", "Farmakologiczny", "Toksykologiczny", "Zielarski"},
-     {"Farmacja", "Farmakologia", "Toksykologia"}, "Pharmaceutica"},
-    {"302", "nauki medyczne", 40,
-     {"MEDICINE", "CLINICAL MEDICINE", "CARDIOLOGY", "ONCOLOGY", "NEUROLOGY", "PEDIATRICS",
-      "SURGERY", "DERMATOLOGY", "GASTROENTEROLOGY", "IMMUNOLOGY", "RADIOLOGY", "PSYCHIATRY",
-      "OPHTHALMOLOGY", "UROLOGY", "ENDOCRINOLOGY", "HEMATOLOGY", "ANESTHESIOLOGY",
-      "ORTHOPAEDICS", "OBSTETRICS AND GYNECOLOGY", "DENTISTRY", "INTERNAL MEDICINE", "PATHOLOGY",
-      "INFECTIOUS DISEASES", "NEPHROLOGY", "PULMONOLOGY", "RHEUMATOLOGY", "TRANSPLANTATION",
-      "EMERGENCY MEDICINE", "GERIATRICS", "NEUROSURGERY", "OTOLARYNGOLOGY", "ALLERGOLOGY"},
-     {"Medyczny", "Lekarski", "Chirurgiczny", "Kardiologiczny", "Onkologiczny", "Pediatryczny",
-      "Neurologiczny", "Dermatologiczny", "Radiologiczny", "Okulistyczny", "Stomatologiczny",
-      "Ginekologiczny", "Ortopedyczny", "Psychiatryczny", "Anestezjologiczny", "Urologiczny",
-      "Alergologiczny", "Reumatologiczny", "Gastroenterologiczny", "Endokrynologiczny"},
-     {"Medycyna", "Chirurgia", "Kardiologia", "Onkologia", "Pediatria", "Neurologia",
-      "Psychiatria", "Stomatologia", "Medycyna Rodzinna", "Medycyna Wewnętrzna"},
-     "Medica"},
-    {"303", "nauki o kulturze fizycznej", 5,
-     {"SPORT SCIENCE", "PHYSICAL EDUCATION", "EXERCISE PHYSIOLOGY", "KINESIOLOGY",
-      "HUMAN MOVEMENT", "SPORTS MEDICINE", "RECREATION"},
-     {"Sportowy", "Wychowawczo-Fizyczny", "Rekreacyjny"},
-     {"Kultura Fizyczna", "Sport", "Turystyka i Rekreacja", "Wychowanie Fizyczne"}, "Gymnica"},
-    {"304", "nauki o zdrowiu", 14,
-     {"PUBLIC HEALTH", "NURSING", "HEALTH SCIENCES", "EPIDEMIOLOGY", "NUTRITION",
-      "REHABILITATION", "PHYSIOTHERAPY", "HEALTH POLICY", "OCCUPATIONAL HEALTH", "MIDWIFERY",
-      "HEALTH PROMOTION"},
-     {"Pielęgniarski", "Zdrowotny", "Fizjoterapeutyczny", "Rehabilitacyjny", "Epidemiologiczny",
-      "Higieniczny"},
-     {"Zdrowie Publiczne", "Pielęgniarstwo", "Fizjoterapia", "Położnictwo", "Rehabilitacja"},
-     "Hygienica"},
-    {"401", "nauki leśne", 4,
-     {"FORESTRY", "FOREST ECOLOGY", "WOOD SCIENCE", "SILVICULTURE", "FOREST MANAGEMENT"},
-     {"Leśny", "Drzewny", "Łowiecki"}, {"Leśnictwo", "Drzewnictwo", "Łowiectwo"}, "Forestalia"},
-    {"402", "rolnictwo i ogrodnictwo", 9,
-     {"AGRONOMY", "HORTICULTURE", "SOIL SCIENCE", "CROP SCIENCE", "AGRICULTURAL SCIENCE",
-      "PLANT PROTECTION", "AGRICULTURAL ENGINEERING", "PLANT BREEDING", "AGROECOLOGY"},
-     {"Rolniczy", "Ogrodniczy", "Agrotechniczny", "Gleboznawczy", "Sadowniczy"},
-     {"Rolnictwo", "Ogrodnictwo", "Agronomia", "Ochrona Roślin"}, "Agraria"},
-    {"403", "technologia żywności i żywienia", 7,
-     {"FOOD SCIENCE", "FOOD TECHNOLOGY", "FOOD CHEMISTRY", "HUMAN NUTRITION", "FOOD QUALITY",
-      "DAIRY SCIENCE"},
-     {"Spożywczy", "Żywieniowy", "Mleczarski"},
-     {"Technologia Żywności", "Żywienie Człowieka", "Jakość Żywności"}, "Alimentaria"},
-    {"404", "weterynaria", 5,
-     {"VETERINARY SCIENCE", "VETERINARY MEDICINE", "ANIMAL HEALTH", "VETERINARY PATHOLOGY",
-      "VETERINARY PARASITOLOGY"},
-     {"Weterynaryjny", "Parazytologiczny"}, {"Weterynaria", "Medycyna Weterynaryjna"},
-     "Veterinaria"},
-    {"405", "zootechnika i rybactwo", 4,
-     {"ANIMAL SCIENCE", "AQUACULTURE", "FISHERIES", "ANIMAL BREEDING", "ANIMAL NUTRITION"},
-     {"Zootechniczny", "Rybacki", "Hodowlany"}, {"Zootechnika", "Rybactwo", "Hodowla Zwierząt"},
-     "Zootechnica"},
-    {"501", "ekonomia i finanse", 24,
-     {"ECONOMICS", "FINANCE", "BANKING", "APPLIED ECONOMICS", "ECONOMETRICS", "PUBLIC FINANCE",
-      "INTERNATIONAL TRADE", "ECONOMIC POLICY", "ACCOUNTING", "INSURANCE", "TAXATION",
-      "DEVELOPMENT ECONOMICS", "LABOUR ECONOMICS", "FINANCIAL MARKETS", "MONETARY ECONOMICS",
-      "ECONOMIC STUDIES", "BEHAVIORAL ECONOMICS", "ENERGY ECONOMICS"},
-     {"Ekonomiczny", "Finansowy", "Bankowy", "Podatkowy", "Ubezpieczeniowy", "Gospodarczy",
-      "Statystyczny", "Rachunkowy", "Ekonometryczny"},
-     {"Ekonomia", "Finanse", "Bankowość", "Ekonomia i Finanse", "Rachunkowość", "Ubezpieczenia",
-      "Finanse Publiczne"},
-     "Oeconomica"},
-    {"502", "geografia społeczno-ekonomiczna i gospodarka przestrzenna", 7,
-     {"REGIONAL STUDIES", "HUMAN GEOGRAPHY", "SPATIAL PLANNING", "URBAN STUDIES", "TOURISM",
-      "RURAL DEVELOPMENT", "ECONOMIC GEOGRAPHY"},
-     {"Geograficzny", "Regionalny", "Turystyczny", "Przestrzenny"},
-     {"Gospodarka Przestrzenna", "Turystyka", "Geografia", "Rozwój Regionalny"}, "Geographica"},
-    {"503", "nauki o bezpieczeństwie", 7,
-     {"SECURITY STUDIES", "DEFENCE STUDIES", "CRISIS MANAGEMENT", "STRATEGIC STUDIES",
-      "TERRORISM STUDIES", "INTERNAL SECURITY"},
-     {"Wojskowy", "Obronny", "Strategiczny", "Policyjny"},
-     {"Bezpieczeństwo", "Obronność", "Bezpieczeństwo Wewnętrzne"}, "Securitatis"},
-    {"504", "nauki o komunikacji społecznej i mediach", 7,
-     {"MEDIA STUDIES", "COMMUNICATION", "JOURNALISM", "INFORMATION SCIENCE", "DIGITAL MEDIA",
-      "LIBRARY SCIENCE", "PUBLIC RELATIONS"},
-     {"Medioznawczy", "Prasoznawczy", "Bibliotekoznawczy", "Bibliologiczny", "Dziennikarski"},
-     {"Media", "Bibliologia", "Komunikacja Społeczna", "Dziennikarstwo"}, "Communicationis"},
-    {"505", "nauki o polityce i administracji", 12,
-     {"POLITICAL SCIENCE", "PUBLIC ADMINISTRATION", "INTERNATIONAL RELATIONS",
-      "EUROPEAN INTEGRATION", "PUBLIC POLICY", "POLITICAL THEORY", "AREA STUDIES",
-      "LOCAL GOVERNMENT", "DIPLOMACY"},
-     {"Politologiczny", "Administracyjny", "Polityczny", "Samorządowy", "Wschodnioznawczy"},
-     {"Politologia", "Administracja", "Stosunki Międzynarodowe", "Samorząd Terytorialny"},
-     "Politica"},
-    {"506", "nauki o zarządzaniu i jakości", 22,
-     {"MANAGEMENT", "BUSINESS", "MARKETING", "QUALITY MANAGEMENT", "OPERATIONS RESEARCH",
-      "ENTREPRENEURSHIP", "ORGANIZATIONAL BEHAVIOR", "LOGISTICS", "HUMAN RESOURCE MANAGEMENT",
-      "PROJECT MANAGEMENT", "SUPPLY CHAIN MANAGEMENT", "INNOVATION", "CORPORATE GOVERNANCE",
-      "BUSINESS ETHICS", "KNOWLEDGE MANAGEMENT", "CONSUMER RESEARCH"},
-     {"Organizacyjny", "Marketingowy", "Logistyczny", "Menedżerski", "Handlowy",
-      "Towaroznawczy", "Kadrowy", "Przedsiębiorczy"},
-     {"Organizacja i Zarządzanie", "Zarządzanie", "Marketing", "Logistyka",
-      "Zarządzanie Jakością", "Przedsiębiorczość", "Zarządzanie Zasobami Ludzkimi"},
-     "Organizationis"},
-    {"507", "nauki prawne", 16,
-     {"LAW", "CRIMINAL LAW", "INTERNATIONAL LAW", "EUROPEAN LAW", "LEGAL THEORY",
-      "CONSTITUTIONAL LAW", "CRIMINOLOGY", "HUMAN RIGHTS", "LABOUR LAW", "CIVIL LAW",
-      "ADMINISTRATIVE LAW", "LEGAL HISTORY", "TAX LAW", "COMPARATIVE LAW"},
-     {"Prawniczy", "Prawny", "Sądowy", "Legislacyjny", "Notarialny", "Konstytucyjny",
-      "Kryminologiczny", "Penitencjarny"},
-     {"Prawo", "Kryminologia", "Prawo i Administracja", "Prawo Karne", "Prawo Cywilne",
-      "Prawo Pracy"},
-     "Iuridica"},
-    {"508", "nauki socjologiczne", 10,
-     {"SOCIOLOGY", "SOCIAL RESEARCH", "DEMOGRAPHY", "SOCIAL POLICY", "MIGRATION STUDIES",
-      "SOCIAL WORK", "GENDER STUDIES", "YOUTH STUDIES"},
-     {"Socjologiczny", "Społeczny", "Demograficzny", "Ludnościowy"},
-     {"Socjologia", "Polityka Społeczna", "Praca Socjalna", "Demografia"}, "Sociologica"},
-    {"509", "pedagogika", 13,
-     {"EDUCATION", "PEDAGOGY", "HIGHER EDUCATION", "SPECIAL EDUCATION", "TEACHER EDUCATION",
-      "EDUCATIONAL RESEARCH", "ADULT EDUCATION", "EARLY CHILDHOOD EDUCATION",
-      "EDUCATIONAL TECHNOLOGY"},
-     {"Pedagogiczny", "Edukacyjny", "Dydaktyczny", "Oświatowy", "Wychowawczy"},
-     {"Pedagogika", "Edukacja", "Dydaktyka", "Pedagogika Specjalna", "Edukacja Dorosłych"},
-     "Paedagogica"},
-    {"510", "psychologia", 11,
-     {"PSYCHOLOGY", "COGNITIVE PSYCHOLOGY", "CLINICAL PSYCHOLOGY", "SOCIAL PSYCHOLOGY",
-      "DEVELOPMENTAL PSYCHOLOGY", "PSYCHOTHERAPY", "HEALTH PSYCHOLOGY", "NEUROPSYCHOLOGY",
-      "PERSONALITY RESEARCH"},
-     {"Psychologiczny", "Psychoterapeutyczny", "Poznawczy", "Neuropsychologiczny"},
-     {"Psychologia", "Psychoterapia", "Psychologia Kliniczna"}, "Psychologica"},
-    {"511", "nauki o rodzinie", 3,
-     {"FAMILY STUDIES", "MARRIAGE AND FAMILY", "CHILDHOOD STUDIES", "FAMILY POLICY"},
-     {"Rodzinny", "Małżeński"}, {"Nauki o Rodzinie", "Rodzina", "Rodzina i Wychowanie"},
-     "Familiae"},
-    {"601", "nauki teologiczne", 7,
-     {"THEOLOGY", "BIBLICAL STUDIES", "CHURCH HISTORY", "PASTORAL THEOLOGY", "PATRISTICS",
-      "CANON LAW", "LITURGICAL STUDIES", "MISSIOLOGY"},
-     {"Teologiczny", "Biblijny", "Liturgiczny", "Patrystyczny", "Ekumeniczny", "Pastoralny"},
-     {"Teologia", "Biblistyka", "Prawo Kanoniczne", "Liturgika"}, "Theologica"},
-    {"701", "matematyka", 12,
-     {"MATHEMATICS", "APPLIED MATHEMATICS", "ALGEBRA", "NUMBER THEORY", "FUNCTIONAL ANALYSIS",
-      "PROBABILITY", "COMBINATORICS", "TOPOLOGY", "DIFFERENTIAL EQUATIONS", "GEOMETRY",
-      "MATHEMATICAL LOGIC", "STATISTICS", "NUMERICAL ANALYSIS", "MATHEMATICAL PHYSICS"},
-     {"Matematyczny", "Statystyczny", "Probabilistyczny"},
-     {"Matematyka", "Matematyka Stosowana", "Statystyka", "Dydaktyka Matematyki"},
-     "Mathematica"},
-    {"702", "astronomia", 3,
-     {"ASTRONOMY", "ASTROPHYSICS", "PLANETARY SCIENCE", "COSMOLOGY", "SPACE SCIENCE"},
-     {"Astronomiczny", "Kosmiczny"}, {"Astronomia", "Astrofizyka"}, "Astronomica"},
-    {"703", "informatyka", 10,
-     {"COMPUTER SCIENCE", "ALGORITHMS", "ARTIFICIAL INTELLIGENCE", "MACHINE LEARNING",
-      "THEORETICAL COMPUTER SCIENCE", "DATA SCIENCE", "COMPUTATIONAL LOGIC",
-      "PATTERN RECOGNITION", "COMPUTATIONAL INTELLIGENCE", "COMPUTER GRAPHICS",
-      "KNOWLEDGE ENGINEERING", "SOFT COMPUTING"},
-     {"Informatyczny", "Algorytmiczny", "Obliczeniowy"},
-     {"Informatyka", "Informatyka Stosowana", "Sztuczna Inteligencja"}, "Informatica"},
-    {"704", "nauki fizyczne", 12,
-     {"PHYSICS", "CONDENSED MATTER", "OPTICS", "NUCLEAR PHYSICS", "QUANTUM PHYSICS",
-      "PLASMA PHYSICS", "PARTICLE PHYSICS", "ACOUSTICS", "BIOPHYSICS", "SOLID STATE PHYSICS",
-      "LOW TEMPERATURE PHYSICS", "ATOMIC PHYSICS"},
-     {"Fizyczny", "Optyczny", "Akustyczny", "Jądrowy"},
-     {"Fizyka", "Optyka", "Akustyka", "Biofizyka"}, "Physica"},
-    {"705", "nauki chemiczne", 14,
-     {"CHEMISTRY", "ORGANIC CHEMISTRY", "ANALYTICAL CHEMISTRY", "PHYSICAL CHEMISTRY",
-      "ELECTROCHEMISTRY", "INORGANIC CHEMISTRY", "POLYMER CHEMISTRY", "BIOCHEMISTRY",
-      "CRYSTALLOGRAPHY", "SPECTROSCOPY", "COORDINATION CHEMISTRY", "COLLOID SCIENCE"},
-     {"Chemiczny", "Analityczny", "Biochemiczny", "Krystalograficzny", "Polimerowy"},
-     {"Chemia", "Chemia Analityczna", "Biochemia", "Chemia Organiczna"}, "Chimica"},
-    {"706", "nauki biologiczne", 20,
-     {"BIOLOGY", "ECOLOGY", "GENETICS", "MICROBIOLOGY", "BOTANY", "ZOOLOGY", "MOLECULAR BIOLOGY",
-      "CELL BIOLOGY", "EVOLUTIONARY BIOLOGY", "ENTOMOLOGY", "PLANT PHYSIOLOGY", "PARASITOLOGY",
-      "BIODIVERSITY", "MYCOLOGY", "ORNITHOLOGY", "HYDROBIOLOGY", "NEUROSCIENCE",
-      "BIOTECHNOLOGY"},
-     {"Biologiczny", "Botaniczny", "Zoologiczny", "Ekologiczny", "Genetyczny",
-      "Mikrobiologiczny", "Przyrodniczy", "Entomologiczny", "Ornitologiczny"},
-     {"Biologia", "Botanika", "Zoologia", "Ekologia", "Genetyka", "Mikrobiologia",
-      "Biotechnologia"},
-     "Biologica"},
-    {"707", "nauki o Ziemi i środowisku", 12,
-     {"GEOLOGY", "GEOPHYSICS", "OCEANOGRAPHY", "HYDROLOGY", "CLIMATE RESEARCH", "GEOCHEMISTRY",
-      "ENVIRONMENTAL SCIENCES", "METEOROLOGY", "PALEONTOLOGY", "MINERALOGY", "GEOMORPHOLOGY",
-      "PHYSICAL GEOGRAPHY", "SEDIMENTOLOGY"},
-     {"Geologiczny", "Hydrologiczny", "Meteorologiczny", "Geofizyczny", "Mineralogiczny",
-      "Paleontologiczny", "Polarny"},
-     {"Geologia", "Ochrona Środowiska", "Hydrologia", "Klimatologia", "Geografia Fizyczna"},
-     "Geologica"},
-    {"801", "sztuki filmowe i teatralne", 3,
-     {"FILM", "THEATRE", "PERFORMING ARTS", "CINEMA STUDIES", "DRAMA"},
-     {"Teatralny", "Filmowy", "Sceniczny"}, {"Teatr", "Film", "Sztuka Filmowa"}, "Theatralia"},
-    {"802", "sztuki muzyczne", 3,
-     {"MUSIC", "MUSIC PERFORMANCE", "MUSIC EDUCATION", "COMPOSITION", "MUSIC THEORY"},
-     {"Muzyczny", "Wokalny", "Instrumentalny"}, {"Muzyka", "Edukacja Muzyczna", "Kompozycja"},
-     "Musicologica"},
-    {"803", "sztuki plastyczne i konserwacja dzieł sztuki", 3,
-     {"FINE ARTS", "CONSERVATION", "DESIGN", "VISUAL ARTS", "HERITAGE SCIENCE",
-      "GRAPHIC DESIGN"},
-     {"Plastyczny", "Konserwatorski", "Graficzny", "Muzealny"},
-     {"Sztuki Plastyczne", "Konserwacja Zabytków", "Muzealnictwo", "Projektowanie"},
-     "Artium Pulchrarum"},
-};
-// clang-format on
-
-const Words kEnglishQualifiers = {
-    "APPLIED",     "THEORETICAL",  "COMPARATIVE",   "CONTEMPORARY", "INTERDISCIPLINARY",
-    "EMPIRICAL",   "QUANTITATIVE", "COMPUTATIONAL", "EXPERIMENTAL", "HISTORICAL",
-    "MODERN",      "ADVANCED",     "INTEGRATIVE",   "GLOBAL",       "STRATEGIC",
-    "SUSTAINABLE", "CRITICAL",     "DIGITAL"};
-const Words kMedicalQualifiers = {"CLINICAL",       "EXPERIMENTAL", "TRANSLATIONAL", "PREVENTIVE",
-                                  "APPLIED",        "COMPARATIVE",  "PEDIATRIC",     "MOLECULAR",
-                                  "INTERVENTIONAL", "FAMILY",       "ACUTE",         "INTEGRATIVE"};
-const Words kEnglishRegions = {"EUROPEAN",      "AMERICAN",       "BRITISH",
-                               "SCANDINAVIAN",  "ASIAN",          "CENTRAL EUROPEAN",
-                               "EAST EUROPEAN", "NORDIC",         "CANADIAN",
-                               "AUSTRALIAN",    "BALTIC",         "POLISH",
-                               "JAPANESE",      "CHINESE",        "AFRICAN",
-                               "MEDITERRANEAN", "LATIN AMERICAN", "IRISH",
-                               "GERMAN",        "INDIAN",         "KOREAN",
-                               "SOUTH AFRICAN", "SLAVONIC",       "CRACOW",
-                               "WARSAW",        "SILESIAN",       "POMERANIAN",
-                               "CARPATHIAN",    "DANUBE",         "ADRIATIC",
-                               "IBERIAN",       "ALPINE",         "JAGIELLONIAN",
-                               "BALKAN",        "TRANSATLANTIC",  "ARAB",
-                               "TURKISH",       "HELLENIC",       "CZECH",
-                               "HUNGARIAN"};
-const Words kEnglishSuffixes = {
-    "RESEARCH",       "LETTERS",      "QUARTERLY", "TODAY",       "REPORTS",     "REVIEWS",
-    "FORUM",          "PERSPECTIVES", "INSIGHTS",  "AND SOCIETY", "IN PRACTICE", "BULLETIN",
-    "COMMUNICATIONS", "REVIEW",       "NOTES",     "HORIZONS",    "JOURNAL",     "ANNUAL",
-    "ARCHIVES",       "DIGEST",       "UPDATE",    "CHRONICLE"};
-const Words kEnglishLeads = {"STUDIES IN ",         "FRONTIERS IN ", "TRENDS IN ",   "RESEARCH IN ",
-                             "CURRENT OPINION IN ", "PROGRESS IN ",  "PROBLEMS OF ", "ISSUES IN ",
-                             "TOPICS IN ",          "ARCHIVES OF "};
-const Words kSocietyLeads = {"JOURNAL OF THE ", "BULLETIN OF THE ", "PROCEEDINGS OF THE ",
-                             "TRANSACTIONS OF THE "};
-const Words kLatinNations = {"POLONICA", "HUNGARICA", "SCANDINAVICA", "BOHEMICA",
-                             "BALTICA",  "EUROPAEA",  "GERMANICA",    "SLOVACA"};
-const Words kPublishers = {"IEEE", "ACM", "IET", "SIAM"};
-const Words kQuoteWordsEn = {"FORUM", "HORIZONS", "PERSPECTIVES", "NEXUS", "DIALOGUE", "AGORA"};
-const Words kSemicolonTailsEn = {"NEW SERIES", "SERIES A",      "SERIES B",
-                                 "SUPPLEMENT", "SPECIAL ISSUE", "PROCEEDINGS"};
-
-// Adjectives are kept in the masculine singular ("Łódzki": Rocznik Łódzki); the plural used with
-// Studia, Prace, Zeszyty is derived from it (Studia Łódzkie), see plural() below.
-const Words kRegions = {
-    "Łódzki",        "Śląski",        "Gdański",   "Poznański",   "Krakowski",    "Warszawski",
-    "Lubelski",      "Wrocławski",    "Toruński",  "Białostocki", "Rzeszowski",   "Olsztyński",
-    "Pomorski",      "Mazowiecki",    "Podlaski",  "Kielecki",    "Opolski",      "Świętokrzyski",
-    "Szczeciński",   "Sądecki",       "Żywiecki",  "Kaszubski",   "Wielkopolski", "Małopolski",
-    "Zamojski",      "Przemyski",     "Tarnowski", "Elbląski",    "Bydgoski",     "Koszaliński",
-    "Zielonogórski", "Częstochowski", "Radomski",  "Płocki",      "Siedlecki",    "Gnieźnieński",
-    "Podkarpacki",   "Lubuski",       "Warmiński", "Kujawski"};
-// Adjectives that go with any discipline: Polski Przegląd Chirurgiczny, Nowe Studia Prawnicze.
-const Words kPolishGeneral = {
-    "Polski",         "Nowy",       "Współczesny",        "Akademicki", "Uniwersytecki",
-    "Międzynarodowy", "Europejski", "Środkowoeuropejski", "Słowiański"};
-const Words kPolishSingularHeads = {"Przegląd", "Kwartalnik", "Rocznik",
-                                    "Biuletyn", "Półrocznik", "Miesięcznik"};
-const Words kPolishPluralHeads = {"Studia",    "Prace",    "Zeszyty",  "Roczniki",
-                                  "Materiały", "Rozprawy", "Problemy", "Wiadomości"};
-const Words kInstitutions = {
-    "Uniwersytetu Łódzkiego",
-    "Uniwersytetu Śląskiego w Katowicach",
-    "Politechniki Śląskiej",
-    "Politechniki Łódzkiej",
-    "Uniwersytetu Ekonomicznego w Krakowie",
-    "Uniwersytetu Ekonomicznego w Poznaniu",
-    "Uniwersytetu Gdańskiego",
-    "Uniwersytetu Szczecińskiego",
-    "Uniwersytetu Rzeszowskiego",
-    "Uniwersytetu Zielonogórskiego",
-    "Politechniki Świętokrzyskiej",
-    "Politechniki Częstochowskiej",
-    "Politechniki Białostockiej",
-    "Politechniki Poznańskiej",
-    "Politechniki Rzeszowskiej",
-    "Akademii Morskiej w Gdyni",
-    "Szkoły Głównej Gospodarstwa Wiejskiego w Warszawie",
-    "Uniwersytetu Przyrodniczego we Wrocławiu",
-    "Wyższej Szkoły Bankowej w Poznaniu",
-    "Katolickiego Uniwersytetu Lubelskiego",
-    "Uniwersytetu Mikołaja Kopernika w Toruniu",
-    "Uniwersytetu Warmińsko-Mazurskiego w Olsztynie",
-    "Akademii Pomorskiej w Słupsku",
-    "Uniwersytetu Jana Kochanowskiego w Kielcach",
-    "Państwowej Wyższej Szkoły Zawodowej w Nowym Sączu",
-    "Wojskowej Akademii Technicznej",
-    "Akademii Wychowania Fizycznego we Wrocławiu",
-    "Uniwersytetu Kazimierza Wielkiego w Bydgoszczy",
-    "Akademii im. Jana Długosza w Częstochowie",
-    "Uniwersytetu Opolskiego",
-    "Uniwersytetu Pedagogicznego w Krakowie",
-};
-const Words kPolishSuffixes = {"Studia i Materiały",
-                               "Teoria i Praktyka",
-                               "Przeszłość i Teraźniejszość",
-                               "Tradycja i Współczesność",
-                               "Źródła i Interpretacje",
-                               "Rozprawy i Szkice",
-                               "Myśl i Działanie",
-                               "Pamięć i Tożsamość",
-                               "Kwartalnik Naukowy",
-                               "Studia Interdyscyplinarne",
-                               "Nauka – Dydaktyka – Praktyka",
-                               "Zeszyty Naukowe",
-                               "Prace Naukowe",
-                               "Badania i Rozwój",
-                               "Społeczeństwo – Gospodarka – Środowisko",
-                               "Wyzwania Współczesności",
-                               "Zagadnienia Wybrane"};
-const Words kLatinUniversities = {"Lodziensis",   "Wratislaviensis", "Nicolai Copernici",
-                                  "Lublinensis",  "Silesiensis",     "Gedanensis",
-                                  "Posnaniensis", "Cracoviensis",    "Stetinensis"};
-const Words kQuoteWordsPl = {"Forum",    "Horyzonty", "Perspektywy", "Dialogi",
-                             "Rozprawy", "Źródła",    "Ślady",       "Świat i Słowo"};
-const Words kSemicolonTailsPl = {"Nowa Seria",          "Zeszyt Specjalny",   "Suplement",
-                                 "Seria Humanistyczna", "Kwartalnik Naukowy", "Materiały"};
-
-struct CyrillicSubject
-{
-    std::string_view ruNominative;
-    std::string_view ruGenitive;
-    std::string_view ukNominative;
-    std::string_view code;
-};
-
-const std::vector<CyrillicSubject> kCyrillicSubjects = {
-    {"Философия", "философии", "Філософія", "102"},
-    {"История", "истории", "Історія", "103"},
-    {"Языкознание", "языкознания", "Мовознавство", "104"},
-    {"Литературоведение", "литературоведения", "Літературознавство", "105"},
-    {"Культурология", "культурологии", "Культурологія", "106"},
-    {"Экономика", "экономики", "Економіка", "501"},
-    {"Право", "права", "Право", "507"},
-    {"Психология", "психологии", "Психологія", "510"},
-    {"Социология", "социологии", "Соціологія", "508"},
-    {"Педагогика", "педагогики", "Педагогіка", "509"},
-    {"Политология", "политологии", "Політологія", "505"},
-    {"Математика", "математики", "Математика", "701"},
-    {"Информатика", "информатики", "Інформатика", "703"},
-    {"Физика", "физики", "Фізика", "704"},
-    {"Химия", "химии", "Хімія", "705"},
-    {"Биология", "биологии", "Біологія", "706"},
-    {"Геология", "геологии", "Геологія", "707"},
-    {"Медицина", "медицины", "Медицина", "302"},
-    {"Теология", "теологии", "Теологія", "601"},
-};
-const Words kRussianUniversities = {"Московского университета",
-                                    "Санкт-Петербургского университета",
-                                    "Томского государственного университета",
-                                    "Новосибирского государственного университета",
-                                    "Казанского университета",
-                                    "Воронежского государственного университета",
-                                    "Белорусского государственного университета"};
-const Words kUkrainianUniversities = {
-    "Київського національного університету", "Львівського університету",
-    "Харківського національного університету", "Одеського національного університету",
-    "Національного університету «Києво-Могилянська академія»"};
-
-// Conference topics; the tag says which of the two conference disciplines a topic leans to:
-// 0 = informatyka techniczna i telekomunikacja (203), 1 = informatyka (703), 2 = either.
-struct Topic
-{
-    std::string_view english;
-    int lean;
-};
-
-const std::vector<Topic> kConferenceTopics = {
-    {"Machine Learning", 1},
-    {"Computer Vision", 2},
-    {"Software Engineering", 0},
-    {"Distributed Computing Systems", 2},
-    {"Artificial Intelligence", 1},
-    {"Data Mining", 1},
-    {"Database Systems", 2},
-    {"Computational Complexity", 1},
-    {"Algorithms and Data Structures", 1},
-    {"Automated Reasoning", 1},
-    {"Formal Methods", 1},
-    {"Programming Languages", 1},
-    {"Computer Networks", 0},
-    {"Wireless Communications", 0},
-    {"Signal Processing", 0},
-    {"Embedded Systems", 0},
-    {"Information Security", 2},
-    {"Cryptography", 1},
-    {"Human-Computer Interaction", 2},
-    {"Robotics and Automation", 0},
-    {"Cloud Computing", 0},
-    {"Parallel Processing", 2},
-    {"Natural Language Processing", 1},
-    {"Knowledge Representation", 1},
-    {"Computer Graphics", 2},
-    {"Internet of Things", 0},
-    {"Optical Communications", 0},
-    {"Antennas and Propagation", 0},
-    {"Mobile Computing", 0},
-    {"Logic in Computer Science", 1},
-    {"Theory of Computing", 1},
-    {"Pattern Recognition", 2},
-    {"Evolutionary Computation", 1},
-    {"Neural Networks", 2},
-    {"Web Engineering", 0},
-    {"Information Retrieval", 1},
-    {"Quantum Computing", 1},
-    {"Computer Architecture", 0},
-    {"VLSI Design", 0},
-    {"Microwave Techniques", 0},
-    {"Multimedia and Expo", 0},
-    {"Network Protocols", 0},
-    {"Model-Driven Engineering", 0},
-    {"Operating Systems Principles", 2},
-    {"Computational Geometry", 1},
-    {"Semantic Web", 1},
-    {"Big Data", 2},
-    {"Bioinformatics", 1},
-    {"Satellite Communications", 0},
-    {"Requirements Engineering", 0},
-    {"Autonomous Agents and Multiagent Systems", 1},
-    {"Intelligent Transportation Systems", 0},
-};
-const Words kConferencePatterns = {"International Conference on ",
-                                   "IEEE International Conference on ",
-                                   "ACM Symposium on ",
-                                   "International Symposium on ",
-                                   "European Conference on ",
-                                   "Annual Conference on ",
-                                   "International Workshop on ",
-                                   "Asia-Pacific Conference on ",
-                                   "IEEE Symposium on ",
-                                   "International Joint Conference on ",
-                                   "Conference on ",
-                                   "Workshop on "};
-const Words kConferenceTopicPrefixes = {"Advances in ", "Applications of ", "Foundations of ",
-                                        "Theory and Practice of ", "Trends in "};
-
-struct PolishTopic
-{
-    std::string_view genitive; // "Sztucznej Inteligencji"
-    int lean;
-};
-
-const std::vector<PolishTopic> kPolishConferenceTopics = {
-    {"Informatyki", 1},
-    {"Telekomunikacji", 0},
-    {"Inżynierii Oprogramowania", 0},
-    {"Sztucznej Inteligencji", 1},
-    {"Systemów Rozproszonych", 2},
-    {"Sieci Komputerowych", 0},
-    {"Grafiki Komputerowej", 2},
-    {"Automatyki i Robotyki", 0},
-    {"Przetwarzania Sygnałów", 0},
-    {"Bezpieczeństwa Systemów Informatycznych", 2},
-    {"Metod Numerycznych", 1},
-    {"Rozpoznawania Obrazów", 1},
-    {"Baz Danych", 2},
-    {"Elektroniki", 0},
-    {"Informatyki Stosowanej", 2},
-    {"Radiokomunikacji i Teleinformatyki", 0},
-    {"Logiki i Teorii Obliczeń", 1},
-};
-const Words kPolishConferencePatterns = {"Krajowa Konferencja ",        "Ogólnopolska Konferencja ",
-                                         "Konferencja Naukowa ",        "Polska Konferencja ",
-                                         "Międzynarodowa Konferencja ", "Konferencja "};
-
-// ---------------------------------------------------------------------------------------------
 // Small text helpers
 
 std::size_t codePoints(std::string_view s)
@@ -698,10 +134,453 @@ std::string concat(std::initializer_list<std::string_view> parts)
     return out;
 }
 
+template <typename T> bool parseNumber(std::string_view text, T &out)
+{
+    if (text.empty()) return false;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Word tables
+
+struct Discipline
+{
+    std::string code;
+    std::string name;
+    std::uint32_t weight = 0; // how often it is a journal's main discipline
+    Words english;            // upper-case subject phrases
+    Words adjectives; // masculine singular, "Historyczny": Przegląd Historyczny, Studia Historyczne
+    Words nouns;      // nominative, title case: "Historia", "Organizacja i Zarządzanie"
+    std::string latin; // "Historica": Folia Historica, ACTA HISTORICA POLONICA
+};
+
 int fieldOf(const Discipline &d)
 {
     return d.code[0] - '0';
 }
+
+// The journals file has one marker column per discipline, and the real list has 47 of them.
+constexpr std::size_t kDisciplineCount = 47;
+using Marks = std::array<bool, kDisciplineCount>;
+
+struct CyrillicSubject
+{
+    std::string code; // the discipline it belongs to
+    std::string ruNominative;
+    std::string ruGenitive;
+    std::string ukNominative;
+};
+
+// A conference topic and which of the two conference disciplines it leans to:
+// 0 = informatyka techniczna i telekomunikacja (203), 1 = informatyka (703), 2 = either.
+struct Topic
+{
+    std::string text; // English, or Polish in the genitive: "Sztucznej Inteligencji"
+    int lean = 2;
+};
+
+// Leads, patterns and prefixes ("TRENDS IN", "Workshop on") are kept without the space that joins
+// them to what follows: a trailing space in a text file is too easily lost.
+struct WordTables
+{
+    std::vector<Discipline> disciplines; // in file order
+    Words englishQualifiers;
+    Words medicalQualifiers;
+    Words englishRegions;
+    Words englishSuffixes;
+    Words englishLeads;
+    Words societyLeads;
+    Words latinNations;
+    Words publishers;
+    Words quoteWordsEn;
+    Words semicolonTailsEn;
+    Words polishRegions; // masculine singular; plural() makes the form for Studia, Prace, Zeszyty
+    Words polishGeneral;
+    Words polishSingularHeads;
+    Words polishPluralHeads;
+    Words institutions;
+    Words polishSuffixes;
+    Words latinUniversities;
+    Words quoteWordsPl;
+    Words semicolonTailsPl;
+    std::vector<CyrillicSubject> cyrillicSubjects;
+    Words russianUniversities;
+    Words ukrainianUniversities;
+    std::vector<Topic> conferenceTopics;
+    Words conferencePatterns;
+    Words conferenceTopicPrefixes;
+    std::vector<Topic> polishConferenceTopics;
+    Words polishConferencePatterns;
+};
+
+// The tables that are plain word lists, by their name in the file.
+const auto kWordLists = std::to_array<std::pair<std::string_view, Words WordTables::*>>({
+    {"english-qualifiers", &WordTables::englishQualifiers},
+    {"medical-qualifiers", &WordTables::medicalQualifiers},
+    {"english-regions", &WordTables::englishRegions},
+    {"english-suffixes", &WordTables::englishSuffixes},
+    {"english-leads", &WordTables::englishLeads},
+    {"society-leads", &WordTables::societyLeads},
+    {"latin-nations", &WordTables::latinNations},
+    {"publishers", &WordTables::publishers},
+    {"english-quote-words", &WordTables::quoteWordsEn},
+    {"english-semicolon-tails", &WordTables::semicolonTailsEn},
+    {"polish-regions", &WordTables::polishRegions},
+    {"polish-general", &WordTables::polishGeneral},
+    {"polish-singular-heads", &WordTables::polishSingularHeads},
+    {"polish-plural-heads", &WordTables::polishPluralHeads},
+    {"institutions", &WordTables::institutions},
+    {"polish-suffixes", &WordTables::polishSuffixes},
+    {"latin-universities", &WordTables::latinUniversities},
+    {"polish-quote-words", &WordTables::quoteWordsPl},
+    {"polish-semicolon-tails", &WordTables::semicolonTailsPl},
+    {"russian-universities", &WordTables::russianUniversities},
+    {"ukrainian-universities", &WordTables::ukrainianUniversities},
+    {"conference-patterns", &WordTables::conferencePatterns},
+    {"conference-topic-prefixes", &WordTables::conferenceTopicPrefixes},
+    {"polish-conference-patterns", &WordTables::polishConferencePatterns},
+});
+
+// The per-discipline lists: lines of "code|word|word|...".
+const auto kDisciplineLists = std::to_array<std::pair<std::string_view, Words Discipline::*>>({
+    {"english-subjects", &Discipline::english},
+    {"polish-adjectives", &Discipline::adjectives},
+    {"polish-nouns", &Discipline::nouns},
+});
+
+// ---------------------------------------------------------------------------------------------
+// Reading the word tables
+//
+// The file is ours, but it is edited by hand, so it is checked as closely as any input: a table
+// that is missing or empty would otherwise end in a division by zero deep inside the title
+// making, and a 48th discipline would overrun the journals' marker columns.
+
+constexpr std::size_t kMaxWordsFileSize = std::size_t(1) << 20; // the real one is about 40 KiB
+
+struct Entry
+{
+    std::size_t line = 0;
+    std::vector<std::string> fields;
+};
+
+struct Table
+{
+    std::size_t line = 0; // of its "[name]"
+    std::vector<Entry> entries;
+    bool used = false;
+};
+
+using Tables = std::map<std::string, Table, std::less<>>;
+
+struct WordsError
+{
+    std::size_t line = 0; // 0 when the fault is not on one line
+    std::string why;
+};
+
+bool fail(WordsError &error, std::size_t line, std::string why)
+{
+    error = {line, std::move(why)};
+    return false;
+}
+
+std::string_view trimmed(std::string_view s)
+{
+    constexpr std::string_view blanks = " \t\r"; // \r: the file may have Windows line ends
+    const std::size_t first = s.find_first_not_of(blanks);
+    if (first == std::string_view::npos) return {};
+    return s.substr(first, s.find_last_not_of(blanks) - first + 1);
+}
+
+bool isUtf8(std::string_view s)
+{
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        std::size_t extra = 0;
+        std::uint32_t cp = 0;
+        if (c < 0x80) {
+            cp = c;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            extra = 1;
+            cp = c & 0x1Fu;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            extra = 2;
+            cp = c & 0x0Fu;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            extra = 3;
+            cp = c & 0x07u;
+        } else {
+            return false;
+        }
+        if (s.size() - i <= extra) return false;
+        for (std::size_t k = 1; k <= extra; ++k) {
+            const auto cc = static_cast<unsigned char>(s[i + k]);
+            if ((cc & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (cc & 0x3Fu);
+        }
+        // Overlong forms, UTF-16 surrogates and code points past U+10FFFF.
+        static constexpr std::array<std::uint32_t, 4> kLeast = {0, 0x80, 0x800, 0x10000};
+        if (cp < kLeast[extra] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+// Words go into titles as they are: a control character would break a line of the catalogue.
+bool checkField(std::string_view field, std::string &why)
+{
+    if (field.empty())
+        why = "an empty field";
+    else if (!isUtf8(field))
+        why = "a field that is not UTF-8";
+    else if (std::any_of(field.begin(), field.end(),
+                         [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }))
+        why = "a control character in a field";
+    else
+        return true;
+    return false;
+}
+
+// The syntax only: tables, entries and their fields. What the entries mean is TablesReader's part.
+bool splitTables(std::string_view text, Tables &tables, WordsError &error)
+{
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3); // some editors add one
+    Table *current = nullptr;
+    for (std::size_t lineNo = 1; !text.empty(); ++lineNo) {
+        const std::size_t end = std::min(text.find('\n'), text.size());
+        const std::string_view line = trimmed(text.substr(0, end));
+        text.remove_prefix(std::min(end + 1, text.size()));
+        if (line.empty() || line.front() == '#') continue;
+        if (line.front() == '[') {
+            const std::string_view name =
+                line.back() == ']' ? trimmed(line.substr(1, line.size() - 2)) : std::string_view();
+            if (name.empty()) return fail(error, lineNo, "a table name goes in brackets: [name]");
+            const auto [it, fresh] = tables.try_emplace(std::string(name));
+            if (!fresh)
+                return fail(error, lineNo,
+                            concat({"the table [", name, "] began already on line ",
+                                    std::to_string(it->second.line)}));
+            it->second.line = lineNo;
+            current = &it->second;
+            continue;
+        }
+        if (current == nullptr) return fail(error, lineNo, "an entry before the first [table]");
+        Entry entry{lineNo, {}};
+        for (std::size_t from = 0; from <= line.size();) {
+            const std::size_t bar = std::min(line.find('|', from), line.size());
+            const std::string_view field = trimmed(line.substr(from, bar - from));
+            std::string why;
+            if (!checkField(field, why)) return fail(error, lineNo, why);
+            entry.fields.emplace_back(field);
+            from = bar + 1;
+        }
+        current->entries.push_back(std::move(entry));
+    }
+    return true;
+}
+
+// Turns the tables into WordTables and checks that the generator can use what they say.
+class TablesReader
+{
+public:
+    explicit TablesReader(Tables &tables) : m_tables(tables) {}
+
+    bool read(WordTables &w)
+    {
+        if (!disciplines(w.disciplines)) return false;
+        for (const auto &[name, list] : kDisciplineLists)
+            if (!disciplineWords(name, list, w.disciplines)) return false;
+        for (const auto &[name, list] : kWordLists)
+            if (!words(name, w.*list)) return false;
+        return cyrillicSubjects(w.cyrillicSubjects, w.disciplines) &&
+               topics("conference-topics", w.conferenceTopics) &&
+               topics("polish-conference-topics", w.polishConferenceTopics) && noneLeft();
+    }
+
+    const WordsError &error() const { return m_error; }
+
+private:
+    // A table's entries; it must be there and hold at least one.
+    const std::vector<Entry> *take(std::string_view name)
+    {
+        const auto it = m_tables.find(name);
+        if (it == m_tables.end() || it->second.entries.empty()) {
+            fail(m_error, 0, concat({"the table [", name, "] is missing or empty"}));
+            return nullptr;
+        }
+        it->second.used = true;
+        return &it->second.entries;
+    }
+
+    bool fields(const Entry &e, std::string_view table, std::size_t want, std::string_view shape)
+    {
+        if (e.fields.size() == want) return true;
+        return fail(m_error, e.line,
+                    concat({"an entry of [", table, "] has ", std::to_string(e.fields.size()),
+                            " fields where it wants ", std::to_string(want), ": ", shape}));
+    }
+
+    bool disciplines(std::vector<Discipline> &out)
+    {
+        const std::vector<Entry> *entries = take("disciplines");
+        if (entries == nullptr) return false;
+        for (const Entry &e : *entries) {
+            if (!fields(e, "disciplines", 4, "code|name|weight|Latin word")) return false;
+            Discipline d;
+            d.code = e.fields[0];
+            d.name = e.fields[1];
+            d.latin = e.fields[3];
+            if (!isCode(d.code))
+                return fail(m_error, e.line, "a discipline code is three digits, not " + d.code);
+            if (findDiscipline(out, d.code) != nullptr)
+                return fail(m_error, e.line, "the discipline code " + d.code + " comes twice");
+            if (!parseNumber(e.fields[2], d.weight) || d.weight < 1 || d.weight > 1000)
+                return fail(m_error, e.line,
+                            "a discipline weight is a whole number from 1 to 1000, not " +
+                                e.fields[2]);
+            out.push_back(std::move(d));
+        }
+        if (out.size() != kDisciplineCount)
+            return fail(m_error, 0,
+                        concat({"the table [disciplines] has ", std::to_string(out.size()),
+                                " entries; the catalogue has exactly ",
+                                std::to_string(kDisciplineCount), " disciplines"}));
+        // The conference list marks these two by code.
+        for (std::string_view code : {"203", "703"})
+            if (findDiscipline(out, code) == nullptr)
+                return fail(
+                    m_error, 0,
+                    concat({"the conferences need the discipline ", code, " in [disciplines]"}));
+        return true;
+    }
+
+    // Several lines with one code add up, in order, so that a long list can be wrapped.
+    bool disciplineWords(std::string_view table, Words Discipline::*list,
+                         std::vector<Discipline> &disciplines)
+    {
+        const std::vector<Entry> *entries = take(table);
+        if (entries == nullptr) return false;
+        for (const Entry &e : *entries) {
+            if (e.fields.size() < 2)
+                return fail(m_error, e.line,
+                            concat({"an entry of [", table, "] is code|word|word|..."}));
+            Discipline *d = findDiscipline(disciplines, e.fields[0]);
+            if (d == nullptr)
+                return fail(m_error, e.line, "no discipline has the code " + e.fields[0]);
+            (d->*list).insert((d->*list).end(), e.fields.begin() + 1, e.fields.end());
+        }
+        for (const Discipline &d : disciplines)
+            if ((d.*list).empty())
+                return fail(m_error, 0,
+                            concat({"the discipline ", d.code, " has no words in [", table, "]"}));
+        return true;
+    }
+
+    bool words(std::string_view table, Words &out)
+    {
+        const std::vector<Entry> *entries = take(table);
+        if (entries == nullptr) return false;
+        for (const Entry &e : *entries) {
+            if (!fields(e, table, 1, "one word or phrase a line")) return false;
+            out.push_back(e.fields[0]);
+        }
+        return true;
+    }
+
+    bool cyrillicSubjects(std::vector<CyrillicSubject> &out,
+                          const std::vector<Discipline> &disciplines)
+    {
+        const std::vector<Entry> *entries = take("cyrillic-subjects");
+        if (entries == nullptr) return false;
+        for (const Entry &e : *entries) {
+            if (!fields(e, "cyrillic-subjects", 4,
+                        "code|Russian nominative|Russian genitive|Ukrainian nominative"))
+                return false;
+            if (findDiscipline(disciplines, e.fields[0]) == nullptr)
+                return fail(m_error, e.line, "no discipline has the code " + e.fields[0]);
+            out.push_back({e.fields[0], e.fields[1], e.fields[2], e.fields[3]});
+        }
+        return true;
+    }
+
+    bool topics(std::string_view table, std::vector<Topic> &out)
+    {
+        const std::vector<Entry> *entries = take(table);
+        if (entries == nullptr) return false;
+        for (const Entry &e : *entries) {
+            if (!fields(e, table, 2, "topic|203, 703 or either")) return false;
+            const std::string &lean = e.fields[1];
+            if (lean != "203" && lean != "703" && lean != "either")
+                return fail(m_error, e.line, "a topic leans to 203, 703 or either, not " + lean);
+            out.push_back({e.fields[0], lean == "203" ? 0 : lean == "703" ? 1 : 2});
+        }
+        return true;
+    }
+
+    // A misspelt table name would otherwise be skipped without a word.
+    bool noneLeft()
+    {
+        for (const auto &[name, table] : m_tables)
+            if (!table.used) return fail(m_error, table.line, "no table is called [" + name + "]");
+        return true;
+    }
+
+    static bool isCode(std::string_view code)
+    {
+        return code.size() == 3 && code[0] >= '1' && code[0] <= '9' &&
+               std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; });
+    }
+
+    template <typename List>
+    static auto findDiscipline(List &list, std::string_view code) -> decltype(&list.front())
+    {
+        const auto it = std::find_if(list.begin(), list.end(),
+                                     [code](const Discipline &d) { return d.code == code; });
+        return it == list.end() ? nullptr : &*it;
+    }
+
+    Tables &m_tables;
+    WordsError m_error;
+};
+
+// Reads at most one byte past the cap, so that a huge file is refused without reading it all.
+bool readCapped(const std::filesystem::path &path, std::string &text, WordsError &error)
+{
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec))
+        return fail(error, 0, "no such file (--words FILE names the word tables)");
+    if (!std::filesystem::is_regular_file(path, ec)) return fail(error, 0, "not a regular file");
+    std::ifstream in(path, std::ios::binary);
+    text.resize(kMaxWordsFileSize + 1);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.bad() || (!in && !in.eof())) return fail(error, 0, "cannot read it");
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxWordsFileSize) return fail(error, 0, "larger than 1 MiB");
+    return true;
+}
+
+bool loadWords(const std::filesystem::path &path, WordTables &words)
+{
+    std::string text;
+    Tables tables;
+    WordsError error;
+    bool ok = readCapped(path, text, error) && splitTables(text, tables, error);
+    if (ok) {
+        TablesReader reader(tables);
+        ok = reader.read(words);
+        error = reader.error();
+    }
+    if (ok) return true;
+    const std::string where =
+        path.string() + (error.line > 0 ? ":" + std::to_string(error.line) : std::string());
+    std::fprintf(stderr, "ovrika-sample-gen: %s: %s\n", where.c_str(), error.why.c_str());
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Catalogue text
 
 // Appends one field, quoted when the reader would otherwise split or unquote it wrongly. Nothing
 // else is quoted, so the quoting rules get exercised only where they have to be.
@@ -733,47 +612,9 @@ std::uint64_t fnv1a(std::string_view s)
     return h;
 }
 
-// A set of 64-bit title fingerprints. Eight bytes a title keeps a --scale 100 run in memory
-// comfortably, where a set of the strings themselves would not.
-class FingerprintSet
-{
-public:
-    FingerprintSet() : m_slots(1u << 16, 0) {}
-
-    // Inserts; false when it was already there.
-    bool insert(std::uint64_t h)
-    {
-        if (h == 0) h = 1; // 0 marks an empty slot
-        if ((m_count + 1) * 2 > m_slots.size()) grow();
-        if (!place(m_slots, h)) return false;
-        ++m_count;
-        return true;
-    }
-
-private:
-    static bool place(std::vector<std::uint64_t> &slots, std::uint64_t h)
-    {
-        const std::size_t mask = slots.size() - 1;
-        for (std::size_t i = static_cast<std::size_t>(h) & mask;; i = (i + 1) & mask) {
-            if (slots[i] == h) return false;
-            if (slots[i] == 0) {
-                slots[i] = h;
-                return true;
-            }
-        }
-    }
-
-    void grow()
-    {
-        std::vector<std::uint64_t> bigger(m_slots.size() * 2, 0);
-        for (std::uint64_t h : m_slots)
-            if (h != 0) place(bigger, h);
-        m_slots.swap(bigger);
-    }
-
-    std::vector<std::uint64_t> m_slots;
-    std::size_t m_count = 0;
-};
+// The titles written so far, as 64-bit fingerprints: eight bytes a title keep a --scale 100 run in
+// memory comfortably, where a set of the strings themselves would not.
+using Fingerprints = std::unordered_set<std::uint64_t>;
 
 // ---------------------------------------------------------------------------------------------
 // ISSNs
@@ -857,10 +698,10 @@ enum class Language { English, Polish, Cyrillic };
 class TitleMaker
 {
 public:
-    explicit TitleMaker(Rng &rng) : m_rng(rng)
+    TitleMaker(Rng &rng, const WordTables &words) : m_rng(rng), m_words(words)
     {
-        for (std::size_t i = 0; i < kDisciplines.size(); ++i)
-            m_fields[static_cast<std::size_t>(fieldOf(kDisciplines[i]))].push_back(i);
+        for (std::size_t i = 0; i < m_words.disciplines.size(); ++i)
+            m_fields[static_cast<std::size_t>(fieldOf(m_words.disciplines[i]))].push_back(i);
     }
 
     std::string english(const Discipline &d)
@@ -869,12 +710,12 @@ public:
         const std::string_view s2 = relatedSubject(d, s);
         const int field = fieldOf(d);
         const Words &quals =
-            (field == 3 || d.code == "404") ? kMedicalQualifiers : kEnglishQualifiers;
+            (field == 3 || d.code == "404") ? m_words.medicalQualifiers : m_words.englishQualifiers;
         std::string_view q = m_rng.pick(quals);
         if (s.find(q) != std::string_view::npos) q = {};
         const std::string qs = q.empty() ? std::string(s) : concat({q, " ", s});
-        const std::string_view reg = m_rng.pick(kEnglishRegions);
-        const std::string_view sfx = m_rng.pick(kEnglishSuffixes);
+        const std::string_view reg = m_rng.pick(m_words.englishRegions);
+        const std::string_view sfx = m_rng.pick(m_words.englishSuffixes);
         // clang-format off
         switch (m_rng.below(34)) {
         case 0: case 1: case 2:   return concat({"JOURNAL OF ", s});
@@ -892,15 +733,15 @@ public:
         case 21: case 22:         return concat({s, " ", sfx});
         case 23: case 24:         return concat({qs, " ", sfx});
         case 25:                  return concat({s, " AND ", s2, " ", sfx});
-        case 26:                  return concat({m_rng.pick(kEnglishLeads), s});
-        case 27:                  return concat({m_rng.pick(kEnglishLeads), qs});
+        case 26:                  return concat({m_rng.pick(m_words.englishLeads), " ", s});
+        case 27:                  return concat({m_rng.pick(m_words.englishLeads), " ", qs});
         case 28:
             if (field == 2 || field == 7)
-                return concat({m_rng.pick(kPublishers), " TRANSACTIONS ON ", s});
+                return concat({m_rng.pick(m_words.publishers), " TRANSACTIONS ON ", s});
             return concat({"TRANSACTIONS ON ", qs});
-        case 29:                  return concat({"ACTA ", upperAscii(d.latin), " ", m_rng.pick(kLatinNations)});
+        case 29:                  return concat({"ACTA ", upperAscii(d.latin), " ", m_rng.pick(m_words.latinNations)});
         case 30: case 31:         return concat({"JOURNAL OF ", s, " AND ", s2});
-        case 32:                  return concat({m_rng.pick(kSocietyLeads), reg, " SOCIETY OF ", s});
+        case 32:                  return concat({m_rng.pick(m_words.societyLeads), " ", reg, " SOCIETY OF ", s});
         default:                  return concat({reg, " JOURNAL OF ", s, " AND ", s2});
         }
         // clang-format on
@@ -910,12 +751,12 @@ public:
     {
         const std::string_view a = m_rng.pick(d.adjectives);
         const std::string_view a2 = relatedAdjective(d, a);
-        const std::string_view r = m_rng.pick(kRegions);
-        const std::string_view g = m_rng.chance(6000) ? r : m_rng.pick(kPolishGeneral);
+        const std::string_view r = m_rng.pick(m_words.polishRegions);
+        const std::string_view g = m_rng.chance(6000) ? r : m_rng.pick(m_words.polishGeneral);
         const std::string_view n = m_rng.pick(d.nouns);
-        const std::string_view hs = m_rng.pick(kPolishSingularHeads);
-        const std::string_view hp = m_rng.pick(kPolishPluralHeads);
-        const std::string_view inst = m_rng.pick(kInstitutions);
+        const std::string_view hs = m_rng.pick(m_words.polishSingularHeads);
+        const std::string_view hp = m_rng.pick(m_words.polishPluralHeads);
+        const std::string_view inst = m_rng.pick(m_words.institutions);
         // clang-format off
         switch (m_rng.below(29)) {
         case 0: case 1: case 2: case 3: return concat({hs, " ", a});
@@ -936,15 +777,15 @@ public:
         case 19: case 20:               return concat({"Zeszyty Naukowe ", inst, ". Seria: ", n});
         case 21:                        return concat({"Prace Naukowe ", inst, ". ", n});
         case 22:                        return concat({"Zeszyty Naukowe ", inst});
-        case 23: case 24:               return concat({n, ". ", m_rng.pick(kPolishSuffixes)});
+        case 23: case 24:               return concat({n, ". ", m_rng.pick(m_words.polishSuffixes)});
         case 25: {
             const std::string_view n2 = relatedNoun(d, n);
             if (n2 == n)
-                return concat({n, " – ", m_rng.pick(kPolishSuffixes)});
+                return concat({n, " – ", m_rng.pick(m_words.polishSuffixes)});
             return concat({n, " i ", n2});
         }
         case 26:
-            return concat({"Acta Universitatis ", m_rng.pick(kLatinUniversities), ". Folia ", d.latin});
+            return concat({"Acta Universitatis ", m_rng.pick(m_words.latinUniversities), ". Folia ", d.latin});
         case 27: {
             const char sectio[2] = {static_cast<char>('A' + m_rng.below(10)), '\0'};
             return concat({"Annales Universitatis Mariae Curie-Skłodowska. Sectio ", sectio, " – ", n});
@@ -967,17 +808,17 @@ public:
             return concat({"Проблемы ", c.ruGenitive});
         case 3: {
             const std::string series = std::to_string(m_rng.between(1, 24));
-            return concat({"Вестник ", m_rng.pick(kRussianUniversities), ". Серия ", series, ". ",
-                           c.ruNominative});
+            return concat({"Вестник ", m_rng.pick(m_words.russianUniversities), ". Серия ", series,
+                           ". ", c.ruNominative});
         }
         case 4:
             return concat({"Известия высших учебных заведений. ", c.ruNominative});
         case 5:
-            return concat(
-                {"Вісник ", m_rng.pick(kUkrainianUniversities), ". Серія: ", c.ukNominative});
+            return concat({"Вісник ", m_rng.pick(m_words.ukrainianUniversities),
+                           ". Серія: ", c.ukNominative});
         default:
-            return concat(
-                {"Наукові записки ", m_rng.pick(kUkrainianUniversities), ". ", c.ukNominative});
+            return concat({"Наукові записки ", m_rng.pick(m_words.ukrainianUniversities), ". ",
+                           c.ukNominative});
         }
     }
 
@@ -1006,23 +847,25 @@ public:
         const bool en = lang == Language::English;
         std::string t;
         if (leadingQuote) {
-            const std::string_view w = en ? m_rng.pick(kQuoteWordsEn) : m_rng.pick(kQuoteWordsPl);
+            const std::string_view w =
+                en ? m_rng.pick(m_words.quoteWordsEn) : m_rng.pick(m_words.quoteWordsPl);
             t = concat({"\"", w, "\" ", en ? english(d) : polish(d)});
             if (!m_rng.chance(3300)) return t;
         } else {
             t = en ? english(d) : polish(d);
         }
         return concat(
-            {t, "; ", en ? m_rng.pick(kSemicolonTailsEn) : m_rng.pick(kSemicolonTailsPl)});
+            {t, "; ",
+             en ? m_rng.pick(m_words.semicolonTailsEn) : m_rng.pick(m_words.semicolonTailsPl)});
     }
 
     // A double quote that is not the first character: written as is, unquoted.
     std::string innerQuote(const Discipline &d, Language lang)
     {
         if (lang == Language::English)
-            return concat({english(d), " \"", m_rng.pick(kQuoteWordsEn), "\""});
+            return concat({english(d), " \"", m_rng.pick(m_words.quoteWordsEn), "\""});
         return concat(
-            {"Zeszyty Naukowe \"", m_rng.pick(d.nouns), "\" ", m_rng.pick(kInstitutions)});
+            {"Zeszyty Naukowe \"", m_rng.pick(d.nouns), "\" ", m_rng.pick(m_words.institutions)});
     }
 
 private:
@@ -1040,7 +883,8 @@ private:
     const Discipline &sameField(const Discipline &d)
     {
         const auto &members = m_fields[static_cast<std::size_t>(fieldOf(d))];
-        return kDisciplines[members[m_rng.below(static_cast<std::uint32_t>(members.size()))]];
+        return m_words
+            .disciplines[members[m_rng.below(static_cast<std::uint32_t>(members.size()))]];
     }
 
     // A second subject for "X AND Y" titles: half the time from the same discipline, otherwise
@@ -1075,6 +919,7 @@ private:
     }
 
     Rng &m_rng;
+    const WordTables &m_words;
     std::array<std::vector<std::size_t>, 10> m_fields; // discipline indexes by first code digit
 };
 
@@ -1134,11 +979,11 @@ bool reportFailure(const DatFile &f)
     return false;
 }
 
-bool writeDisciplines(const std::filesystem::path &dir)
+bool writeDisciplines(const std::filesystem::path &dir, const WordTables &words)
 {
     DatFile f(dir / "dyscypliny.dat");
     std::string line;
-    for (const Discipline &d : kDisciplines) {
+    for (const Discipline &d : words.disciplines) {
         line.clear();
         appendField(line, d.name);
         line += ';';
@@ -1154,9 +999,10 @@ bool writeDisciplines(const std::filesystem::path &dir)
 class JournalMaker
 {
 public:
-    explicit JournalMaker(std::uint64_t seed) : m_rng(seed, 1), m_titles(m_rng), m_issns(seed)
+    JournalMaker(std::uint64_t seed, const WordTables &words)
+        : m_words(words), m_rng(seed, 1), m_titles(m_rng, words), m_issns(seed)
     {
-        for (std::uint32_t w = 0; const Discipline &d : kDisciplines) {
+        for (std::uint32_t w = 0; const Discipline &d : m_words.disciplines) {
             w += d.weight;
             m_cumulative.push_back(w);
         }
@@ -1172,7 +1018,7 @@ public:
         const CyrillicSubject *cyr = nullptr;
         if (m_rng.chance(50)) {
             lang = Language::Cyrillic;
-            cyr = &m_rng.pick(kCyrillicSubjects);
+            cyr = &m_rng.pick(m_words.cyrillicSubjects);
             primary = indexOf(cyr->code);
         } else {
             primary = weightedDiscipline();
@@ -1222,18 +1068,19 @@ private:
     static constexpr std::array<std::pair<int, std::uint32_t>, 6> kPointShares = {
         {{20, 4300}, {40, 1800}, {70, 1800}, {100, 1200}, {140, 600}, {200, 300}}};
 
-    static std::size_t indexOf(std::string_view code)
+    // The word tables were checked: every Cyrillic subject's code is a discipline's.
+    std::size_t indexOf(std::string_view code) const
     {
-        for (std::size_t i = 0; i < kDisciplines.size(); ++i)
-            if (kDisciplines[i].code == code) return i;
+        for (std::size_t i = 0; i < m_words.disciplines.size(); ++i)
+            if (m_words.disciplines[i].code == code) return i;
         return 0;
     }
 
     const CyrillicSubject *cyrillicFor(std::size_t discipline)
     {
-        for (const CyrillicSubject &c : kCyrillicSubjects)
-            if (c.code == kDisciplines[discipline].code) return &c;
-        return &m_rng.pick(kCyrillicSubjects);
+        for (const CyrillicSubject &c : m_words.cyrillicSubjects)
+            if (c.code == m_words.disciplines[discipline].code) return &c;
+        return &m_rng.pick(m_words.cyrillicSubjects);
     }
 
     std::size_t weightedDiscipline()
@@ -1263,7 +1110,7 @@ private:
     std::string title(std::size_t primary, Language lang, const CyrillicSubject *cyr, Kind kind)
     {
         if (lang == Language::Cyrillic) return m_titles.cyrillic(*cyr);
-        const Discipline &d = kDisciplines[primary];
+        const Discipline &d = m_words.disciplines[primary];
         switch (kind) {
         case Kind::Long:
             return m_titles.longTitle(d, lang);
@@ -1288,7 +1135,7 @@ private:
         std::string t;
         for (int attempt = 0; attempt < 8; ++attempt) {
             t = title(primary, lang, cyr, kind);
-            if (m_seen.insert(fnv1a(t))) return t;
+            if (m_seen.insert(fnv1a(t)).second) return t;
         }
         // Remembering where each base title's series got to keeps large scales linear.
         std::uint32_t &next = m_nextSeries[fnv1a(t)];
@@ -1307,7 +1154,7 @@ private:
                 candidate += concat({". Выпуск ", std::to_string(k + 2)});
                 break;
             }
-            if (m_seen.insert(fnv1a(candidate))) {
+            if (m_seen.insert(fnv1a(candidate)).second) {
                 next = k + 1;
                 return candidate;
             }
@@ -1356,14 +1203,14 @@ private:
             return marks;
         }
         const int want = kind == 5 ? static_cast<int>(m_rng.between(5, 10)) : kind;
-        const int field = fieldOf(kDisciplines[primary]);
+        const int field = fieldOf(m_words.disciplines[primary]);
         int have = 1;
         while (have < want) {
             std::size_t c;
             if (m_rng.chance(6500) && fieldHasRoom(field, marks)) {
                 do
-                    c = m_rng.below(static_cast<std::uint32_t>(kDisciplines.size()));
-                while (fieldOf(kDisciplines[c]) != field);
+                    c = m_rng.below(static_cast<std::uint32_t>(m_words.disciplines.size()));
+                while (fieldOf(m_words.disciplines[c]) != field);
             } else {
                 c = weightedDiscipline();
             }
@@ -1375,25 +1222,27 @@ private:
         return marks;
     }
 
-    static bool fieldHasRoom(int field, const Marks &marks)
+    bool fieldHasRoom(int field, const Marks &marks) const
     {
-        for (std::size_t i = 0; i < kDisciplines.size(); ++i)
-            if (fieldOf(kDisciplines[i]) == field && !marks[i]) return true;
+        for (std::size_t i = 0; i < m_words.disciplines.size(); ++i)
+            if (fieldOf(m_words.disciplines[i]) == field && !marks[i]) return true;
         return false;
     }
 
+    const WordTables &m_words;
     Rng m_rng;
     TitleMaker m_titles;
     IssnSource m_issns;
-    FingerprintSet m_seen;
+    Fingerprints m_seen;
     std::unordered_map<std::uint64_t, std::uint32_t> m_nextSeries; // base title -> next series
     std::vector<std::uint32_t> m_cumulative;
 };
 
-bool writeJournals(const std::filesystem::path &dir, std::uint32_t scale, std::uint64_t seed)
+bool writeJournals(const std::filesystem::path &dir, std::uint32_t scale, std::uint64_t seed,
+                   const WordTables &words)
 {
     DatFile f(dir / "czasopisma.dat");
-    JournalMaker maker(seed);
+    JournalMaker maker(seed, words);
     std::string line;
     const std::uint32_t count = kJournalsPerScale * scale;
     for (std::uint32_t n = 1; n <= count; ++n) {
@@ -1408,7 +1257,8 @@ bool writeJournals(const std::filesystem::path &dir, std::uint32_t scale, std::u
 
 std::string acronym(std::string_view title)
 {
-    static const Words skip = {"on", "of", "and", "in", "the", "for"};
+    static constexpr std::array<std::string_view, 6> kSkip = {"on", "of",  "and",
+                                                              "in", "the", "for"};
     std::string a;
     std::size_t i = 0;
     while (i < title.size()) {
@@ -1416,7 +1266,7 @@ std::string acronym(std::string_view title)
         if (j == std::string_view::npos) j = title.size();
         const std::string_view w = title.substr(i, j - i);
         bool skipped = w.empty();
-        for (std::string_view s : skip)
+        for (std::string_view s : kSkip)
             skipped = skipped || w == s;
         // Publisher names stay out of it: "IEEE International Conference on X" is ICX.
         const bool allCaps =
@@ -1427,11 +1277,12 @@ std::string acronym(std::string_view title)
     return a;
 }
 
-bool writeConferences(const std::filesystem::path &dir, std::uint32_t scale, std::uint64_t seed)
+bool writeConferences(const std::filesystem::path &dir, std::uint32_t scale, std::uint64_t seed,
+                      const WordTables &words)
 {
     DatFile f(dir / "konferencje.dat");
     Rng rng(seed, 2);
-    FingerprintSet seen;
+    Fingerprints seen;
     std::unordered_map<std::uint64_t, std::uint32_t> nextTrack;
     static constexpr std::array<std::pair<int, std::uint32_t>, 4> kPointShares = {
         {{20, 4500}, {70, 3000}, {140, 1700}, {200, 800}}};
@@ -1447,28 +1298,29 @@ bool writeConferences(const std::filesystem::path &dir, std::uint32_t scale, std
         int lean = 2;
         for (int attempt = 0;; ++attempt) {
             if (polish) {
-                const PolishTopic &t = rng.pick(kPolishConferenceTopics);
-                const PolishTopic &t2 = rng.pick(kPolishConferenceTopics);
+                const Topic &t = rng.pick(words.polishConferenceTopics);
+                const Topic &t2 = rng.pick(words.polishConferenceTopics);
                 lean = t.lean;
-                title = concat({rng.pick(kPolishConferencePatterns), t.genitive});
-                if (&t2 != &t && rng.chance(3000)) title += concat({" i ", t2.genitive});
+                title = concat({rng.pick(words.polishConferencePatterns), " ", t.text});
+                if (&t2 != &t && rng.chance(3000)) title += concat({" i ", t2.text});
             } else {
-                const Topic &t = rng.pick(kConferenceTopics);
+                const Topic &t = rng.pick(words.conferenceTopics);
                 lean = t.lean;
-                std::string topic(t.english);
-                if (rng.chance(1500)) topic = concat({rng.pick(kConferenceTopicPrefixes), topic});
+                std::string topic = t.text;
+                if (rng.chance(1500))
+                    topic = concat({rng.pick(words.conferenceTopicPrefixes), " ", topic});
                 if (rng.chance(3000)) {
-                    const Topic &t2 = rng.pick(kConferenceTopics);
-                    if (&t2 != &t) topic += concat({" and ", t2.english});
+                    const Topic &t2 = rng.pick(words.conferenceTopics);
+                    if (&t2 != &t) topic += concat({" and ", t2.text});
                 }
-                title = concat({rng.pick(kConferencePatterns), topic});
+                title = concat({rng.pick(words.conferencePatterns), " ", topic});
                 if (rng.chance(5000)) title += concat({" (", acronym(title), ")"});
             }
             if (quoting < 15)
                 title += "; Workshops";
             else if (quoting < 30)
                 title = concat({"\"", title, "\" Proceedings"});
-            if (seen.insert(fnv1a(title))) break;
+            if (seen.insert(fnv1a(title)).second) break;
             if (attempt == 7) {
                 // Out of fresh combinations (large scales): a numbered track of an existing one.
                 const std::string base = title;
@@ -1476,7 +1328,7 @@ bool writeConferences(const std::filesystem::path &dir, std::uint32_t scale, std
                 std::uint32_t k = std::max<std::uint32_t>(next, 2);
                 do
                     title = concat({base, polish ? " – Sesja " : " – Track ", std::to_string(k++)});
-                while (!seen.insert(fnv1a(title)));
+                while (!seen.insert(fnv1a(title)).second);
                 next = k;
                 break;
             }
@@ -1512,17 +1364,19 @@ bool writeConferences(const std::filesystem::path &dir, std::uint32_t scale, std
 // Command line
 
 constexpr char kUsage[] =
-    "usage: ovrika-sample-gen [--scale N] [--seed S] OUTDIR\n"
-    "  --scale N  multiply the entry counts by N (1..100, default 1)\n"
-    "  --seed S   choose another catalogue of the same shape (0..2^64-1, default 1)\n"
+    "usage: ovrika-sample-gen [--scale N] [--seed S] [--words FILE] OUTDIR\n"
+    "  --scale N     multiply the entry counts by N (1..100, default 1)\n"
+    "  --seed S      choose another catalogue of the same shape (0..2^64-1, default 1)\n"
+    "  --words FILE  the word tables (default " OVRIKA_SAMPLE_WORDS ")\n"
     "Writes dyscypliny.dat, czasopisma.dat and konferencje.dat into OUTDIR.\n";
 
-template <typename T> bool parseNumber(std::string_view text, T &out)
+struct Options
 {
-    if (text.empty()) return false;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && end == text.data() + text.size();
-}
+    std::uint32_t scale = 1;
+    std::uint64_t seed = kDefaultSeed;
+    std::string words = OVRIKA_SAMPLE_WORDS;
+    std::string outDir;
+};
 
 int usageError(const std::string &why)
 {
@@ -1530,13 +1384,28 @@ int usageError(const std::string &why)
     return 2;
 }
 
+// Empty when the option took its value, otherwise what is wrong with it.
+std::string setOption(std::string_view name, std::string_view value, Options &o)
+{
+    if (name == "--scale") {
+        if (!parseNumber(value, o.scale) || o.scale < 1 || o.scale > kMaxScale)
+            return concat({"--scale wants a whole number from 1 to 100, not \"", value, "\""});
+    } else if (name == "--seed") {
+        if (!parseNumber(value, o.seed))
+            return concat({"--seed wants a whole number from 0 to 18446744073709551615, not \"",
+                           value, "\""});
+    } else { // --words
+        if (value.empty()) return "the word file name is empty";
+        o.words = value;
+    }
+    return {};
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    std::uint32_t scale = 1;
-    std::uint64_t seed = kDefaultSeed;
-    std::string outDir;
+    Options options;
     bool haveOutDir = false;
     bool optionsDone = false;
 
@@ -1558,43 +1427,38 @@ int main(int argc, char **argv)
                 value = arg.substr(eq + 1);
                 inlineValue = true;
             }
-            if (name != "--scale" && name != "--seed")
+            if (name != "--scale" && name != "--seed" && name != "--words")
                 return usageError("unknown option " + std::string(arg));
             if (!inlineValue) {
                 if (i + 1 >= argc) return usageError(std::string(name) + " needs a value");
                 value = argv[++i];
             }
-            if (name == "--scale") {
-                if (!parseNumber(value, scale) || scale < 1 || scale > kMaxScale)
-                    return usageError("--scale wants a whole number from 1 to 100, not \"" +
-                                      std::string(value) + "\"");
-            } else if (!parseNumber(value, seed)) {
-                return usageError("--seed wants a whole number from 0 to 18446744073709551615, "
-                                  "not \"" +
-                                  std::string(value) + "\"");
-            }
+            if (const std::string why = setOption(name, value, options); !why.empty())
+                return usageError(why);
             continue;
         }
         if (haveOutDir) return usageError("only one output folder, please");
-        outDir = std::string(arg);
+        options.outDir = std::string(arg);
         haveOutDir = true;
-        if (outDir.empty()) return usageError("the output folder name is empty");
+        if (options.outDir.empty()) return usageError("the output folder name is empty");
     }
     if (!haveOutDir) return usageError("no output folder given");
-    if (kDisciplines.size() != kDisciplineCount) {
-        std::fputs("ovrika-sample-gen: the discipline table is broken\n", stderr);
-        return 1;
-    }
 
-    const std::filesystem::path dir(outDir);
+    // Before the folder is made, so that a broken word file leaves nothing behind.
+    WordTables words;
+    if (!loadWords(options.words, words)) return 1;
+
+    const std::filesystem::path dir(options.outDir);
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec || !std::filesystem::is_directory(dir, ec)) {
-        std::fprintf(stderr, "ovrika-sample-gen: cannot create the folder %s\n", outDir.c_str());
+        std::fprintf(stderr, "ovrika-sample-gen: cannot create the folder %s\n",
+                     options.outDir.c_str());
         return 1;
     }
 
-    const bool ok = writeDisciplines(dir) && writeJournals(dir, scale, seed) &&
-                    writeConferences(dir, scale, seed);
+    const bool ok = writeDisciplines(dir, words) &&
+                    writeJournals(dir, options.scale, options.seed, words) &&
+                    writeConferences(dir, options.scale, options.seed, words);
     return ok ? 0 : 1;
 }
