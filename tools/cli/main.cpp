@@ -15,7 +15,9 @@
 #include "import/catalogueimport.h"
 #include "userstate/listfile.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QFileInfo>
 #include <QStringList>
 #include <QTextStream>
@@ -136,73 +138,97 @@ void printCsv(const MemTable &source, qsizetype rows, const DisciplineNames &nam
     }
 }
 
+// Parses one command's arguments (without the command word). Usage problems become the
+// messages and exit code our callers and scripts expect.
+std::optional<int> parseArguments(QCommandLineParser &parser, const QStringList &args)
+{
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
+    if (parser.parse(QStringList{QStringLiteral("ovrika-cli")} + args))
+        return std::nullopt;
+    if (!parser.unknownOptionNames().isEmpty())
+        return usage(QStringLiteral("unknown option: --%1").arg(parser.unknownOptionNames().first()));
+    // Qt's text is "Missing value after '--x'."; we name the option our way.
+    static const QRegularExpression quoted(QStringLiteral("'([^']*)'"));
+    const QRegularExpressionMatch m = quoted.match(parser.errorText());
+    return usage(m.hasMatch() ? QStringLiteral("%1 needs a value").arg(m.captured(1))
+                              : parser.errorText());
+}
+
+QCommandLineOption valueOption(const char *name, const char *valueName)
+{
+    return QCommandLineOption(QString::fromLatin1(name), QString(), QString::fromLatin1(valueName));
+}
+
 int query(const QStringList &args)
 {
-    if (args.isEmpty())
+    QCommandLineParser parser;
+    const QCommandLineOption typeOpt = valueOption("type", "TYPE");
+    const QCommandLineOption fromOpt = valueOption("from", "N");
+    const QCommandLineOption toOpt = valueOption("to", "N");
+    const QCommandLineOption disciplineOpt = valueOption("discipline", "CODE");
+    const QCommandLineOption andOpt(QStringLiteral("and"));
+    const QCommandLineOption searchOpt = valueOption("search", "TEXT");
+    const QCommandLineOption sortOpt = valueOption("sort", "ORDER");
+    const QCommandLineOption favouritesOpt = valueOption("favourites", "FILE");
+    const QCommandLineOption limitOpt = valueOption("limit", "N");
+    const QCommandLineOption countOpt(QStringLiteral("count"));
+    const QCommandLineOption formatOpt = valueOption("format", "FORMAT");
+    parser.addOptions({typeOpt, fromOpt, toOpt, disciplineOpt, andOpt, searchOpt, sortOpt,
+                       favouritesOpt, limitOpt, countOpt, formatOpt});
+    if (const auto rc = parseArguments(parser, args))
+        return *rc;
+    const QStringList positional = parser.positionalArguments();
+    if (positional.isEmpty())
         return usage(QStringLiteral("query needs a folder"));
-    const QString dir = args.first();
+    if (positional.size() > 1)
+        return usage(QStringLiteral("unknown argument: %1").arg(positional.at(1)));
+    const QString dir = positional.first();
+
     FilterInputs in;
-    int sort = 0;
-    qint64 limit = -1;
-    bool countOnly = false;
-    bool csv = false;
-    QString favouritesFile;
-    for (qsizetype i = 1; i < args.size(); ++i) {
-        const QString &a = args.at(i);
-        auto value = [&]() -> std::optional<QString> {
-            if (i + 1 >= args.size())
-                return std::nullopt;
-            return args.at(++i);
-        };
-        if (a == u"--and") {
-            in.andMode = true;
-        } else if (a == u"--count") {
-            countOnly = true;
-        } else if (a == u"--type" || a == u"--from" || a == u"--to" || a == u"--discipline" ||
-                   a == u"--search" || a == u"--sort" || a == u"--favourites" || a == u"--limit" ||
-                   a == u"--format") {
-            const auto v = value();
-            if (!v)
-                return usage(QStringLiteral("%1 needs a value").arg(a));
-            if (a == u"--type") {
-                static const QStringList types{QStringLiteral("czasopisma"),
-                                               QStringLiteral("konferencje"),
-                                               QStringLiteral("wszystko"),
-                                               QStringLiteral("ulubione")};
-                in.type = int(types.indexOf(*v));
-                if (in.type < 0)
-                    return usage(QStringLiteral("unknown type: %1").arg(*v));
-            } else if (a == u"--from" || a == u"--to") {
-                const auto n = intArg(*v);
-                if (!n)
-                    return usage(QStringLiteral("%1 needs an integer: %2").arg(a, *v));
-                (a == u"--from" ? in.ovrOd : in.ovrDo) = *n;
-            } else if (a == u"--discipline") {
-                in.checked.append(*v);
-            } else if (a == u"--search") {
-                in.search = *v;
-            } else if (a == u"--sort") {
-                static const QStringList sorts{QStringLiteral("none"), QStringLiteral("asc"),
-                                               QStringLiteral("desc")};
-                sort = int(sorts.indexOf(*v));
-                if (sort < 0)
-                    return usage(QStringLiteral("unknown sort: %1").arg(*v));
-            } else if (a == u"--favourites") {
-                favouritesFile = *v;
-            } else if (a == u"--format") {
-                if (*v != u"tsv" && *v != u"csv")
-                    return usage(QStringLiteral("unknown format: %1").arg(*v));
-                csv = *v == u"csv";
-            } else {
-                const auto n = intArg(*v);
-                if (!n || *n < 0)
-                    return usage(QStringLiteral("--limit needs a number of rows: %1").arg(*v));
-                limit = *n;
-            }
-        } else {
-            return usage(QStringLiteral("unknown option: %1").arg(a));
-        }
+    if (parser.isSet(typeOpt)) {
+        static const QStringList types{QStringLiteral("czasopisma"), QStringLiteral("konferencje"),
+                                       QStringLiteral("wszystko"), QStringLiteral("ulubione")};
+        in.type = int(types.indexOf(parser.value(typeOpt)));
+        if (in.type < 0)
+            return usage(QStringLiteral("unknown type: %1").arg(parser.value(typeOpt)));
     }
+    for (const auto &[opt, bound] : {std::pair{&fromOpt, &in.ovrOd}, std::pair{&toOpt, &in.ovrDo}}) {
+        if (!parser.isSet(*opt))
+            continue;
+        const auto n = intArg(parser.value(*opt));
+        if (!n)
+            return usage(QStringLiteral("--%1 needs an integer: %2")
+                             .arg(opt->names().first(), parser.value(*opt)));
+        *bound = *n;
+    }
+    in.checked = parser.values(disciplineOpt);
+    in.andMode = parser.isSet(andOpt);
+    in.search = parser.value(searchOpt);
+    int sort = 0;
+    if (parser.isSet(sortOpt)) {
+        static const QStringList sorts{QStringLiteral("none"), QStringLiteral("asc"),
+                                       QStringLiteral("desc")};
+        sort = int(sorts.indexOf(parser.value(sortOpt)));
+        if (sort < 0)
+            return usage(QStringLiteral("unknown sort: %1").arg(parser.value(sortOpt)));
+    }
+    bool csv = false;
+    if (parser.isSet(formatOpt)) {
+        const QString format = parser.value(formatOpt);
+        if (format != u"tsv" && format != u"csv")
+            return usage(QStringLiteral("unknown format: %1").arg(format));
+        csv = format == u"csv";
+    }
+    qint64 limit = -1;
+    if (parser.isSet(limitOpt)) {
+        const auto n = intArg(parser.value(limitOpt));
+        if (!n || *n < 0)
+            return usage(QStringLiteral("--limit needs a number of rows: %1").arg(parser.value(limitOpt)));
+        limit = *n;
+    }
+    const bool countOnly = parser.isSet(countOpt);
+    const QString favouritesFile = parser.value(favouritesOpt);
     if (!folderExists(dir))
         return usage(QStringLiteral("no such folder: %1").arg(dir));
     if (!favouritesFile.isEmpty()) {
@@ -249,8 +275,12 @@ int query(const QStringList &args)
     return kExitOk;
 }
 
-int check(const QStringList &args)
+int check(const QStringList &arguments)
 {
+    QCommandLineParser parser;
+    if (const auto rc = parseArguments(parser, arguments))
+        return *rc;
+    const QStringList args = parser.positionalArguments();
     if (args.size() != 1)
         return usage(QStringLiteral("check needs exactly one folder"));
     if (!folderExists(args.first()))
@@ -265,8 +295,12 @@ int check(const QStringList &args)
     return result.problems.isEmpty() ? kExitOk : kExitProblems;
 }
 
-int buildCache(const QStringList &args)
+int buildCache(const QStringList &arguments)
 {
+    QCommandLineParser parser;
+    if (const auto rc = parseArguments(parser, arguments))
+        return *rc;
+    const QStringList args = parser.positionalArguments();
     if (args.size() != 2)
         return usage(QStringLiteral("build-cache needs a folder and an output file"));
     if (!folderExists(args.first()))
@@ -291,23 +325,20 @@ int buildCache(const QStringList &args)
 
 int importCommand(const QStringList &args)
 {
+    QCommandLineParser parser;
+    const QCommandLineOption intoOpt = valueOption("into", "DIR");
+    const QCommandLineOption labelOpt = valueOption("label", "TEXT");
+    const QCommandLineOption dropOpt(QStringLiteral("drop-unknown"));
+    const QCommandLineOption builtinOpt(QStringLiteral("builtin-disciplines"));
+    parser.addOptions({intoOpt, labelOpt, dropOpt, builtinOpt});
+    if (const auto rc = parseArguments(parser, args))
+        return *rc;
     ImportOptions options;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString &a = args.at(i);
-        if (a == u"--into" || a == u"--label") {
-            if (i + 1 >= args.size())
-                return usage(QStringLiteral("%1 needs a value").arg(a));
-            (a == u"--into" ? options.dir : options.label) = args.at(++i);
-        } else if (a == u"--drop-unknown") {
-            options.dropUnknown = true;
-        } else if (a == u"--builtin-disciplines") {
-            options.builtinDisciplines = true;
-        } else if (a.startsWith(u"--")) {
-            return usage(QStringLiteral("unknown option: %1").arg(a));
-        } else {
-            options.sources.append(a);
-        }
-    }
+    options.dir = parser.value(intoOpt);
+    options.label = parser.value(labelOpt);
+    options.dropUnknown = parser.isSet(dropOpt);
+    options.builtinDisciplines = parser.isSet(builtinOpt);
+    options.sources = parser.positionalArguments();
     if (options.sources.isEmpty())
         return usage(QStringLiteral("import needs at least one source file"));
     if (options.dir.isEmpty())
