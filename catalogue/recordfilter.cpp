@@ -51,57 +51,61 @@ bool RecordFilter::matchesCodes(QStringView disciplines) const
     return m_and;
 }
 
-bool RecordFilter::accepts(const MemTable &t, qsizetype row) const
+// The filter's rule for one row, the only place it is written. Both the single-row test and a
+// whole pass use it; they differ only in how they answer the favourite, disciplines and search
+// questions: a single row asks its own texts, a pass looks the answers up in tables it made for
+// all rows at once. Each question is asked only when the tests before it passed.
+template<typename IsFavourite, typename HasCodes, typename HasSearch>
+inline bool RecordFilter::passesRule(const RuleState &rule, const MemTable &t, quint32 row,
+                                     IsFavourite isFavourite, HasCodes hasCodes,
+                                     HasSearch hasSearch)
 {
-    bool accept = true;
-    switch (m_type) {
-    case TypeJournals: accept = t.typeIs(row, u'C'); break;
-    case TypeConferences: accept = t.typeIs(row, u'K'); break;
+    switch (rule.type) {
+    case TypeJournals:
+        if (!t.typeIs(row, u'C'))
+            return false;
+        break;
+    case TypeConferences:
+        if (!t.typeIs(row, u'K'))
+            return false;
+        break;
     case TypeFavourites:
-        accept = m_favourites.count(t.lowerFavouriteKey(row)) != 0;
+        if (!isFavourite(row))
+            return false;
         break;
     default: break;
     }
     const qint32 points = t.points(row);
-    accept = accept && m_od <= points && points <= m_do;
-    if (!accept)
-        return false; // the remaining tests can only narrow the result further
+    return rule.od <= points && points <= rule.to && (!rule.codes || hasCodes(row))
+           && (!rule.search || hasSearch(row));
+}
 
-    if (!m_codes.empty() && !matchesCodes(t.textValue(row, Field::Dyscypliny)))
-        return false;
-    if (!m_search.isEmpty()) {
-        return t.lowerTitle(row).contains(m_search) || t.lowerDetail(row).contains(m_search);
-    }
-    return true;
+bool RecordFilter::isFavourite(const MemTable &t, qsizetype row) const
+{
+    return maybeFavourite(t.favouriteKeyHash(row))
+           && m_favourites.count(t.lowerFavouriteKey(row)) != 0;
+}
+
+bool RecordFilter::accepts(const MemTable &t, qsizetype row) const
+{
+    return passesRule(
+        ruleState(), t, quint32(row), [&](quint32 r) { return isFavourite(t, r); },
+        [&](quint32 r) { return matchesCodes(t.textValue(r, Field::Dyscypliny)); },
+        [&](quint32 r) {
+            return t.lowerTitle(r).contains(m_search) || t.lowerDetail(r).contains(m_search);
+        });
 }
 
 template<bool Ordered>
 void RecordFilter::selectRows(const MemTable &t, const std::vector<quint32> *order,
                               std::vector<quint32> &out)
 {
-    // The tests of accepts(), in its order, with each one's per-pass table.
-    const bool codes = !m_codes.empty();
-    const bool search = !m_search.isEmpty();
+    const RuleState rule = ruleState();
     auto test = [&](quint32 row) {
-        switch (m_type) {
-        case TypeJournals:
-            if (!t.typeIs(row, u'C'))
-                return false;
-            break;
-        case TypeConferences:
-            if (!t.typeIs(row, u'K'))
-                return false;
-            break;
-        case TypeFavourites:
-            if (!maybeFavourite(t.favouriteKeyHash(row))
-                || m_favourites.count(t.lowerFavouriteKey(row)) == 0)
-                return false;
-            break;
-        default: break;
-        }
-        const qint32 points = t.points(row);
-        return m_od <= points && points <= m_do && (!codes || m_codeMatches[t.disciplinesId(row)])
-               && (!search || m_searchHits[row]);
+        return passesRule(
+            rule, t, row, [&](quint32 r) { return isFavourite(t, r); },
+            [&](quint32 r) { return m_codeMatches[t.disciplinesId(r)] != 0; },
+            [&](quint32 r) { return m_searchHits[r] != 0; });
     };
     const auto n = quint32(t.rowCount());
     if (!Ordered) {

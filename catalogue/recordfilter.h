@@ -52,7 +52,25 @@ public:
                 std::vector<quint32> &out) override;
 
 private:
+    // What the rule reads of the state besides the lists, copied out for a pass so that the row
+    // loop keeps it in registers rather than reloading members after every write to its output.
+    struct RuleState
+    {
+        int type;
+        qint32 od;
+        qint32 to;
+        bool codes;
+        bool search;
+    };
+    RuleState ruleState() const
+    {
+        return {m_type, m_od, m_do, !m_codes.empty(), !m_search.isEmpty()};
+    }
+    template<typename IsFavourite, typename HasCodes, typename HasSearch>
+    static bool passesRule(const RuleState &rule, const MemTable &table, quint32 row,
+                           IsFavourite isFavourite, HasCodes hasCodes, HasSearch hasSearch);
     bool matchesCodes(QStringView disciplines) const;
+    bool isFavourite(const MemTable &table, qsizetype row) const;
     bool maybeFavourite(quint32 keyHash) const
     {
         return (m_favouriteBits[(keyHash >> 6) % m_favouriteBits.size()] >> (keyHash & 63)) & 1;
