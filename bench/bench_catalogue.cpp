@@ -1,23 +1,31 @@
-// The catalogue's load and refresh, measured against two yardsticks on the same data:
+// The catalogue's load and refresh, measured against two peers and against floors, on the same
+// data:
 //
 //   ours   the application's own code: readCatalogue() into a MemTable; a refresh is rebuild()
 //          (filter, index order, count) plus the first page's transfer into a view table.
-//   peer   SQLite 3, in memory, in this process. It gets every advantage we can give it
-//          honestly: statements prepared once, no mutexes, no journal, the rows already split
-//          into UTF-8 fields, the lower-cased search forms precomputed exactly as the table
-//          makes them, an index on the points column (our table caches its sort orders too),
-//          and the favourites as a ready keyed table.
-//   floor  what no implementation can beat: one memchr pass over the bytes a refresh has to
-//          look at (the UTF-16 lower-cased titles and detail texts), and splitting the three
-//          files' bytes into lines for the load.
+//   SQLite SQLite 3, in memory, in this process, indexed as one would index it for these
+//          queries: a (code, rn) junction table for the disciplines, an FTS5 trigram table over
+//          the lower-cased title and detail text for the search, indexes on the favourite key,
+//          on (typ, ovrika) and on (ovrika DESC, rn). Statements are prepared once, no mutexes,
+//          no journal; the rows come already split into UTF-8 fields with their lower-cased
+//          forms made. Every statement's plan is printed and checked to use its index.
+//   proxy  Qt's own way: a QStandardItemModel with one item per row (the values as roles, the
+//          lower-cased forms among them) behind a QSortFilterProxyModel whose filterAcceptsRow
+//          applies the same filter and which sorts by the points role.
+//   floor  what no implementation of the same work can beat: for a search, one pass over the
+//          lower-cased titles and detail texts in their most compact exact form (UTF-8); for the
+//          other filters, one pass over every row's points; for the load, reading the three
+//          files and writing an image the size of the finished table; for the cache, mapping
+//          its file and reading every byte.
 //
-// Every refresh state is checked once before timing: the peer's count and first page must be
+// Every refresh state is checked once before timing: each peer's count and first page must be
 // the rows ours shows, in the same order, or the program stops.
 //
 //   ovrika_bench_catalogue [--scales=1,10] [benchmark flags]
 //   ovrika_bench_catalogue --memory=DIR   one load of DIR in a fresh process: resident bytes
-//                                         added against the catalogue's UTF-16 text size, and
-//                                         the time of that cold load
+//                                         added (steady and at the peak) against the
+//                                         catalogue's UTF-16 text size, and the time of that
+//                                         cold load
 //   ovrika_bench_catalogue --dump=DIR     every row and the result of many filter states, for
 //                                         comparing two builds after a change for speed
 
@@ -36,11 +44,18 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSet>
+#include <QSortFilterProxyModel>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <fcntl.h>
 #include <malloc.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -48,6 +63,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -64,8 +80,7 @@ namespace {
 QByteArray readBytes(const QString &path)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        fail("cannot read " + path.toStdString());
+    if (!f.open(QIODevice::ReadOnly)) fail("cannot read " + path.toStdString());
     return f.readAll();
 }
 
@@ -87,8 +102,7 @@ sqlite3_stmt *prepare(sqlite3 *db, const std::string &sql)
 {
     sqlite3_stmt *stmt = nullptr;
     if (sqlite3_prepare_v3(db, sql.c_str(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
-                           nullptr)
-        != SQLITE_OK)
+                           nullptr) != SQLITE_OK)
         fail(std::string("SQLite: ") + sqlite3_errmsg(db) + " in: " + sql);
     return stmt;
 }
@@ -97,23 +111,19 @@ sqlite3 *openMemoryDb()
 {
     sqlite3 *db = nullptr;
     if (sqlite3_open_v2(":memory:", &db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY
-                            | SQLITE_OPEN_NOMUTEX,
-                        nullptr)
-        != SQLITE_OK)
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY |
+                            SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK)
         fail("cannot open an in-memory SQLite database");
     exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA temp_store=MEMORY;"
-             "PRAGMA cache_size=-1048576;"
-             // LIKE then compares bytes, as our contains() compares units: both look for the
-             // lower-cased search text in the lower-cased forms and neither folds case per row.
-             "PRAGMA case_sensitive_like=ON;");
+             "PRAGMA cache_size=-1048576;");
     exec(db, "CREATE TABLE cat(rn INTEGER PRIMARY KEY, lp INTEGER, typ TEXT, tytul TEXT,"
              " issn TEXT, eissn TEXT, kolumna INTEGER, ovrika INTEGER, dyscypliny TEXT,"
              " low_tytul TEXT, low_detail TEXT, fav_key TEXT)");
     return db;
 }
 
-// One row as the peer receives it: already split, already UTF-8, search forms made.
+// One row as the peers receive it: already split, already UTF-8, search forms made.
 struct SqlRow
 {
     qint32 lp = 0;
@@ -179,49 +189,267 @@ void insertRows(sqlite3 *db, const std::vector<SqlRow> &rows)
     exec(db, "COMMIT");
 }
 
-std::string quoted(QStringView text)
+// The pieces of a disciplines text that a comma ends: the codes of the row. A checked code
+// matches the row when the text holds the code and a comma, which is when one of these pieces
+// ends with the code (a code holds no comma).
+std::vector<std::string> codesOf(const std::string &disciplines)
+{
+    std::vector<std::string> codes;
+    size_t start = 0;
+    for (size_t comma = disciplines.find(','); comma != std::string::npos;
+         comma = disciplines.find(',', start)) {
+        codes.push_back(disciplines.substr(start, comma - start));
+        start = comma + 1;
+    }
+    return codes;
+}
+
+// The indexes a developer would give these queries: the junction table turns a discipline test
+// into a range of one index, the trigram table a substring search into a few posting lists.
+void indexPeer(sqlite3 *db, const std::vector<SqlRow> &rows, std::set<std::string> &knownCodes)
+{
+    exec(db, "BEGIN");
+    exec(db, "CREATE TABLE disc(code TEXT NOT NULL, rn INTEGER NOT NULL, PRIMARY KEY(code, rn))"
+             " WITHOUT ROWID");
+    sqlite3_stmt *ins = prepare(db, "INSERT OR IGNORE INTO disc VALUES(?,?)");
+    for (size_t rn = 0; rn < rows.size(); ++rn) {
+        for (const std::string &code : codesOf(rows[rn].dyscypliny)) {
+            knownCodes.insert(code);
+            sqlite3_bind_text(ins, 1, code.data(), int(code.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int64(ins, 2, sqlite3_int64(rn));
+            if (sqlite3_step(ins) != SQLITE_DONE)
+                fail(std::string("SQLite insert: ") + sqlite3_errmsg(db));
+            sqlite3_reset(ins);
+        }
+    }
+    sqlite3_finalize(ins);
+    exec(db, "CREATE INDEX cat_fav ON cat(fav_key);"
+             "CREATE INDEX cat_typ_ovrika ON cat(typ, ovrika);"
+             "CREATE INDEX cat_ovrika_rn ON cat(ovrika DESC, rn);"
+             // The search forms are lower-cased already, so the tokenizer must not fold again.
+             "CREATE VIRTUAL TABLE search USING fts5(low_tytul, low_detail, content='cat',"
+             " content_rowid='rn', tokenize='trigram case_sensitive 1', detail='full');"
+             "INSERT INTO search(search) VALUES('rebuild');");
+    exec(db, "COMMIT");
+}
+
+std::string sqlQuoted(const std::string &text)
 {
     std::string out = "'";
-    for (const char c : text.toUtf8().toStdString()) {
+    for (const char c : text) {
         out += c;
-        if (c == '\'')
-            out += '\'';
+        if (c == '\'') out += '\'';
     }
     return out + "'";
 }
 
-// The WHERE clause that selects what RecordFilter accepts for the same inputs.
-std::string whereOf(const FilterInputs &in)
+std::string sqlQuoted(QStringView text)
 {
-    std::string w = "ovrika BETWEEN " + std::to_string(in.ovrOd) + " AND " + std::to_string(in.ovrDo);
-    switch (in.type) {
-    case TypeJournals: w += " AND typ='C'"; break;
-    case TypeConferences: w += " AND typ='K'"; break;
-    case TypeFavourites: w += " AND fav_key IN (SELECT key FROM fav)"; break;
-    default: break;
-    }
-    if (!in.checked.isEmpty()) {
-        std::string codes;
-        for (const QString &code : in.checked) {
-            if (!codes.empty())
-                codes += in.andMode ? " AND " : " OR ";
-            codes += "dyscypliny LIKE " + quoted(QStringLiteral("%") + code + QStringLiteral(",%"));
+    return sqlQuoted(text.toUtf8().toStdString());
+}
+
+// The known codes that a checked code matches: those that end with it.
+std::string codeList(const QString &checked, const std::set<std::string> &knownCodes)
+{
+    const std::string code = checked.toUtf8().toStdString();
+    if (code.find(',') != std::string::npos)
+        fail("a checked code with a comma has no translation to the junction table");
+    std::string list;
+    for (const std::string &known : knownCodes) {
+        if (known.size() >= code.size() &&
+            known.compare(known.size() - code.size(), code.size(), code) == 0) {
+            list += list.empty() ? "" : ",";
+            list += sqlQuoted(known);
         }
-        w += " AND (" + codes + ")";
+    }
+    return list;
+}
+
+// The WHERE clause that selects what RecordFilter accepts for the same inputs.
+std::string whereOf(const FilterInputs &in, const std::set<std::string> &knownCodes)
+{
+    std::string w;
+    switch (in.type) {
+    case TypeJournals:
+        w += "typ='C' AND ";
+        break;
+    case TypeConferences:
+        w += "typ='K' AND ";
+        break;
+    case TypeFavourites:
+        w += "fav_key IN (SELECT key FROM fav) AND ";
+        break;
+    default:
+        break;
+    }
+    w += "ovrika BETWEEN " + std::to_string(in.ovrOd) + " AND " + std::to_string(in.ovrDo);
+    if (!in.checked.isEmpty()) {
+        auto rowsWith = [&](const std::string &list) {
+            return " AND rn IN (SELECT rn FROM disc WHERE code IN (" + list + "))";
+        };
+        if (in.andMode) {
+            for (const QString &code : in.checked)
+                w += rowsWith(codeList(code, knownCodes));
+        } else {
+            std::string all;
+            for (const QString &code : in.checked) {
+                const std::string list = codeList(code, knownCodes);
+                if (!list.empty()) {
+                    all += all.empty() ? "" : ",";
+                    all += list;
+                }
+            }
+            w += rowsWith(all);
+        }
     }
     if (!in.search.isEmpty()) {
-        const QString pattern = u'%' + lowerOneForOne(in.search) + u'%';
-        w += " AND (low_tytul LIKE " + quoted(pattern) + " OR low_detail LIKE " + quoted(pattern) + ")";
+        // A trigram phrase is a substring test; shorter texts have no trigram to look up.
+        const QString lower = lowerOneForOne(in.search);
+        if (lower.toUcs4().size() < 3)
+            fail("the trigram index cannot answer a search shorter than three characters");
+        std::string phrase = "\"";
+        for (const char c : lower.toUtf8().toStdString())
+            phrase += c == '"' ? std::string("\"\"") : std::string(1, c);
+        phrase += '"';
+        w += " AND rn IN (SELECT rowid FROM search WHERE search MATCH " + sqlQuoted(phrase) + ")";
     }
     return w;
 }
 
 std::string orderOf(const QString &index)
 {
-    if (index.isEmpty())
-        return "rn";
+    if (index.isEmpty()) return "rn";
     return index.endsWith(QStringLiteral(":D")) ? "ovrika DESC, rn" : "ovrika, rn";
 }
+
+// The statement's plan, one line per step, as EXPLAIN QUERY PLAN gives it.
+std::vector<std::string> planOf(sqlite3 *db, const std::string &sql)
+{
+    sqlite3_stmt *explain = prepare(db, "EXPLAIN QUERY PLAN " + sql);
+    std::vector<std::string> lines;
+    while (sqlite3_step(explain) == SQLITE_ROW)
+        lines.emplace_back(reinterpret_cast<const char *>(sqlite3_column_text(explain, 3)));
+    sqlite3_finalize(explain);
+    return lines;
+}
+
+// ---- Qt's proxy model ----------------------------------------------------------------------
+
+enum ProxyRole : int {
+    RnRole = Qt::UserRole + 1,
+    TypRole,
+    OvrikaRole,
+    DisciplinesRole,
+    LowTitleRole,
+    LowDetailRole,
+    FavouriteKeyRole,
+    DetailRole,
+    IssnRole,
+};
+
+// One item per row: the title as its text, everything else as roles, the search forms made
+// beforehand as they are for SQLite.
+std::unique_ptr<QStandardItemModel> proxySourceOf(const MemTable &t)
+{
+    auto model = std::make_unique<QStandardItemModel>();
+    QList<QStandardItem *> items;
+    items.reserve(t.rowCount());
+    for (qsizetype r = 0; r < t.rowCount(); ++r) {
+        auto *item = new QStandardItem(t.textValue(r, Field::Tytul).toString());
+        item->setData(int(r), RnRole);
+        item->setData(t.textValue(r, Field::Typ).toString(), TypRole);
+        item->setData(t.intValue(r, Field::Ovrika), OvrikaRole);
+        item->setData(t.textValue(r, Field::Dyscypliny).toString(), DisciplinesRole);
+        item->setData(t.lowerTitle(r).toString(), LowTitleRole);
+        item->setData(t.lowerDetail(r).toString(), LowDetailRole);
+        item->setData(t.lowerFavouriteKey(r).toString(), FavouriteKeyRole);
+        item->setData(t.detail(r), DetailRole);
+        item->setData(t.textValue(r, Field::ISSN).toString(), IssnRole);
+        items.append(item);
+    }
+    model->insertColumn(0, items);
+    return model;
+}
+
+class ProxyPeer : public QSortFilterProxyModel
+{
+public:
+    explicit ProxyPeer(QStandardItemModel *source) : m_source(source)
+    {
+        setSourceModel(source);
+        setSortRole(OvrikaRole);
+    }
+
+    void setInputs(const FilterInputs &in)
+    {
+        m_in = in;
+        m_codes.clear();
+        for (const QString &code : in.checked)
+            m_codes.append(code + u',');
+        m_favourites.clear();
+        for (const QString &key : in.favourites)
+            m_favourites.insert(lowerOneForOne(key));
+        m_search = lowerOneForOne(in.search);
+    }
+    void refilter() { invalidateFilter(); }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex &) const override
+    {
+        const QStandardItem *item = m_source->item(row);
+        switch (m_in.type) {
+        case TypeJournals:
+            if (item->data(TypRole).toString() != u"C") return false;
+            break;
+        case TypeConferences:
+            if (item->data(TypRole).toString() != u"K") return false;
+            break;
+        case TypeFavourites:
+            if (!m_favourites.contains(item->data(FavouriteKeyRole).toString())) return false;
+            break;
+        default:
+            break;
+        }
+        const int points = item->data(OvrikaRole).toInt();
+        if (points < m_in.ovrOd || points > m_in.ovrDo) return false;
+        if (!m_codes.isEmpty()) {
+            const QString disciplines = item->data(DisciplinesRole).toString();
+            bool match = m_in.andMode;
+            for (const QString &code : m_codes) {
+                if (disciplines.contains(code) != m_in.andMode) {
+                    match = !m_in.andMode;
+                    break;
+                }
+            }
+            if (!match) return false;
+        }
+        if (!m_search.isEmpty()) {
+            return item->data(LowTitleRole).toString().contains(m_search) ||
+                   item->data(LowDetailRole).toString().contains(m_search);
+        }
+        return true;
+    }
+    // Qt keeps no particular order among equal keys, so ties are broken by the row number,
+    // which stays ascending in both directions (a descending sort asks lessThan(right, left)).
+    bool lessThan(const QModelIndex &left, const QModelIndex &right) const override
+    {
+        const QStandardItem *l = m_source->itemFromIndex(left);
+        const QStandardItem *r = m_source->itemFromIndex(right);
+        const int lp = l->data(OvrikaRole).toInt();
+        const int rp = r->data(OvrikaRole).toInt();
+        if (lp != rp) return lp < rp;
+        const int ln = l->data(RnRole).toInt();
+        const int rn = r->data(RnRole).toInt();
+        return sortOrder() == Qt::AscendingOrder ? ln < rn : ln > rn;
+    }
+
+private:
+    QStandardItemModel *m_source;
+    FilterInputs m_in;
+    QStringList m_codes;
+    QSet<QString> m_favourites;
+    QString m_search;
+};
 
 // ---- the data of one scale -------------------------------------------------------------------
 
@@ -230,6 +458,15 @@ struct RefreshState
     std::string id;
     FilterInputs inputs;
     QString index;
+    bool search = false; // measured against the search floor, else against the points floor
+    // For a filter that keeps most rows, the first page in load order is found soonest by
+    // walking the rows in that order and stopping at the 50th match; the planner would rather
+    // collect every match through the points index and sort them all, so its page statement
+    // is told not to.
+    bool broad = false;
+    // Index names that each statement's plan must name; an empty one may scan in rowid order.
+    std::vector<std::string> countUses;
+    std::vector<std::string> pageUses;
     sqlite3_stmt *count = nullptr;
     sqlite3_stmt *page = nullptr;
 };
@@ -239,35 +476,62 @@ struct Dataset
     int scale = 1;
     QString dir;
     QTemporaryDir cacheDir; // the three text files and baza.adb
+    QString cachePath;
     std::array<QByteArray, 3> fileBytes;
     MemTable table;
     RecordFilter filter;
     MemTable view;
     std::vector<SqlRow> sqlRows;
     sqlite3 *db = nullptr;
-    std::vector<char16_t> searchedText; // every lower-cased title and detail text, end to end
-    unsigned char rareByte = 0;
+    std::set<std::string> knownCodes;
+    std::unique_ptr<QStandardItemModel> proxySource;
+    std::unique_ptr<ProxyPeer> proxy;
+    std::string searchedUtf8;   // every lower-cased title and detail text, end to end
+    std::vector<qint32> points; // every row's points, packed
+    qint64 tableBytes = 0;      // resident bytes a text load adds, for the load floor
     std::vector<RefreshState> states;
 };
 
-// The peer's refresh: the count, then the first page with every column read.
+// SQLite's refresh: the count, then the first page with every column read.
 qint64 runPeer(const RefreshState &s, std::vector<sqlite3_int64> *firstPage = nullptr)
 {
     sqlite3_reset(s.count);
-    if (sqlite3_step(s.count) != SQLITE_ROW)
-        fail("SQLite count returned no row");
+    if (sqlite3_step(s.count) != SQLITE_ROW) fail("SQLite count returned no row");
     const qint64 count = sqlite3_column_int64(s.count, 0);
     sqlite3_reset(s.page);
     size_t bytes = 0;
     while (sqlite3_step(s.page) == SQLITE_ROW) {
-        if (firstPage)
-            firstPage->push_back(sqlite3_column_int64(s.page, 0));
+        if (firstPage) firstPage->push_back(sqlite3_column_int64(s.page, 0));
         for (int c = 1; c < 9; ++c) {
             const unsigned char *text = sqlite3_column_text(s.page, c);
             bytes += text ? size_t(sqlite3_column_bytes(s.page, c)) : 0;
         }
     }
     benchmark::DoNotOptimize(bytes);
+    return count;
+}
+
+// The proxy's refresh: the new inputs, the sort when it changes, the filter pass (which sorts
+// the accepted rows again), the count, and the first page's values.
+qint64 runProxy(ProxyPeer &p, const RefreshState &s,
+                std::vector<sqlite3_int64> *firstPage = nullptr)
+{
+    p.setInputs(s.inputs);
+    const int column = s.index.isEmpty() ? -1 : 0;
+    const Qt::SortOrder order =
+        s.index.endsWith(QStringLiteral(":D")) ? Qt::DescendingOrder : Qt::AscendingOrder;
+    if (p.sortColumn() != column || p.sortOrder() != order) p.sort(column, order);
+    p.refilter();
+    const int count = p.rowCount();
+    qsizetype units = 0;
+    for (int i = 0; i < std::min(count, kPageSize); ++i) {
+        const QModelIndex at = p.index(i, 0);
+        if (firstPage) firstPage->push_back(at.data(RnRole).toInt());
+        units += at.data(Qt::DisplayRole).toString().size() +
+                 at.data(DetailRole).toString().size() +
+                 at.data(DisciplinesRole).toString().size() + at.data(OvrikaRole).toInt();
+    }
+    benchmark::DoNotOptimize(units);
     return count;
 }
 
@@ -300,48 +564,89 @@ std::vector<qsizetype> pickRows(qsizetype rowCount, int n)
     return rows;
 }
 
+// Prints the plans of a state's two statements and stops unless each names its indexes.
+void checkPlans(sqlite3 *db, int scale, const RefreshState &s, const std::string &countSql,
+                const std::string &pageSql)
+{
+    auto check = [&](const char *what, const std::string &sql,
+                     const std::vector<std::string> &uses) {
+        const std::vector<std::string> plan = planOf(db, sql);
+        std::string joined;
+        for (const std::string &line : plan)
+            joined += line + "; ";
+        std::fprintf(stderr, "scale %d, %s, %s plan: %s\n", scale, s.id.c_str(), what,
+                     joined.c_str());
+        for (const std::string &name : uses) {
+            if (joined.find(name) == std::string::npos)
+                fail("the " + std::string(what) + " plan of " + s.id + " does not use " + name);
+        }
+        if (uses.empty() && joined.find("SCAN cat") != std::string::npos &&
+            joined.find("SCAN cat USING") == std::string::npos &&
+            joined.find("ORDER BY") != std::string::npos)
+            fail("the " + std::string(what) + " plan of " + s.id + " sorts a scan of every row");
+    };
+    check("count", countSql, s.countUses);
+    check("page", pageSql, s.pageUses);
+}
+
+// Resident bytes that one text load adds, with the heap trimmed before and after.
+qint64 tableBytesOf(const QString &dir)
+{
+    malloc_trim(0);
+    const qint64 before = bench::residentBytes();
+    qint64 after = before;
+    {
+        MemTable table;
+        RecordFilter filter;
+        loadText(dir, table, filter);
+        malloc_trim(0);
+        after = bench::residentBytes();
+    }
+    malloc_trim(0);
+    return std::max<qint64>(after - before, 0);
+}
+
 std::unique_ptr<Dataset> prepareDataset(int scale)
 {
     auto d = std::make_unique<Dataset>();
     d->scale = scale;
     d->dir = bench::catalogueDir(scale);
     if (!bench::hasCatalogue(d->dir))
-        fail("no generated catalogue in " + d->dir.toStdString() + " (build the bench-data target)");
+        fail("no generated catalogue in " + d->dir.toStdString() +
+             " (build the bench-data target)");
     for (size_t i = 0; i < 3; ++i)
         d->fileBytes[i] = readBytes(QDir(d->dir).filePath(QString::fromLatin1(kFiles[i])));
 
+    d->tableBytes = tableBytesOf(d->dir);
     loadText(d->dir, d->table, d->filter);
     const qsizetype n = d->table.rowCount();
-    std::fprintf(stderr, "scale %d: %lld rows\n", scale, static_cast<long long>(n));
+    std::fprintf(stderr, "scale %d: %lld rows, %lld resident bytes\n", scale,
+                 static_cast<long long>(n), static_cast<long long>(d->tableBytes));
 
     // The cached form of the same catalogue, beside copies of the text files.
-    if (!d->cacheDir.isValid())
-        fail("no temporary folder");
+    if (!d->cacheDir.isValid()) fail("no temporary folder");
     for (const char *name : kFiles)
         QFile::copy(QDir(d->dir).filePath(QString::fromLatin1(name)),
                     d->cacheDir.filePath(QString::fromLatin1(name)));
-    if (!saveCache(d->table, d->cacheDir.filePath(QString::fromLatin1(kCacheFileName))).ok)
-        fail("cannot write the cache");
+    d->cachePath = d->cacheDir.filePath(QString::fromLatin1(kCacheFileName));
+    if (!saveCache(d->table, d->cachePath).ok) fail("cannot write the cache");
 
-    // The floor's bytes: what a refresh reads when it has to look at every row's texts.
+    // The floors' bytes: the search forms as UTF-8, and the points.
     for (qsizetype r = 0; r < n; ++r) {
         for (const QStringView v : {d->table.lowerTitle(r), d->table.lowerDetail(r)})
-            d->searchedText.insert(d->searchedText.end(), v.utf16(), v.utf16() + v.size());
-    }
-    {
-        std::array<size_t, 256> histogram{};
-        const auto *bytes = reinterpret_cast<const unsigned char *>(d->searchedText.data());
-        for (size_t i = 0; i < d->searchedText.size() * 2; ++i)
-            ++histogram[bytes[i]];
-        d->rareByte = static_cast<unsigned char>(
-            std::min_element(histogram.begin(), histogram.end()) - histogram.begin());
+            d->searchedUtf8 += v.toUtf8().toStdString();
+        d->points.push_back(d->table.points(r));
     }
 
-    // The peer, loaded with the same rows, then indexed on the points as our sort orders are.
+    // SQLite, loaded with the same rows and then indexed.
     d->sqlRows = sqlRowsOf(d->table);
     d->db = openMemoryDb();
     insertRows(d->db, d->sqlRows);
-    exec(d->db, "CREATE INDEX cat_ovrika ON cat(ovrika)");
+    indexPeer(d->db, d->sqlRows, d->knownCodes);
+
+    // Qt's proxy model over the same rows.
+    d->proxySource = proxySourceOf(d->table);
+    d->proxy = std::make_unique<ProxyPeer>(d->proxySource.get());
 
     // The refresh states.
     QStringList favourites;
@@ -349,7 +654,7 @@ std::unique_ptr<Dataset> prepareDataset(int scale)
         favourites << favouriteKey(d->table.detail(r)).toString(); // as the window stores them
     exec(d->db, "CREATE TABLE fav(key TEXT PRIMARY KEY) WITHOUT ROWID");
     for (const QString &key : favourites)
-        exec(d->db, "INSERT OR IGNORE INTO fav VALUES(" + quoted(lowerOneForOne(key)) + ")");
+        exec(d->db, "INSERT OR IGNORE INTO fav VALUES(" + sqlQuoted(lowerOneForOne(key)) + ")");
     exec(d->db, "ANALYZE");
 
     // A full ISSN of a journal in the middle of the catalogue.
@@ -357,51 +662,80 @@ std::unique_ptr<Dataset> prepareDataset(int scale)
     for (qsizetype r = n / 2; r < n && issn.isEmpty(); ++r)
         issn = d->table.textValue(r, Field::ISSN).toString();
 
-    auto add = [&](std::string id, auto &&edit, QString index = QString()) {
+    auto add = [&](std::string id, auto &&edit, QString index, bool search,
+                   std::vector<std::string> countUses, std::vector<std::string> pageUses,
+                   bool broad = false) {
         RefreshState s;
+        s.broad = broad;
         s.id = std::move(id);
         edit(s.inputs);
         s.index = std::move(index);
+        s.search = search;
+        s.countUses = std::move(countUses);
+        s.pageUses = std::move(pageUses);
         d->states.push_back(std::move(s));
     };
     const QStringList codes{QStringLiteral("302"), QStringLiteral("304"), QStringLiteral("303")};
-    add("all_20-200", [](FilterInputs &) {});
-    add("journals_70-140", [](FilterInputs &in) {
-        in.type = TypeJournals;
-        in.ovrOd = 70;
-        in.ovrDo = 140;
-    });
-    add("disc3_or", [&](FilterInputs &in) { in.checked = codes; });
-    add("disc3_and", [&](FilterInputs &in) {
-        in.checked = codes;
-        in.andMode = true;
-    });
-    add("search_3", [](FilterInputs &in) { in.search = QStringLiteral("Pol"); });
-    add("search_issn", [&](FilterInputs &in) { in.search = issn; });
-    add("favourites_500", [&](FilterInputs &in) {
-        in.type = TypeFavourites;
-        in.favourites = favourites;
-    });
-    add("sort_desc", [](FilterInputs &) {}, QStringLiteral("Ovrika:D"));
+    const QString none;
+    add(
+        "all_20-200", [](FilterInputs &) {}, none, false, {"cat_ovrika_rn"}, {}, true);
+    add(
+        "journals_70-140",
+        [](FilterInputs &in) {
+            in.type = TypeJournals;
+            in.ovrOd = 70;
+            in.ovrDo = 140;
+        },
+        none, false, {"cat_typ_ovrika"}, {}, true);
+    add("disc3_or", [&](FilterInputs &in) { in.checked = codes; }, none, false, {"disc"}, {"disc"});
+    add("disc3_and",
+        [&](FilterInputs &in) {
+            in.checked = codes;
+            in.andMode = true;
+        },
+        none, false, {"disc"}, {"disc"});
+    add("search_3", [](FilterInputs &in) { in.search = QStringLiteral("Pol"); }, none, true,
+        {"VIRTUAL TABLE INDEX"}, {"VIRTUAL TABLE INDEX"});
+    add("search_issn", [&](FilterInputs &in) { in.search = issn; }, none, true,
+        {"VIRTUAL TABLE INDEX"}, {"VIRTUAL TABLE INDEX"});
+    add("favourites_500",
+        [&](FilterInputs &in) {
+            in.type = TypeFavourites;
+            in.favourites = favourites;
+        },
+        none, false, {"cat_fav"}, {"cat_fav"});
+    add("sort_desc", [](FilterInputs &) {}, QStringLiteral("Ovrika:D"), false, {"cat_ovrika_rn"},
+        {"cat_ovrika_rn"});
 
     const std::string columns = "rn, lp, typ, tytul, issn, eissn, kolumna, ovrika, dyscypliny";
     for (RefreshState &s : d->states) {
-        const std::string where = whereOf(s.inputs);
-        s.count = prepare(d->db, "SELECT COUNT(*) FROM cat WHERE " + where);
-        s.page = prepare(d->db, "SELECT " + columns + " FROM cat WHERE " + where + " ORDER BY "
-                                    + orderOf(s.index) + " LIMIT " + std::to_string(kPageSize));
-        // Both sides must answer the same question.
+        const std::string where = whereOf(s.inputs, d->knownCodes);
+        const std::string countSql = "SELECT COUNT(*) FROM cat WHERE " + where;
+        const std::string pageSql =
+            "SELECT " + columns + " FROM cat" + (s.broad ? " NOT INDEXED" : "") + " WHERE " +
+            where + " ORDER BY " + orderOf(s.index) + " LIMIT " + std::to_string(kPageSize);
+        checkPlans(d->db, scale, s, countSql, pageSql);
+        s.count = prepare(d->db, countSql);
+        s.page = prepare(d->db, pageSql);
+        // Every side must answer the same question.
         const qint64 ours = runOurs(*d, s);
+        std::vector<qsizetype> ourPage;
+        for (qsizetype i = 0; i < std::min<qsizetype>(ours, kPageSize); ++i)
+            ourPage.push_back(d->table.visibleRow(i));
+        auto same = [&](const char *peer, qint64 count, const std::vector<sqlite3_int64> &page) {
+            bool equal = ours == count && page.size() == ourPage.size();
+            for (size_t i = 0; equal && i < page.size(); ++i)
+                equal = ourPage[i] == page[i];
+            if (!equal)
+                fail(std::string("ours and ") + peer + " disagree on " + s.id + ": " +
+                     std::to_string(ours) + " vs " + std::to_string(count) + " rows");
+        };
         std::vector<sqlite3_int64> page;
-        const qint64 peer = runPeer(s, &page);
-        bool same = ours == peer && qsizetype(page.size()) == std::min<qsizetype>(ours, kPageSize);
-        for (size_t i = 0; same && i < page.size(); ++i)
-            same = d->table.visibleRow(qsizetype(i)) == page[i];
+        same("SQLite", runPeer(s, &page), page);
+        page.clear();
+        same("the proxy model", runProxy(*d->proxy, s, &page), page);
         std::fprintf(stderr, "scale %d, %s: %lld rows\n", scale, s.id.c_str(),
                      static_cast<long long>(ours));
-        if (!same)
-            fail("ours and SQLite disagree on " + s.id + ": " + std::to_string(ours) + " vs "
-                 + std::to_string(peer) + " rows");
     }
     return d;
 }
@@ -422,10 +756,25 @@ struct FaultCounter
     long start = minorFaults();
     ~FaultCounter()
     {
-        state.counters["faults"] = benchmark::Counter(double(minorFaults() - start),
-                                                      benchmark::Counter::kAvgIterations);
+        state.counters["faults"] =
+            benchmark::Counter(double(minorFaults() - start), benchmark::Counter::kAvgIterations);
     }
 };
+
+// Reads a file whole into buffer, which is large enough and already touched.
+size_t readInto(const QString &path, std::vector<char> &buffer)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) fail("cannot open " + path.toStdString());
+    size_t total = 0;
+    while (true) {
+        const ssize_t got = ::read(fd, buffer.data() + total, buffer.size() - total);
+        if (got <= 0) break;
+        total += size_t(got);
+    }
+    ::close(fd);
+    return total;
+}
 
 void registerScale(Dataset &d)
 {
@@ -436,102 +785,157 @@ void registerScale(Dataset &d)
 
     // Load. Ours: the whole reading from the files (disciplines, journals, conferences: read,
     // strict UTF-8 decode, split, parse, append with search forms, the window's filter pass).
-    bench::configure(benchmark::RegisterBenchmark((p + "load_text/ours").c_str(), [&d](benchmark::State &st) {
-        FaultCounter faults{st};
-        for (auto _ : st) {
-            auto table = std::make_unique<MemTable>();
-            RecordFilter filter;
-            loadText(d.dir, *table, filter);
-            benchmark::DoNotOptimize(table->rowCount());
-            st.PauseTiming();
-            table.reset();
-            st.ResumeTiming();
-        }
-    }));
-    // The same through the binary cache (the disciplines file is still read as text).
-    bench::configure(benchmark::RegisterBenchmark((p + "load_cache/ours").c_str(), [&d](benchmark::State &st) {
-        FaultCounter faults{st};
-        for (auto _ : st) {
-            auto table = std::make_unique<MemTable>();
-            RecordFilter filter;
-            loadText(d.cacheDir.path(), *table, filter);
-            benchmark::DoNotOptimize(table->rowCount());
-            st.PauseTiming();
-            table.reset();
-            st.ResumeTiming();
-        }
-    }));
-    // The peer: a new in-memory database, its table, and every row through one prepared INSERT
-    // in one transaction. The rows come already split and decoded, so this times SQLite's
-    // storing alone; closing the database is left out as our table's destruction is.
-    bench::configure(benchmark::RegisterBenchmark((p + "load_text/peer").c_str(), [&d](benchmark::State &st) {
-        FaultCounter faults{st};
-        for (auto _ : st) {
-            sqlite3 *db = openMemoryDb();
-            insertRows(db, d.sqlRows);
-            st.PauseTiming();
-            sqlite3_close(db);
-            st.ResumeTiming();
-        }
-    }));
-    // The floor: the three files' bytes, already in memory, cut into lines.
-    bench::configure(benchmark::RegisterBenchmark((p + "load_text/floor").c_str(), [&d](benchmark::State &st) {
-        std::vector<std::pair<const char *, size_t>> lines;
-        lines.reserve(size_t(d.fileBytes[1].count('\n') + d.fileBytes[2].count('\n') + 1000));
-        for (auto _ : st) {
-            lines.clear();
-            for (const QByteArray &bytes : d.fileBytes) {
-                const char *at = bytes.constData();
-                const char *end = at + bytes.size();
-                while (at < end) {
-                    const auto *nl = static_cast<const char *>(std::memchr(at, '\n', size_t(end - at)));
-                    const char *stop = nl ? nl : end;
-                    lines.emplace_back(at, size_t(stop - at));
-                    at = stop + 1;
-                }
+    bench::configure(
+        benchmark::RegisterBenchmark((p + "load_text/ours").c_str(), [&d](benchmark::State &st) {
+            FaultCounter faults{st};
+            for (auto _ : st) {
+                auto table = std::make_unique<MemTable>();
+                RecordFilter filter;
+                loadText(d.dir, *table, filter);
+                benchmark::DoNotOptimize(table->rowCount());
+                st.PauseTiming();
+                table.reset();
+                st.ResumeTiming();
             }
-            benchmark::DoNotOptimize(lines.data());
-            benchmark::ClobberMemory();
-        }
-    }));
+        }));
+    // The same through the binary cache (the disciplines file is still read as text).
+    bench::configure(
+        benchmark::RegisterBenchmark((p + "load_cache/ours").c_str(), [&d](benchmark::State &st) {
+            FaultCounter faults{st};
+            for (auto _ : st) {
+                auto table = std::make_unique<MemTable>();
+                RecordFilter filter;
+                loadText(d.cacheDir.path(), *table, filter);
+                benchmark::DoNotOptimize(table->rowCount());
+                st.PauseTiming();
+                table.reset();
+                st.ResumeTiming();
+            }
+        }));
+    // SQLite: a new in-memory database, its table, and every row through one prepared INSERT in
+    // one transaction. The rows come already split and decoded, so this times SQLite's storing
+    // alone; no index is built (the refresh's indexes would only add to it), and closing the
+    // database is left out as our table's destruction is.
+    bench::configure(
+        benchmark::RegisterBenchmark((p + "load_text/peer").c_str(), [&d](benchmark::State &st) {
+            FaultCounter faults{st};
+            for (auto _ : st) {
+                sqlite3 *db = openMemoryDb();
+                insertRows(db, d.sqlRows);
+                st.PauseTiming();
+                sqlite3_close(db);
+                st.ResumeTiming();
+            }
+        }));
+    // The load's floor: the three files read from the page cache, and an image the size of the
+    // finished table written. Any load reads its input and writes its output at least once.
+    bench::configure(
+        benchmark::RegisterBenchmark((p + "load_text/floor").c_str(), [&d](benchmark::State &st) {
+            std::array<std::vector<char>, 3> buffers;
+            for (size_t i = 0; i < 3; ++i)
+                buffers[i].assign(size_t(d.fileBytes[i].size()) + 1, 1);
+            std::vector<char> source(size_t(d.tableBytes), 2);
+            std::vector<char> image(size_t(d.tableBytes), 3);
+            for (auto _ : st) {
+                size_t read = 0;
+                for (size_t i = 0; i < 3; ++i)
+                    read +=
+                        readInto(QDir(d.dir).filePath(QString::fromLatin1(kFiles[i])), buffers[i]);
+                std::memcpy(image.data(), source.data(), image.size());
+                benchmark::DoNotOptimize(read);
+                benchmark::DoNotOptimize(image.data());
+                benchmark::ClobberMemory();
+            }
+        }));
+    // The cache's floor: the file mapped (its pages brought in with the mapping) and every byte
+    // read once, as a checksum must.
+    bench::configure(
+        benchmark::RegisterBenchmark((p + "load_cache/floor").c_str(), [&d](benchmark::State &st) {
+            const QByteArray path = QFile::encodeName(d.cachePath);
+            for (auto _ : st) {
+                const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+                struct stat info
+                {
+                };
+                if (fd < 0 || ::fstat(fd, &info) != 0) fail("cannot open the cache");
+                const size_t size = size_t(info.st_size);
+                void *map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+                if (map == MAP_FAILED) fail("cannot map the cache");
+                quint64 sum = 0;
+                const auto *words = static_cast<const quint64 *>(map);
+                for (size_t i = 0; i < size / 8; ++i)
+                    sum += words[i];
+                benchmark::DoNotOptimize(sum);
+                ::munmap(map, size);
+                ::close(fd);
+            }
+        }));
 
     // Refresh.
     for (const RefreshState &s : d.states) {
-        bench::configure(benchmark::RegisterBenchmark((p + "refresh/" + s.id + "/ours").c_str(),
-                                                      [&d, &s](benchmark::State &st) {
-            for (auto _ : st)
-                benchmark::DoNotOptimize(runOurs(d, s));
-        }));
+        bench::configure(benchmark::RegisterBenchmark(
+            (p + "refresh/" + s.id + "/ours").c_str(), [&d, &s](benchmark::State &st) {
+                for (auto _ : st)
+                    benchmark::DoNotOptimize(runOurs(d, s));
+            }));
         bench::configure(benchmark::RegisterBenchmark((p + "refresh/" + s.id + "/peer").c_str(),
                                                       [&s](benchmark::State &st) {
-            for (auto _ : st)
-                benchmark::DoNotOptimize(runPeer(s));
-        }));
+                                                          for (auto _ : st)
+                                                              benchmark::DoNotOptimize(runPeer(s));
+                                                      }));
+        bench::configure(benchmark::RegisterBenchmark(
+            (p + "refresh/" + s.id + "/proxy").c_str(), [&d, &s](benchmark::State &st) {
+                for (auto _ : st)
+                    benchmark::DoNotOptimize(runProxy(*d.proxy, s));
+            }));
     }
-    bench::configure(benchmark::RegisterBenchmark((p + "refresh/floor").c_str(), [&d](benchmark::State &st) {
-        const auto *begin = reinterpret_cast<const unsigned char *>(d.searchedText.data());
-        const auto *end = begin + d.searchedText.size() * 2;
-        for (auto _ : st) {
-            size_t hits = 0;
-            for (const unsigned char *at = begin; at < end; ++at, ++hits) {
-                at = static_cast<const unsigned char *>(std::memchr(at, d.rareByte, size_t(end - at)));
-                if (!at)
-                    break;
+    // The search floor: one pass over the UTF-8 search forms. memchr for a byte that UTF-8 never
+    // holds reads every byte at the machine's best speed and finds nothing.
+    bench::configure(benchmark::RegisterBenchmark(
+        (p + "refresh/search_floor").c_str(), [&d](benchmark::State &st) {
+            for (auto _ : st) {
+                const void *found = std::memchr(d.searchedUtf8.data(), 0xFF, d.searchedUtf8.size());
+                benchmark::DoNotOptimize(found);
             }
-            benchmark::DoNotOptimize(hits);
-        }
-    }));
+        }));
+    // The other filters' floor: every row's points read once and tested against the bounds.
+    bench::configure(benchmark::RegisterBenchmark((p + "refresh/points_floor").c_str(),
+                                                  [&d](benchmark::State &st) {
+                                                      for (auto _ : st) {
+                                                          size_t in = 0;
+                                                          for (const qint32 v : d.points)
+                                                              in += (v >= 20) & (v <= 200);
+                                                          benchmark::DoNotOptimize(in);
+                                                      }
+                                                  }));
 }
 
-// One load in a fresh process: resident bytes before and after, against the UTF-16 size of the
-// texts the catalogue holds (title, ISSN, eISSN, disciplines and detail text of every row),
-// and what that first load took, the kernel's page faults for its new memory included.
+qint64 peakResidentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return 0;
+}
+
+// One load in a fresh process: resident bytes before and after, and at the peak during the
+// load, against the UTF-16 size of the texts the catalogue holds (title, ISSN, eISSN,
+// disciplines and detail text of every row), and what that first load took, the kernel's page
+// faults for its new memory included.
 int measureMemory(const QString &dir)
 {
     auto table = std::make_unique<MemTable>();
     RecordFilter filter;
     malloc_trim(0);
     const qint64 before = bench::residentBytes();
+    // The kernel's high-water mark starts again from the present size ("5": Linux 4.0 on).
+    if (std::FILE *f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
     rusage startUsage{};
     getrusage(RUSAGE_SELF, &startUsage);
     QElapsedTimer wall;
@@ -540,6 +944,7 @@ int measureMemory(const QString &dir)
     const qint64 wallNs = wall.nsecsElapsed();
     rusage endUsage{};
     getrusage(RUSAGE_SELF, &endUsage);
+    const qint64 peak = peakResidentBytes();
     malloc_trim(0); // the file buffers are gone; give back what they left in the heap
     const qint64 after = bench::residentBytes();
     auto micros = [](const timeval &t) { return qint64(t.tv_sec) * 1000000 + t.tv_usec; };
@@ -553,15 +958,15 @@ int measureMemory(const QString &dir)
             units += table->textValue(r, f).size();
         utf16 += 2 * units;
     }
-    std::printf("{\"rows\": %lld, \"resident_added\": %lld, \"utf16_text\": %lld, "
-                "\"cold_wall_us\": %lld, \"cold_user_us\": %lld, \"cold_system_us\": %lld, "
-                "\"cold_page_faults\": %ld}\n",
+    std::printf("{\"rows\": %lld, \"resident_added\": %lld, \"peak_added\": %lld, "
+                "\"utf16_text\": %lld, \"cold_wall_us\": %lld, \"cold_user_us\": %lld, "
+                "\"cold_system_us\": %lld, \"cold_page_faults\": %ld}\n",
                 static_cast<long long>(table->rowCount()), static_cast<long long>(after - before),
-                static_cast<long long>(utf16), static_cast<long long>(wallNs / 1000),
-                static_cast<long long>(userUs), static_cast<long long>(systemUs), faults);
+                static_cast<long long>(peak > 0 ? peak - before : 0), static_cast<long long>(utf16),
+                static_cast<long long>(wallNs / 1000), static_cast<long long>(userUs),
+                static_cast<long long>(systemUs), faults);
     return 0;
 }
-
 
 // ---- the comparison dump ---------------------------------------------------------------------
 
@@ -593,8 +998,7 @@ void dumpRows(const MemTable &t, QTextStream &out)
         for (int f = 0; f <= int(Field::Detail); ++f) {
             const auto field = Field(f);
             out << '\t' << (t.isNull(r, field) ? "N" : "") << escaped(t.text(r, field));
-            if (!isTextField(field))
-                out << '=' << t.intValue(r, field);
+            if (!isTextField(field)) out << '=' << t.intValue(r, field);
         }
         out << '\t' << escaped(t.lowerTitle(r)) << '\t' << escaped(t.lowerDetail(r)) << '\t'
             << escaped(t.lowerFavouriteKey(r)) << '\n';
@@ -611,12 +1015,13 @@ void dumpStates(MemTable &t, const QStringList &searches, QTextStream &out)
         favourites << (r % 3 == 0 ? key.toUpper() : key);
     }
     favourites << QStringLiteral("Czas.(Id.999999999, Kol.9)") << QString();
-    const QList<QStringList> codeSets{{},
-                                      {QStringLiteral("302")},
-                                      {QStringLiteral("302"), QStringLiteral("304"), QStringLiteral("303")},
-                                      {QStringLiteral("02")},
-                                      {QStringLiteral("203"), QStringLiteral("703")},
-                                      {QStringLiteral("")}};
+    const QList<QStringList> codeSets{
+        {},
+        {QStringLiteral("302")},
+        {QStringLiteral("302"), QStringLiteral("304"), QStringLiteral("303")},
+        {QStringLiteral("02")},
+        {QStringLiteral("203"), QStringLiteral("703")},
+        {QStringLiteral("")}};
     const std::pair<int, int> ranges[] = {{20, 200}, {70, 140}, {100, 100}, {0, 0}, {-5, 20}};
     const char *indexes[] = {"", "Ovrika", "Ovrika:D", "Lp", "Lp:D", "Kolumna:D"};
     quint64 state = 7;
@@ -633,7 +1038,9 @@ void dumpStates(MemTable &t, const QStringList &searches, QTextStream &out)
         in.checked = codeSets[qsizetype(next(quint64(codeSets.size())))];
         in.andMode = next(2) == 1;
         in.favourites = favourites;
-        in.search = i < searches.size() ? searches[i] : next(3) == 0 ? searches[qsizetype(next(quint64(searches.size())))] : QString();
+        in.search = i < searches.size() ? searches[i]
+                    : next(3) == 0      ? searches[qsizetype(next(quint64(searches.size())))]
+                                        : QString();
         const char *index = indexes[next(std::size(indexes))];
         filter.compile(in);
         t.setIndexFieldNames(QString::fromLatin1(index));
@@ -641,9 +1048,10 @@ void dumpStates(MemTable &t, const QStringList &searches, QTextStream &out)
         quint64 h = 0xCBF29CE484222325ull;
         for (qsizetype v = 0; v < t.visibleCount(); ++v)
             h = fnv(h, quint64(t.visibleRow(v)));
-        out << "state " << i << " type " << in.type << " " << in.ovrOd << ".." << in.ovrDo << " codes "
-            << in.checked.join(u',') << (in.andMode ? " and" : " or") << " search \"" << escaped(in.search)
-            << "\" index " << index << ": " << t.visibleCount() << " " << Qt::hex << h << Qt::dec << '\n';
+        out << "state " << i << " type " << in.type << " " << in.ovrOd << ".." << in.ovrDo
+            << " codes " << in.checked.join(u',') << (in.andMode ? " and" : " or") << " search \""
+            << escaped(in.search) << "\" index " << index << ": " << t.visibleCount() << " "
+            << Qt::hex << h << Qt::dec << '\n';
     }
     t.setFilter(nullptr);
 }
@@ -699,15 +1107,28 @@ void appendOddRows(MemTable &t)
 int dump(const QString &dir)
 {
     QTextStream out(stdout);
-    const QStringList searches{QStringLiteral("pol"), QStringLiteral("POL"), QStringLiteral("ł"),
-                               QStringLiteral("İ"), QStringLiteral("czas.(id.1"), QStringLiteral(": "),
-                               QStringLiteral("/"), QStringLiteral("x"), QStringLiteral("kol.2)"),
-                               QStringLiteral("Ż"), QString::fromUcs4(U"\U0001F600"),
-                               QStringLiteral("konf.(lp.1"), QStringLiteral("1234"),
-                               QStringLiteral("a"), QStringLiteral("journal of"),
-                               QStringLiteral(")czas"), QStringLiteral("2-"), QStringLiteral("e/"),
-                               QString(QChar(0xD800)), QStringLiteral("Ab"),
-                               QString(300, u'ł'), QStringLiteral("ą")};
+    const QStringList searches{QStringLiteral("pol"),
+                               QStringLiteral("POL"),
+                               QStringLiteral("ł"),
+                               QStringLiteral("İ"),
+                               QStringLiteral("czas.(id.1"),
+                               QStringLiteral(": "),
+                               QStringLiteral("/"),
+                               QStringLiteral("x"),
+                               QStringLiteral("kol.2)"),
+                               QStringLiteral("Ż"),
+                               QString::fromUcs4(U"\U0001F600"),
+                               QStringLiteral("konf.(lp.1"),
+                               QStringLiteral("1234"),
+                               QStringLiteral("a"),
+                               QStringLiteral("journal of"),
+                               QStringLiteral(")czas"),
+                               QStringLiteral("2-"),
+                               QStringLiteral("e/"),
+                               QString(QChar(0xD800)),
+                               QStringLiteral("Ab"),
+                               QString(300, u'ł'),
+                               QStringLiteral("ą")};
     {
         MemTable t;
         readCatalogue(dir, t, {});
@@ -770,8 +1191,7 @@ int main(int argc, char **argv)
     mallopt(M_TOP_PAD, 64 << 20);
     const std::vector<int> scales = bench::takeScalesArgument(argc, argv, {1, 10});
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 2;
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
     std::vector<std::unique_ptr<Dataset>> datasets;
     for (const int scale : scales)
         datasets.push_back(prepareDataset(scale));

@@ -1,0 +1,169 @@
+#!/usr/bin/env python3
+"""Prints the benchmark table (Markdown) from the results that scripts/bench.sh collects.
+
+    python3 scripts/bench_table.py RESULTS_DIR WINDOW(yes|no)
+
+Every time is the least CPU time of the measuring thread over the repetitions (see
+docs/performance.md). The last line counts the targets missed.
+"""
+import json
+import os
+import sys
+
+out, window = sys.argv[1], sys.argv[2] == "yes"
+
+
+def minima(path):
+    """run name -> least CPU time in ms over the repetitions."""
+    if not os.path.exists(path):
+        return {}
+    with open(path) as f:
+        doc = json.load(f)
+    scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+    found = {}
+    for b in doc["benchmarks"]:
+        if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "min":
+            continue
+        if b.get("error_occurred"):
+            continue
+        name = b.get("run_name", b["name"]).split("/iterations:")[0]
+        ms = b["cpu_time"] * scale[b["time_unit"]]
+        found[name] = min(ms, found.get(name, ms))
+    return found
+
+
+def ms(v):
+    if v is None:
+        return "–"
+    return f"{v:.3f} ms" if v < 1 else f"{v:.1f} ms" if v < 100 else f"{v:.0f} ms"
+
+
+def ratio(a, b):
+    return None if a is None or b is None or b == 0 else a / b
+
+
+def x(v):
+    if v is None:
+        return "–"
+    return f"{v:.2f}×" if v < 1 else f"{v:.1f}×" if v < 100 else f"{v:.0f}×"
+
+
+def verdict(ok):
+    return "PASS" if ok else "MISS"
+
+
+def memory_of(scale):
+    path = os.path.join(out, f"memory-{scale}.json")
+    if not os.path.exists(path):
+        return None
+    with open(path) as f:
+        return json.load(f)
+
+
+cat = minima(os.path.join(out, "catalogue.json"))
+scales = [s for s in (1, 10) if memory_of(s) is not None]
+misses = 0
+
+refresh_cases = [
+    ("all_20-200", "everything, 20..200", False),
+    ("journals_70-140", "czasopisma 70..140", False),
+    ("disc3_or", "three disciplines, OR", False),
+    ("disc3_and", "three disciplines, AND", False),
+    ("search_3", "search \"Pol\"", True),
+    ("search_issn", "search a full ISSN", True),
+    ("favourites_500", "ulubione, 500 favourites", False),
+    ("sort_desc", "everything, points descending", False),
+]
+
+print("Loads. SQLite: one prepared INSERT per row of rows already split and decoded. Floor: the")
+print("files read plus an image of the finished table written; for the cache, the file mapped and")
+print("every byte read.")
+print()
+print("| load | rows | ours | peer | floor | peer / ours | ours / floor | target | |")
+print("|---|---:|---:|---:|---:|---:|---:|---|---|")
+for scale in scales:
+    p = f"s{scale}/"
+    rows = f"{memory_of(scale)['rows']:,}"
+    text = cat.get(p + "load_text/ours")
+    peer = cat.get(p + "load_text/peer")
+    floor = cat.get(p + "load_text/floor")
+    faster = ratio(peer, text)
+    ok = faster is not None and faster >= 3.0
+    misses += not ok
+    print(f"| from the text files (peer: SQLite) | {rows} | {ms(text)} | {ms(peer)} | {ms(floor)} "
+          f"| {x(faster)} | {x(ratio(text, floor))} | ≥ 3× SQLite | {verdict(ok)} |")
+    cache = cat.get(p + "load_cache/ours")
+    cfloor = cat.get(p + "load_cache/floor")
+    faster, slower = ratio(text, cache), ratio(cache, cfloor)
+    ok = faster is not None and slower is not None and faster >= 10.0 and slower <= 5.0
+    misses += not ok
+    print(f"| from the binary cache (peer: our text load) | {rows} | {ms(cache)} | {ms(text)} | {ms(cfloor)} "
+          f"| {x(faster)} | {x(slower)} | ≥ 10× text, ≤ 5× floor | {verdict(ok)} |")
+
+print()
+print("Refresh: the filter pass, the count and the first page of 50 rows. SQLite is indexed")
+print("(junction table, FTS5 trigram, favourite key, (typ, ovrika), (ovrika DESC, rn)); the proxy")
+print("is a QStandardItemModel behind a QSortFilterProxyModel. Floor: one pass over the UTF-8")
+print("search forms for a search, over every row's points otherwise (no target for the latter).")
+print()
+print("| refresh | rows | ours | SQLite | proxy | floor | SQLite / ours | proxy / ours | ours / floor | target | |")
+print("|---|---:|---:|---:|---:|---:|---:|---:|---:|---|---|")
+for scale in scales:
+    p = f"s{scale}/"
+    rows = f"{memory_of(scale)['rows']:,}"
+    for key, label, search in refresh_cases:
+        ours = cat.get(p + f"refresh/{key}/ours")
+        peer = cat.get(p + f"refresh/{key}/peer")
+        proxy = cat.get(p + f"refresh/{key}/proxy")
+        floor = cat.get(p + ("refresh/search_floor" if search else "refresh/points_floor"))
+        vs_peer, vs_proxy, vs_floor = ratio(peer, ours), ratio(proxy, ours), ratio(ours, floor)
+        ok = (vs_peer is not None and vs_proxy is not None and vs_peer >= 5.0 and vs_proxy >= 20.0
+              and (not search or (vs_floor is not None and vs_floor <= 3.0)))
+        target = "≥ 5× SQLite, ≥ 20× proxy" + (", ≤ 3× floor" if search else "")
+        misses += not ok
+        print(f"| {label} | {rows} | {ms(ours)} | {ms(peer)} | {ms(proxy)} | {ms(floor)} "
+              f"| {x(vs_peer)} | {x(vs_proxy)} | {x(vs_floor)} | {target} | {verdict(ok)} |")
+
+print()
+print("| memory added by a load | rows | UTF-16 text | steady | steady / text | peak | peak / text | target | |")
+print("|---|---:|---:|---:|---:|---:|---:|---|---|")
+for scale in scales:
+    m = memory_of(scale)
+    steady = m["resident_added"] / m["utf16_text"]
+    peak = m.get("peak_added", 0) / m["utf16_text"]
+    ok = steady <= 2.0 and 0 < peak <= 2.0
+    misses += not ok
+    print(f"| scale {scale} | {m['rows']:,} | {m['utf16_text'] / 2**20:.1f} MiB "
+          f"| {m['resident_added'] / 2**20:.1f} MiB | {steady:.2f}× "
+          f"| {m.get('peak_added', 0) / 2**20:.1f} MiB | {peak:.2f}× | ≤ 2× both | {verdict(ok)} |")
+
+print()
+print("| first load in a fresh process (page faults included) | rows | wall | user | system | page faults |")
+print("|---|---:|---:|---:|---:|---:|")
+for scale in scales:
+    m = memory_of(scale)
+    print(f"| scale {scale} | {m['rows']:,} | {ms(m['cold_wall_us'] / 1000)} | {ms(m['cold_user_us'] / 1000)} "
+          f"| {ms(m['cold_system_us'] / 1000)} | {m['cold_page_faults']:,} |")
+
+if window:
+    ui = minima(os.path.join(out, "window.json"))
+    labels = [
+        ("refresh_all", "DoRefreshData: everything, 20..200"),
+        ("refresh_sort_desc", "DoRefreshData: everything, points descending"),
+        ("refresh_journals_asc", "DoRefreshData: czasopisma, points ascending"),
+        ("refresh_search_3", "DoRefreshData: search \"pol\""),
+        ("refresh_first_sort_desc", "DoRefreshData: first sort after the load"),
+        ("transfer_next_page", "TransferData: the next page"),
+        ("scroll_to_end", "scroll to the end of the list (handler, transfer, layout)"),
+    ]
+    print()
+    print("| UI thread, scale 10, real window | time | target | |")
+    print("|---|---:|---|---|")
+    for key, label in labels:
+        t = ui.get("s10/ui/" + key)
+        ok = t is not None and t <= 8.0
+        misses += not ok
+        print(f"| {label} | {ms(t)} | ≤ 8 ms (half a 60 Hz frame) | {verdict(ok)} |")
+
+print()
+print(f"{misses} target(s) missed." if misses else "Every target met.")
