@@ -35,8 +35,10 @@ QDBusConnection portalBus(const QString &connectionName)
     return connectionName.isEmpty() ? QDBusConnection::sessionBus() : QDBusConnection(connectionName);
 }
 
-// The portal's colour scheme: 1 prefers dark, 2 prefers light, 0 (and anything unknown) has no
-// preference.
+// The portal's colour scheme: 1 prefers dark, 2 prefers light, 0 has no preference. A desktop
+// that states no preference (GNOME's default) shows applications light, and so do we: only an
+// explicit 1 is dark. Every answer of a running portal is one of the two; only no portal at all
+// (or no answer) leaves the kind unspecified.
 ThemeKind kindOfColorScheme(QVariant value)
 {
     // Read wraps the value in one variant more than ReadOne and SettingChanged do.
@@ -46,11 +48,7 @@ ThemeKind kindOfColorScheme(QVariant value)
     const uint scheme = value.toUInt(&ok);
     if (!ok)
         return ThemeKind::Unspecified;
-    switch (scheme) {
-    case 1: return ThemeKind::Dark;
-    case 2: return ThemeKind::Light;
-    default: return ThemeKind::Unspecified;
-    }
+    return scheme == 1 ? ThemeKind::Dark : ThemeKind::Light;
 }
 
 ThemeKind readPortalKind(const QDBusConnection &bus)
@@ -144,7 +142,9 @@ ThemeKind SystemAppearance::platformKind() const
         switch (QGuiApplication::styleHints()->colorScheme()) {
         case Qt::ColorScheme::Dark: return ThemeKind::Dark;
         case Qt::ColorScheme::Light: return ThemeKind::Light;
-        default: break; // Qt cannot tell on this platform: ask it directly below
+        // Qt cannot tell: the portal's own answer decides below, which is light for anything
+        // but an explicit dark, and unspecified only where no portal answers at all.
+        default: break;
         }
     }
 #endif

@@ -678,8 +678,9 @@ void TstTheme::portalAnswer_data()
     QTest::addColumn<ThemeKind>("kind");
     QTest::newRow("dark") << true << 1u << ThemeKind::Dark;
     QTest::newRow("light") << true << 2u << ThemeKind::Light;
-    QTest::newRow("no preference") << true << 0u << ThemeKind::Unspecified;
-    QTest::newRow("unknown value") << true << 7u << ThemeKind::Unspecified;
+    // The desktop's default: applications look light unless dark is asked for.
+    QTest::newRow("no preference") << true << 0u << ThemeKind::Light;
+    QTest::newRow("unknown value") << true << 7u << ThemeKind::Light;
     QTest::newRow("first portal version, dark") << false << 1u << ThemeKind::Dark;
     QTest::newRow("first portal version, light") << false << 2u << ThemeKind::Light;
 }
@@ -706,7 +707,7 @@ void TstTheme::portalChanges_data()
 
     using Kinds = QList<ThemeKind>;
     QTest::newRow("to dark") << kAppearanceNamespace << kColorScheme << 1u << Kinds{ThemeKind::Dark};
-    QTest::newRow("to no preference") << kAppearanceNamespace << kColorScheme << 0u << Kinds{ThemeKind::Unspecified};
+    QTest::newRow("to no preference: still light") << kAppearanceNamespace << kColorScheme << 0u << Kinds{};
     QTest::newRow("light again") << kAppearanceNamespace << kColorScheme << 2u << Kinds{};
     QTest::newRow("another key") << kAppearanceNamespace << QStringLiteral("accent-color") << 1u << Kinds{};
     QTest::newRow("another namespace") << QStringLiteral("org.gnome.desktop.interface") << kColorScheme << 1u
@@ -731,9 +732,10 @@ void TstTheme::portalChanges()
 
     emitSettingChanged(ns, key, value);
     // Signals from one sender arrive in order: once a later change has been announced, the one
-    // under test has been handled too. The later one differs from the start (light) and from
-    // what the value under test would give, so it is announced whatever became of that one.
-    const uint marker = value == 1 ? 0u : 1u;
+    // under test has been handled too. The later one differs from the kind in force after the
+    // one under test, so it is announced whatever became of that one.
+    const bool darkNow = !announced.isEmpty() && announced.last() == ThemeKind::Dark;
+    const uint marker = darkNow ? 2u : 1u;
     emitSettingChanged(kAppearanceNamespace, kColorScheme, marker);
     QTRY_COMPARE(kinds.size(), announced.size() + 1);
     kinds.removeLast();
