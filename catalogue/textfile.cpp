@@ -31,6 +31,15 @@ qsizetype findLineBreak(const char16_t *d, qsizetype from, qsizetype n)
     return n;
 }
 
+qsizetype findLineBreak(const char *d, qsizetype from, qsizetype n)
+{
+    for (qsizetype i = from; i < n; ++i) {
+        if (d[i] == '\n' || d[i] == '\r')
+            return i;
+    }
+    return n;
+}
+
 namespace {
 
 // The 1-based line, counted as forEachLine() counts them, of the first invalid sequence. No
@@ -39,24 +48,18 @@ namespace {
 int firstInvalidLine(QByteArrayView bytes)
 {
     QStringDecoder probe(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    int line = 1;
-    qsizetype start = 0;
-    while (start < bytes.size()) {
-        qsizetype end = start;
-        while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r')
-            ++end;
+    int line = 0;
+    int invalid = 0;
+    forEachLine(bytes, [&](QByteArrayView text) {
+        ++line;
         probe.resetState();
         // decode() only describes the work; converting its result is what runs it.
-        const QString decoded = probe.decode(bytes.sliced(start, end - start));
+        const QString decoded = probe.decode(text);
         if (probe.hasError())
-            return line;
-        if (end >= bytes.size())
-            break;
-        const bool crlf = bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n';
-        start = end + (crlf ? 2 : 1);
-        ++line;
-    }
-    return line;
+            invalid = line;
+        return invalid == 0;
+    });
+    return invalid > 0 ? invalid : line + 1;
 }
 
 } // namespace

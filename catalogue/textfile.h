@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -12,16 +13,38 @@ namespace ovrika {
 // byte-order mark is dropped. invalidLine (1-based) tells where the first bad sequence is.
 std::optional<QString> decodeUtf8Strict(QByteArrayView bytes, int *invalidLine = nullptr);
 
-// The position of the first CR or LF at or after from in the n units of d, or n.
+// The position of the first CR or LF at or after from in the n units of d, or n. The bytes
+// version is for files not decoded yet; it takes its time.
 qsizetype findLineBreak(const char16_t *d, qsizetype from, qsizetype n);
+qsizetype findLineBreak(const char *d, qsizetype from, qsizetype n);
 
-// Calls f(line) for each line of text. Lines end at CR LF, LF or CR; a line break after the
-// last line adds no line, an empty text has no lines.
-template<typename F>
-void forEachLine(QStringView text, F &&f)
+// How many units the line break at position at of the n units of d takes: 2 for CR LF, 1 for a
+// CR or LF alone, 0 at the end of the text. Whoever steps from line to line steps with this, so
+// that every file of ours agrees on where its lines are.
+template<typename Unit>
+qsizetype lineBreakLength(const Unit *d, qsizetype at, qsizetype n)
+{
+    if (at >= n)
+        return 0;
+    return d[at] == Unit('\r') && at + 1 < n && d[at + 1] == Unit('\n') ? 2 : 1;
+}
+
+namespace detail {
+
+inline const char16_t *unitsOf(QStringView text)
+{
+    return reinterpret_cast<const char16_t *>(text.utf16());
+}
+inline const char *unitsOf(QByteArrayView bytes)
+{
+    return bytes.data();
+}
+
+template<typename View, typename F>
+void forEachLineOf(View text, F &&f)
 {
     const qsizetype n = text.size();
-    const auto *d = reinterpret_cast<const char16_t *>(text.utf16());
+    const auto *d = unitsOf(text);
     qsizetype start = 0;
     while (start < n) {
         const qsizetype i = findLineBreak(d, start, n);
@@ -29,10 +52,25 @@ void forEachLine(QStringView text, F &&f)
             break;
         if (!f(text.sliced(start, i - start)))
             return;
-        start = i + ((d[i] == u'\r' && i + 1 < n && d[i + 1] == u'\n') ? 2 : 1);
+        start = i + lineBreakLength(d, i, n);
     }
     if (start < n)
         f(text.sliced(start));
+}
+
+} // namespace detail
+
+// Calls f(line) for each line of text, a view into it, until f returns false. Lines end at
+// CR LF, LF or CR; a line break after the last line adds no line, an empty text has no lines.
+template<typename F>
+void forEachLine(QStringView text, F &&f)
+{
+    detail::forEachLineOf(text, f);
+}
+template<typename F>
+void forEachLine(QByteArrayView bytes, F &&f)
+{
+    detail::forEachLineOf(bytes, f);
 }
 
 // The fields of one line, as views into the line or, for quoted fields with doubled quotes,

@@ -31,6 +31,16 @@ TextReadResult readUtf8File(const QString &path, qint64 maxBytes)
     return text;
 }
 
+QString writeFailureText(const QString &path)
+{
+    return QStringLiteral("Unable to write to ") + QDir::toNativeSeparators(path);
+}
+
+QString writeFailureText(const QString &path, const QString &reason)
+{
+    return writeFailureText(path) + QStringLiteral(": ") + reason;
+}
+
 WriteResult writeUserFile(const QString &path, QByteArrayView bytes)
 {
     const FileWriteResult r = writeFileAtomically(path, bytes);

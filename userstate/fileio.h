@@ -41,6 +41,11 @@ TextReadResult decodeUtf8Text(QByteArrayView bytes);
 // readWholeFile() followed by decodeUtf8Text().
 TextReadResult readUtf8File(const QString &path, qint64 maxBytes = kMaxUserFileBytes);
 
+// What a user is told when a file could not be written: "Unable to write to " and the file's
+// path, then ": " and the reason when there is one to give. One wording for every file.
+QString writeFailureText(const QString &path);
+QString writeFailureText(const QString &path, const QString &reason);
+
 // Replaces the file atomically: on any failure the previous file stays whole (writeFileAtomically).
 WriteResult writeUserFile(const QString &path, QByteArrayView bytes);
 

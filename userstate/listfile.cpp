@@ -1,5 +1,6 @@
 #include "userstate/listfile.h"
 
+#include "catalogue/textfile.h"
 #include "catalogue/textutil.h"
 
 #include <QDir>
@@ -14,18 +15,11 @@ ListReadResult parseListFile(QByteArrayView bytes)
         result.error = decoded.error;
         return result;
     }
-    const QString &text = decoded.text;
-    const qsizetype n = text.size();
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c != u'\r' && c != u'\n') continue;
-        result.entries.append(text.sliced(start, i - start));
-        if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n') ++i;
-        start = i + 1;
-    }
-    // Only text after the last line end makes one more entry; the usual trailing CR LF does not.
-    if (start < n) result.entries.append(text.sliced(start));
+    // A line end at the very end adds no entry, an empty line inside gives an empty one.
+    forEachLine(decoded.text, [&](QStringView line) {
+        result.entries.append(line.toString());
+        return true;
+    });
     result.ok = true;
     return result;
 }

@@ -1,6 +1,7 @@
 #include "userstate/settingsfile.h"
 
-#include <QDir>
+#include "catalogue/textfile.h"
+
 #include <QFileInfo>
 #include <QList>
 
@@ -117,31 +118,24 @@ struct Line
 QList<Line> splitLines(QStringView body)
 {
     QList<Line> lines;
-    qsizetype start = 0;
-    const qsizetype n = body.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = body[i];
-        if (c != u'\r' && c != u'\n') continue;
-        qsizetype next = i + 1;
-        if (c == u'\r' && next < n && body[next] == u'\n') ++next;
-        lines.append({start, i, next});
-        start = next;
-        i = next - 1;
-    }
-    if (start < n) lines.append({start, n, n});
+    const auto *d = reinterpret_cast<const char16_t *>(body.utf16());
+    forEachLine(body, [&](QStringView line) {
+        const qsizetype start = reinterpret_cast<const char16_t *>(line.utf16()) - d;
+        const qsizetype end = start + line.size();
+        lines.append({start, end, end + lineBreakLength(d, end, body.size())});
+        return true;
+    });
     return lines;
 }
 
 // The file's own line end for lines we add, CR LF when it has none yet.
 QString lineEndOf(QStringView body)
 {
-    for (qsizetype i = 0; i < body.size(); ++i) {
-        if (body[i] == u'\n') return QStringLiteral("\n");
-        if (body[i] == u'\r')
-            return i + 1 < body.size() && body[i + 1] == u'\n' ? QStringLiteral("\r\n")
-                                                               : QStringLiteral("\r");
-    }
-    return QStringLiteral("\r\n");
+    const auto *d = reinterpret_cast<const char16_t *>(body.utf16());
+    const qsizetype at = findLineBreak(d, 0, body.size());
+    if (at == body.size())
+        return QStringLiteral("\r\n");
+    return body.sliced(at, lineBreakLength(d, at, body.size())).toString();
 }
 
 std::optional<QStringView> sectionName(QStringView line)
@@ -305,7 +299,7 @@ WriteResult writeAndOrSetting(const QString &iniPath, bool andMode)
 
 QString settingsWriteErrorText(const QString &iniPath)
 {
-    return QStringLiteral("Unable to write to ") + QDir::toNativeSeparators(iniPath);
+    return writeFailureText(iniPath);
 }
 
 } // namespace ovrika

@@ -50,7 +50,7 @@ bool isAndMode(QStringView rawAndOr);
 // write is atomic. Any failure carries settingsWriteErrorText(iniPath).
 WriteResult writeAndOrSetting(const QString &iniPath, bool andMode);
 
-// "Unable to write to " followed by the file's path.
+// writeFailureText(iniPath): "Unable to write to " followed by the file's path.
 QString settingsWriteErrorText(const QString &iniPath);
 
 } // namespace ovrika
