@@ -72,6 +72,42 @@ char16_t *writeLowerDetail(char16_t *out, qint32 lp, QStringView typ,
     return out + eissn.size();
 }
 
+// Stable sort of entries by their upper 32 bits: two passes of 16 bits, so entries made in row
+// order stay in row order within one hash.
+void sortByUpperHalf(std::vector<quint64> &entries)
+{
+    std::vector<quint64> sorted(entries.size());
+    std::vector<quint32> start(size_t(1) << 16);
+    for (const int shift : {32, 48}) {
+        std::fill(start.begin(), start.end(), 0u);
+        for (const quint64 e : entries)
+            ++start[(e >> shift) & 0xFFFFu];
+        quint32 sum = 0;
+        for (quint32 &s : start) {
+            const quint32 count = s;
+            s = sum;
+            sum += count;
+        }
+        for (const quint64 e : entries)
+            sorted[start[(e >> shift) & 0xFFFFu]++] = e;
+        entries.swap(sorted);
+    }
+}
+
+void appendRowsWithHash(const std::vector<quint64> &entries, quint32 hash,
+                        std::vector<quint32> &out)
+{
+    const quint64 low = quint64(hash) << 32;
+    for (auto it = std::lower_bound(entries.begin(), entries.end(), low);
+         it != entries.end() && (*it >> 32) == hash; ++it)
+        out.push_back(quint32(*it));
+}
+
+bool isRunUnit(char16_t u)
+{
+    return (u >= u'0' && u <= u'9') || u == u'x' || u == u'-';
+}
+
 } // namespace
 
 void RowFilter::select(const MemTable &table, const std::vector<quint32> *order,
@@ -564,6 +600,72 @@ void MemTable::findInSearchForms(QStringView needle, std::vector<quint8> &hits) 
 void MemTable::findInDisciplines(QStringView needle, std::vector<quint8> &hits) const
 {
     findInArena(m_disciplineTexts, m_disciplines, needle, hits);
+}
+
+void MemTable::makeLookups() const
+{
+    if (m_lookupsMade)
+        return;
+    const size_t n = m_rows.size();
+    m_byKeyHash.resize(n);
+    for (size_t row = 0; row < n; ++row)
+        m_byKeyHash[row] = (quint64(m_rows[row].keyHash) << 32) | row;
+    sortByUpperHalf(m_byKeyHash);
+    for (size_t row = 0; row < n; ++row) {
+        const QStringView title = lowerTitle(qsizetype(row));
+        if (std::any_of(title.begin(), title.end(),
+                        [](QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }))
+            m_digitTitles.push_back(quint32(row));
+        // Every window of kRunWindow units that lies within one run, by its hash.
+        const QStringView detail = lowerDetail(qsizetype(row));
+        const auto *units = unitsOf(detail);
+        qsizetype runStart = 0;
+        for (qsizetype i = 0; i <= detail.size(); ++i) {
+            if (i < detail.size() && isRunUnit(units[i]))
+                continue;
+            for (qsizetype w = runStart; w + kRunWindow <= i; ++w)
+                m_byRunWindow.push_back(
+                    (quint64(hashUnits(QStringView(units + w, kRunWindow))) << 32) | row);
+            runStart = i + 1;
+        }
+    }
+    sortByUpperHalf(m_byRunWindow);
+    m_lookupsMade = true;
+}
+
+void MemTable::rowsWithKeyHash(quint32 hash, std::vector<quint32> &out) const
+{
+    makeLookups();
+    appendRowsWithHash(m_byKeyHash, hash, out);
+}
+
+bool MemTable::rowsMaybeContaining(QStringView needle, std::vector<quint32> &out) const
+{
+    if (needle.size() < kRunWindow)
+        return false;
+    const auto *units = unitsOf(needle);
+    if (!std::all_of(units, units + needle.size(), isRunUnit)
+        || std::none_of(units, units + needle.size(),
+                        [](char16_t u) { return u >= u'0' && u <= u'9'; }))
+        return false;
+    makeLookups();
+    appendRowsWithHash(m_byRunWindow, hashUnits(needle.first(kRunWindow)), out);
+    out.insert(out.end(), m_digitTitles.begin(), m_digitTitles.end());
+    return true;
+}
+
+quint32 MemTable::indexKey(qsizetype row) const
+{
+    if (!m_index)
+        return 0;
+    // As orderFor() makes its keys.
+    const Row &r = m_rows[size_t(row)];
+    const Field f = m_index->field;
+    qint32 value = 0;
+    if (!(r.nulls & bit(f)))
+        value = f == Field::Lp ? r.lp : f == Field::Kolumna ? r.kolumna : r.ovrika;
+    const quint32 key = quint32(value) ^ 0x80000000u;
+    return m_index->descending ? ~key : key;
 }
 
 qsizetype MemTable::visibleCount() const

@@ -108,6 +108,23 @@ public:
     // Sets hits[id] to 1 for every distinct disciplines text that contains needle, else to 0.
     void findInDisciplines(QStringView needle, std::vector<quint8> &hits) const;
 
+    // Lookups for a filter that would otherwise test every row to find a few. Each is made on
+    // its first use and kept until the rows change; both give candidates, which the filter
+    // still tests, never a verdict.
+    // Appends the rows whose favouriteKeyHash() is hash.
+    void rowsWithKeyHash(quint32 hash, std::vector<quint32> &out) const;
+    // Appends every row whose lower-cased title or detail text might contain needle (a
+    // lower-cased search text), and returns true; or returns false, appending nothing, when
+    // needle is not one the lookup answers: it must have at least kRunWindow units, all digits,
+    // "x" or "-", and at least one digit, as an ISSN has. Such a needle lies within a run of
+    // those units, and the detail texts' runs are indexed by their first kRunWindow units; in
+    // a title it needs a digit, and few titles have one.
+    static constexpr qsizetype kRunWindow = 9;
+    bool rowsMaybeContaining(QStringView needle, std::vector<quint32> &out) const;
+    // The key by which the current index orders a row (ties go by row): for placing a few rows
+    // in that order without walking the whole of it. 0 without an index.
+    quint32 indexKey(qsizetype row) const;
+
     // Visible rows.
     void setFilter(RowFilter *filter) { m_filter = filter; } // not owned
     void setFiltered(bool on);
@@ -210,7 +227,15 @@ private:
     const std::vector<quint32> &orderFor(const Index &index);
     bool filterActive() const { return m_filtered && m_filter; }
     bool identityVisible() const { return !filterActive() && !m_index; }
-    void invalidateOrders() { m_orders.clear(); }
+    void invalidateOrders()
+    {
+        m_orders.clear();
+        m_lookupsMade = false;
+        m_byKeyHash.clear();
+        m_byRunWindow.clear();
+        m_digitTitles.clear();
+    }
+    void makeLookups() const;
     void appendVisible(qsizetype row);
     static void findInArena(const Arena &arena, const std::vector<Span> &spans, QStringView needle,
                             std::vector<quint8> &hits);
@@ -224,6 +249,12 @@ private:
     std::vector<Row> m_rows;
     std::vector<quint32> m_visible;
     std::map<Index, std::vector<quint32>> m_orders;
+    // The lookups, each entry a hash in the upper half and a row in the lower, sorted; and the
+    // rows whose lower-cased title holds a digit. Made by makeLookups() on demand.
+    mutable bool m_lookupsMade = false;
+    mutable std::vector<quint64> m_byKeyHash;
+    mutable std::vector<quint64> m_byRunWindow;
+    mutable std::vector<quint32> m_digitTitles;
     std::optional<Index> m_index;
     RowFilter *m_filter = nullptr;
     bool m_filtered = true;

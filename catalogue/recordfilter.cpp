@@ -2,6 +2,8 @@
 
 #include "textutil.h"
 
+#include <algorithm>
+
 namespace ovrika {
 
 void RecordFilter::compile(const FilterInputs &in)
@@ -126,9 +128,45 @@ void RecordFilter::selectRows(const MemTable &t, const std::vector<quint32> *ord
     }
 }
 
+bool RecordFilter::selectByLookup(const MemTable &t, const std::vector<quint32> *order,
+                                  std::vector<quint32> &out)
+{
+    m_candidates.clear();
+    if (m_type == TypeFavourites) {
+        for (const QString &key : m_favouriteKeys)
+            t.rowsWithKeyHash(hashUnits(key), m_candidates);
+    } else if (m_search.isEmpty() || !t.rowsMaybeContaining(m_search, m_candidates)) {
+        return false;
+    }
+    // Beyond a few rows in a hundred the pass over all of them is as quick and reads in order.
+    if (m_candidates.size() > std::max<size_t>(64, size_t(t.rowCount()) / 32)) {
+        m_candidates.clear();
+        return false;
+    }
+    std::sort(m_candidates.begin(), m_candidates.end());
+    m_candidates.erase(std::unique(m_candidates.begin(), m_candidates.end()), m_candidates.end());
+    const size_t first = out.size();
+    for (const quint32 row : m_candidates) {
+        if (accepts(t, row))
+            out.push_back(row);
+    }
+    if (order) {
+        // The index's order is its key, ties in load order: sorting the few accepted rows by
+        // both gives the rows' places in it.
+        std::sort(out.begin() + qsizetype(first), out.end(), [&t](quint32 a, quint32 b) {
+            const quint32 ka = t.indexKey(a);
+            const quint32 kb = t.indexKey(b);
+            return ka != kb ? ka < kb : a < b;
+        });
+    }
+    return true;
+}
+
 void RecordFilter::select(const MemTable &t, const std::vector<quint32> *order,
                           std::vector<quint32> &out)
 {
+    if (selectByLookup(t, order, out))
+        return;
     if (!m_codes.empty()) {
         // Each code once through the distinct disciplines texts. With every code looked for,
         // "and" is all of them and "or" any of them, as accepts() decides it.

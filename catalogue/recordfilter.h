@@ -34,7 +34,9 @@ struct FilterInputs
 //
 // A whole pass (select()) does better than a test per row: it looks for the search text once
 // through all rows' search forms, tests the codes once per distinct disciplines text, and
-// rules out nearly every non-favourite by the key hash the table made at append.
+// rules out nearly every non-favourite by the key hash the table made at append. When the
+// table's lookups can name the few rows that may pass (the favourites by their key hashes, a
+// search for an ISSN by its digits), only those rows are tested.
 class RecordFilter : public RowFilter
 {
 public:
@@ -78,6 +80,8 @@ private:
     template<bool Ordered>
     void selectRows(const MemTable &table, const std::vector<quint32> *order,
                     std::vector<quint32> &out);
+    bool selectByLookup(const MemTable &table, const std::vector<quint32> *order,
+                        std::vector<quint32> &out);
 
     int m_type = TypeAll;
     qint32 m_od = 20;
@@ -101,6 +105,7 @@ private:
     std::vector<quint8> m_codeHits;
     std::vector<quint8> m_searchHits;
     std::vector<quint8> m_accepted;
+    std::vector<quint32> m_candidates; // rows a lookup of the table offered
     std::function<FilterInputs()> m_source;
 };
 
