@@ -3,45 +3,63 @@
 #include "safefile.h"
 
 #include <QDir>
+#include <QSysInfo>
 #include <QtEndian>
+
+#include <zlib.h>
 
 #include <array>
 #include <cstring>
 #include <new>
+#include <optional>
+#include <vector>
 
 namespace ovrika {
 
-// The cache format, version 1. All integers are little-endian.
+// The cache format, version 2. All integers are little-endian.
 //
 //   offset  size  content
 //   0       8     magic "OVRKADB\x1A"
-//   8       4     format version (1)
+//   8       4     format version (2)
 //   12      4     number of stored fields per row (8)
-//   16      8     row count
+//   16      8     row count R
 //   24      8     payload size in bytes
-//   32      ...   payload: the rows in load order, each:
-//                   u8  null mask, bit k set when stored field k is null (field order)
-//                   i32 Lp, i32 Kolumna, i32 Ovrika (0 when null)
-//                   for Typ, Tytul, ISSN, eISSN, Dyscypliny:
-//                     u16 length in UTF-16 units, then that many UTF-16LE units
-//   end-4   4     CRC-32 (IEEE) of every byte before it
+//   32      ...   payload:
+//                   u32 number D of distinct disciplines texts
+//                   u32 number U of UTF-16 units of the rows' texts
+//                   R rows of 28 bytes, in load order:
+//                     i32 Lp, i32 Kolumna, i32 Ovrika (0 when null),
+//                     u32 disciplines text number (< D),
+//                     u16 lengths in UTF-16 units of Typ, Tytul, ISSN, eISSN,
+//                     u8 null mask, bit k set when stored field k is null (field order),
+//                     3 zero bytes
+//                   D u16 lengths of the distinct disciplines texts, then their UTF-16LE units
+//                   U UTF-16LE units: every row's Typ, Tytul, ISSN and eISSN, end to end
+//   end-4   4     CRC-32 (IEEE, zlib's) of every byte before it
+//
+// Version 1 stored each row's texts behind their lengths and the disciplines text in every row;
+// reading it took a decoding step per field and a byte-at-a-time checksum. Here the fixed-size
+// rows give every text's place by adding lengths, the texts are used where they lie in the file
+// and the two rows of a journal line share one disciplines text.
 //
 // A reader checks the size, magic, version, field count, payload size and checksum before it
-// parses a single row, and every length against its field's limit, so a damaged or foreign
-// file is refused before anything is allocated for it.
+// parses a single row, then that the counts, lengths and text numbers add up to the payload's
+// size exactly and that every length is within its field's limit, so a damaged or foreign file
+// is refused before anything is allocated for it.
 
 namespace {
 
 constexpr char kMagic[8] = {'O', 'V', 'R', 'K', 'A', 'D', 'B', '\x1A'};
-constexpr quint32 kVersion = 1;
+constexpr quint32 kVersion = 2;
 constexpr qsizetype kHeaderSize = 32;
-constexpr qsizetype kMinRowSize = 1 + 3 * 4 + 5 * 2;
-// Today's catalogue makes a cache of about 9 MB; one a hundred times larger still fits. The header
+constexpr qsizetype kRowSize = 28;
+constexpr qsizetype kMinRowSize = kRowSize;
+// Today's catalogue makes a cache of about 7 MB; one a hundred times larger still fits. The header
 // tells the size before anything else is read, so a larger or foreign file costs a few bytes.
 constexpr qint64 kMaxFileSize = qint64(1) << 30;
 
-constexpr std::array<Field, 5> kTextFields{Field::Typ, Field::Tytul, Field::ISSN, Field::eISSN,
-                                           Field::Dyscypliny};
+// A row's own texts, in the order of their lengths and units in the file.
+constexpr std::array<Field, 4> kTextFields{Field::Typ, Field::Tytul, Field::ISSN, Field::eISSN};
 
 qsizetype limitOf(Field f)
 {
@@ -54,25 +72,9 @@ qsizetype limitOf(Field f)
     }
 }
 
-std::array<quint32, 256> makeCrcTable()
-{
-    std::array<quint32, 256> t{};
-    for (quint32 i = 0; i < 256; ++i) {
-        quint32 c = i;
-        for (int k = 0; k < 8; ++k)
-            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        t[i] = c;
-    }
-    return t;
-}
-
 quint32 crc32(QByteArrayView data)
 {
-    static const std::array<quint32, 256> table = makeCrcTable();
-    quint32 c = 0xFFFFFFFFu;
-    for (const char ch : data)
-        c = table[(c ^ quint8(ch)) & 0xFFu] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
+    return quint32(::crc32_z(0, reinterpret_cast<const Bytef *>(data.data()), size_t(data.size())));
 }
 
 template<typename T>
@@ -94,18 +96,6 @@ public:
             return false;
         value = qFromLittleEndian<T>(m_data.data() + m_pos);
         m_pos += sizeof(T);
-        return true;
-    }
-    bool text(qsizetype maxUnits, QString &out)
-    {
-        quint16 units = 0;
-        if (!get(units) || units > maxUnits || m_data.size() - m_pos < qsizetype(units) * 2)
-            return false;
-        out.resize(units);
-        char16_t *dst = reinterpret_cast<char16_t *>(out.data());
-        for (quint16 i = 0; i < units; ++i)
-            dst[i] = qFromLittleEndian<quint16>(m_data.data() + m_pos + 2 * i);
-        m_pos += qsizetype(units) * 2;
         return true;
     }
     qsizetype remaining() const { return m_data.size() - m_pos; }
@@ -158,42 +148,128 @@ Header readHeader(QByteArrayView bytes)
     return h;
 }
 
+// One stored row: its fixed-size part, read where it lies.
+struct StoredRow
+{
+    qint32 lp, kolumna, ovrika;
+    quint32 disciplines;
+    std::array<quint16, kTextFields.size()> lengths;
+    quint8 nulls;
+};
+
+StoredRow storedRowAt(const char *at)
+{
+    StoredRow r;
+    r.lp = qFromLittleEndian<qint32>(at);
+    r.kolumna = qFromLittleEndian<qint32>(at + 4);
+    r.ovrika = qFromLittleEndian<qint32>(at + 8);
+    r.disciplines = qFromLittleEndian<quint32>(at + 12);
+    for (size_t t = 0; t < kTextFields.size(); ++t)
+        r.lengths[t] = qFromLittleEndian<quint16>(at + 16 + 2 * t);
+    r.nulls = quint8(at[24]);
+    return r;
+}
+
+// The UTF-16 units of count units from at: the file's own bytes where they can be read as
+// units in place (a little-endian machine and an even address), else a converted copy.
+const char16_t *unitsIn(const char *at, qsizetype count, std::vector<char16_t> &copy)
+{
+    if (QSysInfo::ByteOrder == QSysInfo::LittleEndian
+        && reinterpret_cast<quintptr>(at) % alignof(char16_t) == 0)
+        return reinterpret_cast<const char16_t *>(at);
+    copy.resize(size_t(count));
+    for (qsizetype i = 0; i < count; ++i)
+        copy[size_t(i)] = qFromLittleEndian<quint16>(at + 2 * i);
+    return copy.data();
+}
+
 CacheResult loadRows(QByteArrayView bytes, quint64 rows, MemTable &table)
 {
     const qsizetype crcAt = bytes.size() - 4;
     if (qFromLittleEndian<quint32>(bytes.data() + crcAt) != crc32(bytes.first(crcAt)))
         return fail(QStringLiteral("checksum mismatch"));
 
+    // The layout first: the counts, the lengths and the text numbers must add up to the
+    // payload's size exactly before a single row is made. The header has already bounded the
+    // row count by the payload's size, so none of these sums can overflow.
+    const QByteArrayView payload = bytes.sliced(kHeaderSize, crcAt - kHeaderSize);
+    if (payload.size() < 8)
+        return fail(QStringLiteral("payload cut short"));
+    const quint32 distinct = qFromLittleEndian<quint32>(payload.data());
+    const quint32 textUnits = qFromLittleEndian<quint32>(payload.data() + 4);
+    const qsizetype rowsAt = 8;
+    const qint64 lengthsAt = rowsAt + qint64(rows) * kRowSize;
+    if (distinct > rows || lengthsAt + 2 * qint64(distinct) > payload.size())
+        return fail(QStringLiteral("impossible number of disciplines texts"));
+    qint64 disciplineUnits = 0;
+    for (quint32 d = 0; d < distinct; ++d) {
+        const quint16 length = qFromLittleEndian<quint16>(payload.data() + lengthsAt + 2 * d);
+        if (length > limitOf(Field::Dyscypliny))
+            return fail(QStringLiteral("disciplines text %1 is too long").arg(d));
+        disciplineUnits += length;
+    }
+    const qint64 unitsAt = lengthsAt + 2 * qint64(distinct);
+    if (unitsAt + 2 * (disciplineUnits + qint64(textUnits)) != payload.size())
+        return fail(QStringLiteral("size does not add up"));
+    qint64 rowUnits = 0;
+    for (quint64 r = 0; r < rows; ++r) {
+        const StoredRow row = storedRowAt(payload.data() + rowsAt + qsizetype(r) * kRowSize);
+        if (row.disciplines >= distinct)
+            return fail(QStringLiteral("row %1 has no disciplines text").arg(r));
+        for (size_t t = 0; t < kTextFields.size(); ++t) {
+            if (row.lengths[t] > limitOf(kTextFields[t]))
+                return fail(QStringLiteral("row %1 has a bad text").arg(r));
+            rowUnits += row.lengths[t];
+        }
+    }
+    if (rowUnits != qint64(textUnits))
+        return fail(QStringLiteral("the rows' texts do not add up"));
+
+    std::vector<char16_t> copy;
+    const char16_t *units =
+        unitsIn(payload.data() + unitsAt, qsizetype(disciplineUnits + textUnits), copy);
+    std::vector<QStringView> disciplines(distinct);
+    for (quint32 d = 0; d < distinct; ++d) {
+        const quint16 length = qFromLittleEndian<quint16>(payload.data() + lengthsAt + 2 * d);
+        disciplines[d] = QStringView(units, length);
+        units += length;
+    }
     MemTable loaded;
     loaded.beginBatch();
-    Reader in(bytes.sliced(kHeaderSize, crcAt - kHeaderSize));
-    std::array<QString, kTextFields.size()> texts;
     for (quint64 r = 0; r < rows; ++r) {
-        quint8 nulls = 0;
-        qint32 lp = 0, kolumna = 0, ovrika = 0;
-        if (!in.get(nulls) || !in.get(lp) || !in.get(kolumna) || !in.get(ovrika))
-            return fail(QStringLiteral("row %1 is cut short").arg(r));
-        for (size_t t = 0; t < kTextFields.size(); ++t) {
-            if (!in.text(limitOf(kTextFields[t]), texts[t]))
-                return fail(QStringLiteral("row %1 has a bad text").arg(r));
-        }
-        auto isNull = [nulls](Field f) { return (nulls & (1u << int(f))) != 0; };
+        const StoredRow row = storedRowAt(payload.data() + rowsAt + qsizetype(r) * kRowSize);
+        auto isNull = [&row](Field f) { return (row.nulls & (1u << int(f))) != 0; };
         auto intOf = [&](Field f, qint32 v) {
             return isNull(f) ? std::nullopt : std::optional<qint32>(v);
         };
-        auto textOf = [&](size_t t) {
-            return isNull(kTextFields[t]) ? std::nullopt
-                                          : std::optional<QStringView>(texts[t]);
-        };
-        RecordValues v{intOf(Field::Lp, lp), textOf(0), textOf(1), textOf(2), textOf(3),
-                       intOf(Field::Kolumna, kolumna), intOf(Field::Ovrika, ovrika), textOf(4)};
+        std::array<std::optional<QStringView>, kTextFields.size()> texts;
+        for (size_t t = 0; t < kTextFields.size(); ++t) {
+            if (!isNull(kTextFields[t]))
+                texts[t] = QStringView(units, row.lengths[t]);
+            units += row.lengths[t];
+        }
+        const auto disciplinesText = isNull(Field::Dyscypliny)
+                                         ? std::nullopt
+                                         : std::optional<QStringView>(disciplines[row.disciplines]);
+        RecordValues v{intOf(Field::Lp, row.lp), texts[0], texts[1], texts[2], texts[3],
+                       intOf(Field::Kolumna, row.kolumna), intOf(Field::Ovrika, row.ovrika),
+                       disciplinesText};
         if (!loaded.append(v))
             return fail(QStringLiteral("too many rows"));
     }
-    if (in.remaining() != 0)
-        return fail(QStringLiteral("unexpected bytes after the last row"));
     table.swapRows(loaded);
     return {true, {}};
+}
+
+// Appends the units of text as UTF-16LE.
+void putUnits(QByteArray &out, QStringView text)
+{
+    if (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+        out.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+        return;
+    }
+    for (const QChar c : text)
+        put<quint16>(out, c.unicode());
 }
 
 } // namespace
@@ -214,26 +290,44 @@ QByteArray sealCachePayload(quint64 rowCount, QByteArrayView payload)
 
 CacheResult saveCache(const MemTable &table, const QString &path)
 {
+    const qsizetype rows = table.rowCount();
+    const auto distinct = quint32(table.disciplinesCount());
+    qint64 disciplineUnits = 0;
+    for (quint32 d = 0; d < distinct; ++d)
+        disciplineUnits += table.disciplinesText(d).size();
+    qint64 textUnits = 0;
+    for (qsizetype row = 0; row < rows; ++row) {
+        for (const Field f : kTextFields)
+            textUnits += table.textValue(row, f).size();
+    }
     QByteArray payload;
-    payload.reserve(table.rowCount() * 96);
-    for (qsizetype row = 0; row < table.rowCount(); ++row) {
+    payload.reserve(8 + rows * kRowSize + 2 * distinct + 2 * (disciplineUnits + textUnits));
+    put<quint32>(payload, distinct);
+    put<quint32>(payload, quint32(textUnits));
+    for (qsizetype row = 0; row < rows; ++row) {
+        put<qint32>(payload, table.intValue(row, Field::Lp));
+        put<qint32>(payload, table.intValue(row, Field::Kolumna));
+        put<qint32>(payload, table.intValue(row, Field::Ovrika));
+        put<quint32>(payload, table.disciplinesId(row));
+        for (const Field f : kTextFields)
+            put<quint16>(payload, quint16(table.textValue(row, f).size()));
         quint8 nulls = 0;
         for (int f = 0; f < kStoredFieldCount; ++f) {
             if (table.isNull(row, Field(f)))
                 nulls |= quint8(1u << f);
         }
         put<quint8>(payload, nulls);
-        put<qint32>(payload, table.intValue(row, Field::Lp));
-        put<qint32>(payload, table.intValue(row, Field::Kolumna));
-        put<qint32>(payload, table.intValue(row, Field::Ovrika));
-        for (const Field f : kTextFields) {
-            const QStringView text = table.textValue(row, f);
-            put<quint16>(payload, quint16(text.size()));
-            for (const QChar c : text)
-                put<quint16>(payload, c.unicode());
-        }
+        payload.append(3, '\0');
     }
-    const QByteArray file = sealCachePayload(quint64(table.rowCount()), payload);
+    for (quint32 d = 0; d < distinct; ++d)
+        put<quint16>(payload, quint16(table.disciplinesText(d).size()));
+    for (quint32 d = 0; d < distinct; ++d)
+        putUnits(payload, table.disciplinesText(d));
+    for (qsizetype row = 0; row < rows; ++row) {
+        for (const Field f : kTextFields)
+            putUnits(payload, table.textValue(row, f));
+    }
+    const QByteArray file = sealCachePayload(quint64(rows), payload);
     const FileWriteResult written = writeFileAtomically(path, file);
     if (!written.ok)
         return fail(written.error);

@@ -1,7 +1,8 @@
-// The cache's row parser, reached past the checksum: the input after its first byte is the
-// payload, sealed with a sound header and checksum, and the first byte is the row count the
-// header announces. Raw bytes (fuzz_cache) nearly always stop at the checksum. A load must take
-// every announced row or leave the table as it was.
+// The cache's payload reader, reached past the checksum: the input after its first byte is the
+// payload (counts, fixed-size rows, disciplines texts, row texts), sealed with a sound header and
+// checksum, and the first byte is the row count the header announces. Raw bytes (fuzz_cache)
+// nearly always stop at the checksum. A load must take every announced row or leave the table as
+// it was; a row's texts are read in place from the input, whatever its alignment.
 #include "catalogue/cachefile.h"
 #include "catalogue/memtable.h"
 
