@@ -13,7 +13,10 @@
 
 #include "catalogue/paging.h"
 #include "mainwindow/mainwindow.h"
-#include "mainwindow/resultlist.h"
+#include "mainwindow/resultitemdelegate.h"
+#include "mainwindow/resultlistmodel.h"
+#include "mainwindow/resultlistview.h"
+#include "mainwindow/searchbox.h"
 
 #include <benchmark/benchmark.h>
 

@@ -78,4 +78,18 @@ QStringView favouriteKey(QStringView detail)
     return colon < 0 ? detail : detail.first(colon);
 }
 
+QString clipboardText(QStringView title, QStringView detail)
+{
+    const qsizetype colon = detail.indexOf(u':');
+    if (colon < 0 || detail.indexOf(u':', colon + 1) >= 0)
+        return title.toString();
+    const QStringView issns = detail.sliced(colon + 1);
+    QString out;
+    out.reserve(title.size() + 1 + issns.size());
+    out += title;
+    out += u' ';
+    out += issns;
+    return out;
+}
+
 } // namespace ovrika

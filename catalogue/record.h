@@ -57,4 +57,9 @@ QString detailText(qint32 lp, QStringView typ, std::optional<qint32> kolumna, QS
 // The favourite key: the detail text up to its first colon, or all of it without one.
 QStringView favouriteKey(QStringView detail);
 
+// What copying a row puts on the clipboard: the title, then a space and the detail text after
+// its colon (the ISSNs, with the space that follows the colon) when the detail text holds
+// exactly one colon; the title alone otherwise, as for a conference.
+QString clipboardText(QStringView title, QStringView detail);
+
 } // namespace ovrika

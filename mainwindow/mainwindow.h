@@ -1,42 +1,35 @@
 #pragma once
 
 #include "catalogue/memtable.h"
-#include "catalogue/reader.h"
 #include "catalogue/recordfilter.h"
-#include "mainwindow/animator.h"
+#include "mainwindow/disciplineitemdelegate.h"
+#include "mainwindow/resultitemdelegate.h"
 #include "mainwindow/services.h"
-#include "mainwindow/doubletap.h"
 #include "userstate/userfiles.h"
 
 #include <QAction>
 #include <QPixmap>
-#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
-#include <atomic>
-#include <functional>
-
 class QComboBox;
 class QLabel;
-class QLineEdit;
 class QToolButton;
-class QThread;
-class QMenu;
 
 namespace ovrika {
 
 class CalloutPanel;
+class CatalogueLoader;
 class ClickableLabel;
-class DisciplineItemDelegate;
 class DisciplinesListView;
 class DisciplinesModel;
-class PanelLayout;
+class PanelWidget;
 class PieShape;
-class ResultItemDelegate;
+class PropertyAnimator;
 class ResultListModel;
 class ResultListView;
+class SearchBox;
 class SlidingPages;
 class SwitchButton;
 
@@ -53,8 +46,10 @@ struct WindowEnvironment
     QString cacheTarget; // where the hidden command writes the binary cache
 };
 
-// The application's one window. Its fields and handlers keep the names the rest of the team
-// uses for them; controls carry the same names as their object names.
+// The application's one window: the results page with its filters, and the disciplines page.
+// Fields, methods, handlers and controls keep their long-standing names, and a control's object
+// name is its field's name: tests and UI automation find controls by it. The controls are built
+// in mainwindow_ui.cpp; what they do is in mainwindow.cpp.
 class TFOvrikaMain : public QWidget
 {
     Q_OBJECT
@@ -87,8 +82,8 @@ public:
     QToolButton *ButtonInfo = nullptr;
     QToolButton *ButtonSave = nullptr;
     QToolButton *ButtonDyscypliny = nullptr;
-    PanelLayout *LayoutFiltersOuter = nullptr;
-    PanelLayout *LayoutFilters = nullptr;
+    PanelWidget *LayoutFiltersOuter = nullptr;
+    PanelWidget *LayoutFilters = nullptr;
     QWidget *Layout2 = nullptr;
     QWidget *Layout3 = nullptr;
     QComboBox *ComboBoxTyp = nullptr;
@@ -99,10 +94,10 @@ public:
     ClickableLabel *LabelInfo = nullptr;
     QLabel *Label4 = nullptr;
     QComboBox *ComboBoxOvrDo = nullptr;
-    QLineEdit *EditSearch = nullptr;
+    SearchBox *EditSearch = nullptr;
     QToolButton *ButtonSearch = nullptr;
     QToolButton *ButtonClearEditSearch = nullptr;
-    PanelLayout *LayoutMini = nullptr;
+    PanelWidget *LayoutMini = nullptr;
     QLabel *LabelInfoMini = nullptr;
     QLabel *ImageUpdate = nullptr;
     QLabel *ImageSettings = nullptr;
@@ -163,8 +158,6 @@ public:
     void ButtonClearEditSearchClick();
     void ComboBoxTypChange();
     void EditSearchChangeTracking();
-    void EditSearchEnter() {}
-    void EditSearchExit() {}
     void LabelInfoClick();
     void LayoutMiniClick();
     void SwitchAndOrSwitch();
@@ -173,11 +166,14 @@ public:
     // A double tap at a point in window coordinates.
     bool ListViewItemsGesture(QPointF windowPos);
     void ListViewItemsScrollViewChange();
+    // The styling of a result row as the list lays it out at the given width.
+    ResultItemDelegate::RowStyle ListViewItemsUpdateObjects(const QModelIndex &index,
+                                                            int listWidth) const;
     void ListViewDyscyplinyItemClick(int row);
+    // The styling of a discipline row.
+    DisciplineItemDelegate::RowStyle
+    ListViewDyscyplinyUpdateObjects(const QModelIndex &index) const;
     void SystemAppearanceChangedListener();
-
-    // The search box's context menu, for the caller to show and delete.
-    QMenu *createSearchContextMenu();
 
     // The filter inputs as the controls hold them now.
     FilterInputs currentFilterInputs() const;
@@ -190,26 +186,38 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
+    // Construction (mainwindow_ui.cpp).
     void buildUi();
     void buildResultsPage();
+    void buildToolBarHeader(QWidget *page);
+    void buildFilterPanel(QWidget *page);
+    QWidget *buildFilterRows();
+    void buildMiniBar();
+    void buildResultList(QWidget *page);
     void buildDisciplinesPage();
+    void buildCallout();
+    void buildTimers();
+    void connectResultsPage();
+    void connectDisciplinesPage();
+
     void applyStartupTheme();
     void readUserFiles();
     void collapseWithoutAnimation();
     void setWaitingColour(QLabel *label, bool waiting);
+    void showWaiting();
+    void showCount();
     void setStyleBook(const QString &name, const QString &styleSheet);
     QString favouriteKeyOfRow(int item) const;
     void stopLoading();
+    void readCatalogueOnLoadingThread();
     void takeOverMergedState(const SaveResult &saved);
-    void blockingCall(const std::function<void()> &work);
+    void showAndOr();
     void reportError(const QString &text);
-    void layoutPanelChildren();
-    void layoutMiniChildren();
+    void showCallout(int item, const QString &copied);
 
     WindowEnvironment m_env;
     RecordFilter m_filter;
@@ -218,13 +226,9 @@ private:
     DisciplinesModel *m_disciplinesModel = nullptr;
     DisciplineItemDelegate *m_disciplinesDelegate = nullptr;
     PropertyAnimator *m_animator = nullptr;
-    QWidget *m_filtersContent = nullptr;
+    CatalogueLoader *m_loader = nullptr;
     UserStateStore m_userStore;
-    // Kept until the thread has ended, not just until its last call into the window: the
-    // window's destructor waits for it.
-    QThread *m_loadThread = nullptr;
     bool m_loading = false;
-    std::atomic<bool> m_closing{false};
     bool m_closed = false;
     bool m_shownOnce = false;
     bool m_refreshAfterLoad = false;
@@ -232,11 +236,6 @@ private:
     QString m_styleBookName = QStringLiteral("StyleBook1");
     QString m_darkStyle;
     QString m_lightStyle;
-    bool handleListTouch(QEvent *event);
-    DoubleTapRecognizer m_doubleTap;
-    QPointF m_touchStart;
-    int m_touchScrollStart = 0;
-    bool m_touchMoved = false;
 };
 
 } // namespace ovrika

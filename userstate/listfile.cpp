@@ -64,4 +64,9 @@ bool removeEntry(QStringList &list, QStringView entry)
     return true;
 }
 
+bool toggleEntry(QStringList &list, const QString &entry)
+{
+    return !removeEntry(list, entry) && addEntry(list, entry);
+}
+
 } // namespace ovrika

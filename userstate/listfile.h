@@ -40,5 +40,8 @@ WriteResult writeListFile(const QString &path, const QStringList &entries);
 bool addEntry(QStringList &list, const QString &entry);
 // Removes the first entry matching entry; true when the list changed.
 bool removeEntry(QStringList &list, QStringView entry);
+// Removes the first entry matching entry when there is one, appends entry otherwise; true when
+// it appended.
+bool toggleEntry(QStringList &list, const QString &entry);
 
 } // namespace ovrika

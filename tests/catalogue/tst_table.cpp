@@ -54,6 +54,8 @@ class TstTable : public QObject
 private slots:
     void detailText_data();
     void detailText();
+    void clipboardText_data();
+    void clipboardText();
     void limitsCutSilentlyWithoutSplittingCharacters();
     void nullsReadAsZeroAndEmpty();
     void sortKeepsLoadOrderForTies();
@@ -116,6 +118,28 @@ void TstTable::detailText()
     QCOMPARE(favouriteKey(t.detail(0)).toString(), key);
     QCOMPARE(t.lowerFavouriteKey(0).toString(), lowerOneForOne(key));
     QCOMPARE(t.lowerDetail(0).toString(), lowerOneForOne(detail));
+}
+
+void TstTable::clipboardText_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("detail");
+    QTest::addColumn<QString>("copied");
+    QTest::newRow("journal") << "Alfa" << "Czas.(Id.1, Kol.1): 1234-5679/2345-678X"
+                             << "Alfa  1234-5679/2345-678X";
+    QTest::newRow("journal without ISSNs") << "Beta" << "Czas.(Id.2, Kol.1): /" << "Beta  /";
+    QTest::newRow("conference") << "Delta" << "Konf.(Lp.1)" << "Delta";
+    QTest::newRow("colon at the end") << "Eta" << "Czas.(Id.3, Kol.1):" << "Eta ";
+    QTest::newRow("two colons") << "Zeta" << "Czas.(Id.4, Kol.1): 1:2/" << "Zeta";
+    QTest::newRow("empty detail") << "Theta" << "" << "Theta";
+}
+
+void TstTable::clipboardText()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, detail);
+    QFETCH(QString, copied);
+    QCOMPARE(ovrika::clipboardText(title, detail), copied);
 }
 
 void TstTable::limitsCutSilentlyWithoutSplittingCharacters()

@@ -1,3 +1,4 @@
+#include "../common/referencefilter.h"
 #include "../gui/windowfixture.h"
 
 #include "catalogue/memtable.h"
@@ -44,15 +45,6 @@ QStringList listB()
     for (int i = 0; i < 1000; ++i)
         b << QStringLiteral("Konf.(Lp.%1)").arg(i);
     return b;
-}
-
-int cliCount(const QStringList &args)
-{
-    QProcess p;
-    p.start(QStringLiteral(OVRIKA_CLI), args);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return -1;
-    return p.readAllStandardOutput().trimmed().toInt();
 }
 
 // A catalogue with enough variety for random filters: three disciplines, mixed titles,
@@ -383,6 +375,11 @@ void TstFaults::soak()
     writeSoakCatalogue(f, 42);
     TFOvrikaMain &w = f.open();
     QVERIFY(f.waitForLoad());
+    // The oracle: the catalogue as the reader gives it, filtered by the rules written out plainly,
+    // with none of the filter's own code.
+    MemTable catalogue;
+    readCatalogue(f.program.path(), catalogue, {});
+    const std::vector<ReferenceRow> rows = referenceRows(catalogue);
     QRandomGenerator rng(20261215);
     const QStringList searches{"", "a", "kol.2", "ładu", "ŁÓDZ", "zoo ", "1234-5673", "konf"};
     const int operations = 2000;
@@ -420,18 +417,10 @@ void TstFaults::soak()
             w.TimerTypingTimer();
         if (w.TimerRefresh->isActive())
             w.TimerRefreshTimer();
-        QStringList args{"query", f.program.path(), "--count",
-                         "--type", QStringList{"czasopisma", "konferencje", "wszystko", "ulubione"}.at(w.ComboBoxTyp->currentIndex()),
-                         "--from", QString::number(w.FOvrOd), "--to", QString::number(w.FOvrDo),
-                         "--search", w.EditSearch->text()};
-        for (const QString &code : w.FChecked)
-            args << "--discipline" << code;
-        if (w.SwitchAndOr->isChecked())
-            args << "--and";
-        QTemporaryDir favDir;
-        QVERIFY(writeListFile(favDir.filePath("fav.dat"), w.FFavourites).ok);
-        args << "--favourites" << favDir.filePath("fav.dat");
-        QCOMPARE(w.LabelInfo->text(), QStringLiteral("Pozycji: %1").arg(cliCount(args)));
+        const FilterInputs inputs{w.ComboBoxTyp->currentIndex(), w.FOvrOd, w.FOvrDo, w.FChecked,
+                                  w.SwitchAndOr->isChecked(), w.FFavourites, w.EditSearch->text()};
+        const auto expected = qulonglong(referenceSelect(inputs, rows).size());
+        QCOMPARE(w.LabelInfo->text(), QStringLiteral("Pozycji: %1").arg(expected));
         QVERIFY(w.resultModel()->rowCount() <= 50);
         ++checks;
     }
@@ -442,7 +431,8 @@ void TstFaults::soak()
     QCOMPARE(readListFile(f.doc("ovrika_fav20.dat")).entries, favourites);
     QCOMPARE(readListFile(f.doc("ovrika_checked20.dat")).entries, checked);
     QVERIFY(readFile(f.doc("ovrika.ini")).contains(andMode ? "andor=AND" : "andor=OR"));
-    qInfo("soak: %d operations, %d count checks against ovrika-cli, %lld ms, %lld favourites",
+    qInfo("soak: %d operations, %d count checks against the reference filter, %lld ms, "
+          "%lld favourites",
           operations, checks, clock.elapsed(), qlonglong(favourites.size()));
 }
 

@@ -3,9 +3,15 @@
 
 #include "windowfixture.h"
 
-#include "mainwindow/disciplineslist.h"
-#include "mainwindow/widgets.h"
+#include "mainwindow/calloutpanel.h"
+#include "mainwindow/clickablelabel.h"
+#include "mainwindow/disciplineslistview.h"
+#include "mainwindow/disciplinesmodel.h"
+#include "mainwindow/panelwidget.h"
+#include "mainwindow/slidingpages.h"
+#include "mainwindow/switchbutton.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QImage>
@@ -16,7 +22,9 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSignalSpy>
+#include <QTextDocument>
 #include <QToolButton>
+#include <QToolTip>
 
 using namespace ovrika;
 using namespace ovrika::testing;
@@ -40,16 +48,11 @@ const QString kBetaKey = QStringLiteral("Czas.(Id.2, Kol.1)");
 const QString kDeltaKey = QStringLiteral("Konf.(Lp.1)");
 const QRgb kGrey = qRgb(128, 128, 128);
 
-void smallCatalogue(WindowFixture &f)
-{
-    f.catalogue(kDisc, kJournals, kConferences);
-}
-
 // Ends the filter panel's running expansion or collapse at once; how the panel animates is not
 // what these tests are about.
 void endPanelAnimations(TFOvrikaMain &w)
 {
-    for (PanelLayout *layout : {w.LayoutFilters, w.LayoutFiltersOuter, w.LayoutMini}) {
+    for (PanelWidget *layout : {w.LayoutFilters, w.LayoutFiltersOuter, w.LayoutMini}) {
         w.animator()->finish(layout, "opacity");
         w.animator()->finish(layout, "panelHeight");
     }
@@ -200,6 +203,11 @@ class TstInteraction : public QObject
 {
     Q_OBJECT
 private slots:
+    // Every test starts from temporary folders holding the small catalogue; it opens the window
+    // itself, after putting in place what else it needs.
+    void init();
+    void cleanup();
+
     void searchTypingRefreshesOnceAfterThePause();
     void clearSearchButton_data();
     void clearSearchButton();
@@ -235,22 +243,35 @@ private slots:
     void rowAtWindowY();
     void doubleTapAtAScrollPosition();
     void singleClickOnlyRecordsTheRow();
+    void rowToolTip();
     void searchContextMenu();
     void controlsTakeClicksThroughTheWindow_data();
     void controlsTakeClicksThroughTheWindow();
     void cleanupTestCase();
 
 private:
+    std::unique_ptr<WindowFixture> m_fixture;
     // One window with a long list, shared by the rows of the row arithmetic table.
     std::unique_ptr<WindowFixture> m_longList;
 };
+
+void TstInteraction::init()
+{
+    m_fixture = std::make_unique<WindowFixture>();
+    m_fixture->catalogue(kDisc, kJournals, kConferences);
+}
+
+void TstInteraction::cleanup()
+{
+    m_fixture->close();
+    m_fixture.reset();
+}
 
 // ---- filter panel -------------------------------------------------------------------------
 
 void TstInteraction::searchTypingRefreshesOnceAfterThePause()
 {
-    WindowFixture f;
-    smallCatalogue(f);
+    WindowFixture &f = *m_fixture;
     QVERIFY(openReady(f));
     TFOvrikaMain &w = *f.window;
     QVERIFY(!w.ButtonSearch->isHidden());
@@ -297,8 +318,7 @@ void TstInteraction::clearSearchButton_data()
 void TstInteraction::clearSearchButton()
 {
     QFETCH(QString, typed);
-    WindowFixture f;
-    smallCatalogue(f);
+    WindowFixture &f = *m_fixture;
     QVERIFY(openReady(f));
     TFOvrikaMain &w = *f.window;
     if (!typed.isEmpty()) {
@@ -330,8 +350,7 @@ void TstInteraction::clearSearchButton()
 
 void TstInteraction::rangeBoxesStoreTheirBoundsAndRefresh()
 {
-    WindowFixture f;
-    smallCatalogue(f);
+    WindowFixture &f = *m_fixture;
     QVERIFY(openReady(f));
     TFOvrikaMain &w = *f.window;
     w.ComboBoxOvrOd->setFocus();
@@ -366,8 +385,7 @@ void TstInteraction::typeAndSortBoxesReReadTheRange()
     QFETCH(QString, chosen);
     QFETCH(QString, count);
     QFETCH(QString, firstTitle);
-    WindowFixture f;
-    smallCatalogue(f);
+    WindowFixture &f = *m_fixture;
     QVERIFY(openReady(f));
     TFOvrikaMain &w = *f.window;
     {
@@ -411,8 +429,7 @@ void TstInteraction::disciplineRowClickTogglesAndSavesAtOnce()
     QFETCH(int, row);
     QFETCH(QStringList, checkedAfter);
     QFETCH(bool, markAfter);
-    WindowFixture f;
-    smallCatalogue(f);
+    WindowFixture &f = *m_fixture;
     if (!checkedFile.isNull())
         writeFile(f.doc("ovrika_checked20.dat"), kBom + checkedFile);
     QVERIFY(openReady(f));
@@ -437,8 +454,7 @@ void TstInteraction::disciplineRowClickTogglesAndSavesAtOnce()
 
 void TstInteraction::andOrSwitchSavesAtOnceWithoutRefresh()
 {
-    WindowFixture f;
-    smallCatalogue(f);
+    WindowFixture &f = *m_fixture;
     QVERIFY(openReady(f));
     TFOvrikaMain &w = *f.window;
     QVERIFY(openDisciplinesPage(w));
@@ -474,8 +490,7 @@ void TstInteraction::clearAllWritesNothingUntilTheReturn()
     QFETCH(QString, captionBefore);
     QFETCH(QString, captionAfter);
     QFETCH(QString, count);
-    WindowFixture f;
-    smallCatalogue(f);
+    WindowFixture &f = *m_fixture;
     const QByteArray checked = kBom + checkedFile;
     writeFile(f.doc("ovrika_checked20.dat"), checked);
     QVERIFY(openReady(f));
@@ -519,8 +534,7 @@ void TstInteraction::returnUpdatesCaptionAndResults()
     QFETCH(bool, andMode);
     QFETCH(QString, caption);
     QFETCH(QString, count);
-    WindowFixture f;
-    smallCatalogue(f);
+    WindowFixture &f = *m_fixture;
     QVERIFY(openReady(f));
     TFOvrikaMain &w = *f.window;
     QVERIFY(openDisciplinesPage(w));
@@ -559,8 +573,7 @@ void TstInteraction::rowTextFollowsTheTheme()
     QFETCH(int, theme);
     QFETCH(QRgb, text);
     QFETCH(QRgb, other);
-    WindowFixture f;
-    smallCatalogue(f);
+    WindowFixture &f = *m_fixture;
     QVERIFY(openReady(f));
     TFOvrikaMain &w = *f.window;
     w.FThemeMode = ThemeKind(theme);
@@ -587,7 +600,7 @@ void TstInteraction::titleWidthFollowsTheList_data()
 void TstInteraction::titleWidthFollowsTheList()
 {
     QFETCH(int, windowWidth);
-    WindowFixture f;
+    WindowFixture &f = *m_fixture;
     // Short words wrap close to the edge of the title's width.
     QByteArray title;
     for (int i = 0; i < 40; ++i)
@@ -607,21 +620,26 @@ void TstInteraction::titleWidthFollowsTheList()
 
 void TstInteraction::heartFollowsFavourites()
 {
-    WindowFixture f;
-    smallCatalogue(f);
+    WindowFixture &f = *m_fixture;
+    // Keys match without regard to letter case.
+    writeFile(f.doc("ovrika_fav20.dat"), kBom + kAlfaKey.toLower().toUtf8() + "\r\n");
     QVERIFY(openReady(f));
     TFOvrikaMain &w = *f.window;
-    const QImage notFavourite = heartOf(w, 0);
-    QCOMPARE(heartOf(w, 1), notFavourite);
-    // Keys match without regard to letter case.
-    w.FFavourites.append(kAlfaKey.toLower());
     const QImage favourite = heartOf(w, 0);
+    const QImage notFavourite = heartOf(w, 1);
     QVERIFY(favourite != notFavourite);
     QVERIFY(countColour(favourite, favourite.rect(), qRgb(0x7C, 0x00, 0x1D)) > 50); // dark red
     QCOMPARE(countColour(notFavourite, notFavourite.rect(), qRgb(0x7C, 0x00, 0x1D)), 0);
-    QCOMPARE(heartOf(w, 1), notFavourite);
-    w.FFavourites.clear();
+    QCOMPARE(heartOf(w, 2), notFavourite);
+
+    // The heart follows each toggle at once.
+    doubleClickRow(w, 0, w.ListViewItems->width() - 20);
+    QVERIFY(w.FFavourites.isEmpty());
     QCOMPARE(heartOf(w, 0), notFavourite);
+    doubleClickRow(w, 0, w.ListViewItems->width() - 20);
+    QCOMPARE(w.FFavourites, QStringList{kAlfaKey});
+    QCOMPARE(heartOf(w, 0), favourite);
+    QCOMPARE(heartOf(w, 1), notFavourite);
 }
 
 void TstInteraction::doubleClickZone_data()
@@ -637,8 +655,7 @@ void TstInteraction::doubleClickZone()
 {
     QFETCH(int, fromRight);
     QFETCH(bool, toggles);
-    WindowFixture f;
-    smallCatalogue(f);
+    WindowFixture &f = *m_fixture;
     QVERIFY(openReady(f));
     TFOvrikaMain &w = *f.window;
     QCOMPARE(w.ListViewItems->width(), 594);
@@ -669,8 +686,7 @@ void TstInteraction::copyTexts()
 {
     QFETCH(int, row);
     QFETCH(QString, copied);
-    WindowFixture f;
-    smallCatalogue(f);
+    WindowFixture &f = *m_fixture;
     QVERIFY(openReady(f));
     TFOvrikaMain &w = *f.window;
     doubleClickRow(w, row);
@@ -689,9 +705,8 @@ void TstInteraction::copyTexts()
 
 void TstInteraction::noClipboardNoCallout()
 {
-    WindowFixture f;
+    WindowFixture &f = *m_fixture;
     f.withClipboard = false;
-    smallCatalogue(f);
     QVERIFY(openReady(f));
     TFOvrikaMain &w = *f.window;
     doubleClickRow(w, 0);
@@ -704,8 +719,7 @@ void TstInteraction::noClipboardNoCallout()
 
 void TstInteraction::secondCopyKeepsTheCalloutUp()
 {
-    WindowFixture f;
-    smallCatalogue(f);
+    WindowFixture &f = *m_fixture;
     QVERIFY(openReady(f));
     TFOvrikaMain &w = *f.window;
     QElapsedTimer clock;
@@ -744,8 +758,7 @@ void TstInteraction::removingAFavourite()
 {
     QFETCH(int, type);
     QFETCH(bool, refreshes);
-    WindowFixture f;
-    smallCatalogue(f);
+    WindowFixture &f = *m_fixture;
     writeFile(f.doc("ovrika_fav20.dat"), kBom + kAlfaKey.toUtf8() + "\r\n" + kDeltaKey.toUtf8() + "\r\n");
     QVERIFY(openReady(f));
     TFOvrikaMain &w = *f.window;
@@ -797,8 +810,7 @@ void TstInteraction::doubleTap()
     QFETCH(int, fromRight);
     QFETCH(QStringList, copied);
     QFETCH(QStringList, favourites);
-    WindowFixture f;
-    smallCatalogue(f);
+    WindowFixture &f = *m_fixture;
     QVERIFY(openReady(f));
     TFOvrikaMain &w = *f.window;
     QCOMPARE(w.resultModel()->rowCount(), 4);
@@ -814,8 +826,7 @@ void TstInteraction::doubleTap()
 
 void TstInteraction::doubleTapLockOut()
 {
-    WindowFixture f;
-    smallCatalogue(f);
+    WindowFixture &f = *m_fixture;
     QVERIFY(openReady(f));
     TFOvrikaMain &w = *f.window;
     QElapsedTimer clock;
@@ -870,7 +881,7 @@ void TstInteraction::rowAtWindowY()
 
 void TstInteraction::doubleTapAtAScrollPosition()
 {
-    WindowFixture f;
+    WindowFixture &f = *m_fixture;
     f.catalogue(kDisc, journals(60), kConferences);
     QVERIFY(openReady(f));
     TFOvrikaMain &w = *f.window;
@@ -882,8 +893,7 @@ void TstInteraction::doubleTapAtAScrollPosition()
 
 void TstInteraction::singleClickOnlyRecordsTheRow()
 {
-    WindowFixture f;
-    smallCatalogue(f);
+    WindowFixture &f = *m_fixture;
     QVERIFY(openReady(f));
     TFOvrikaMain &w = *f.window;
     QWidget *viewport = w.ListViewItems->viewport();
@@ -906,17 +916,43 @@ void TstInteraction::singleClickOnlyRecordsTheRow()
     QCOMPARE(w.FFavourites, QStringList{"Czas.(Id.3, Kol.1)"});
 }
 
+void TstInteraction::rowToolTip()
+{
+    WindowFixture &f = *m_fixture;
+    // A title that looks like markup, on a journal of the first and the third discipline.
+    const QString title = QStringLiteral("<i>Alfa</i> & Beta");
+    f.catalogue(kDisc, "1;" + title.toUtf8() + ";1234-5679;2345-678X;;;;100;x;;x\r\n", kConferences);
+    QVERIFY(openReady(f));
+    TFOvrikaMain &w = *f.window;
+    QWidget *viewport = w.ListViewItems->viewport();
+    const QPoint at = pointInRow(w, 0, 100);
+    QHelpEvent help(QEvent::ToolTip, at, viewport->mapToGlobal(at));
+    QApplication::sendEvent(viewport, &help);
+    QTRY_VERIFY(QToolTip::isVisible());
+    const QString tip = QToolTip::text();
+    QToolTip::hideText();
+    // Shown as rich text in which the title's markup is text.
+    QVERIFY(Qt::mightBeRichText(tip));
+    QTextDocument shown;
+    shown.setHtml(tip);
+    const QString text = shown.toPlainText();
+    for (const QString &part : {title, QStringLiteral("1234-5679"), QStringLiteral("2345-678X"),
+                                QStringLiteral("100"), QStringLiteral("Matematyka"),
+                                QStringLiteral("Chemia")})
+        QVERIFY2(text.contains(part), qPrintable(part + QStringLiteral(" not in: ") + text));
+    QVERIFY(!text.contains(QStringLiteral("Fizyka")));
+}
+
 void TstInteraction::searchContextMenu()
 {
-    WindowFixture f;
-    smallCatalogue(f);
+    WindowFixture &f = *m_fixture;
     QVERIFY(openReady(f));
     TFOvrikaMain &w = *f.window;
     w.EditSearch->setText(QStringLiteral("alfa beta"));
     const QStringList expected{"Cofnij", "Ponów", "|", "Wytnij", "Kopiuj", "Wklej", "Usuń", "|",
                                "Zaznacz wszystko"};
     {
-        std::unique_ptr<QMenu> menu(w.createSearchContextMenu());
+        std::unique_ptr<QMenu> menu(w.EditSearch->createPolishContextMenu());
         QStringList texts;
         for (QAction *action : menu->actions())
             texts << (action->isSeparator() ? QStringLiteral("|") : action->text());
@@ -927,7 +963,7 @@ void TstInteraction::searchContextMenu()
 
     // The entries act by their place in the menu, whatever they are called.
     auto trigger = [&w, &expected](const char *entry) {
-        std::unique_ptr<QMenu> menu(w.createSearchContextMenu());
+        std::unique_ptr<QMenu> menu(w.EditSearch->createPolishContextMenu());
         QAction *action = menu->actions().value(expected.indexOf(QString::fromUtf8(entry)));
         QVERIFY2(action && action->isEnabled(), entry);
         action->trigger();
@@ -957,8 +993,7 @@ void TstInteraction::controlsTakeClicksThroughTheWindow_data()
 void TstInteraction::controlsTakeClicksThroughTheWindow()
 {
     QFETCH(QString, control);
-    WindowFixture f;
-    smallCatalogue(f);
+    WindowFixture &f = *m_fixture;
     QVERIFY(openReady(f));
     TFOvrikaMain &w = *f.window;
     auto *target = w.findChild<QWidget *>(control);

@@ -4,8 +4,15 @@
 #include "catalogue/safefile.h"
 #include "userstate/listfile.h"
 #include "mainwindow/animator.h"
-#include "mainwindow/disciplineslist.h"
-#include "mainwindow/widgets.h"
+#include "mainwindow/calloutpanel.h"
+#include "mainwindow/clickablelabel.h"
+#include "mainwindow/disciplineitemdelegate.h"
+#include "mainwindow/disciplineslistview.h"
+#include "mainwindow/disciplinesmodel.h"
+#include "mainwindow/panelwidget.h"
+#include "mainwindow/pieshape.h"
+#include "mainwindow/slidingpages.h"
+#include "mainwindow/switchbutton.h"
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>

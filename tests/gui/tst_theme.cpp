@@ -2,17 +2,26 @@
 // it follows changes, whether the two shipped books are complete and readable; the info box; and
 // the desktop portal conversation of the system appearance service, on a private bus.
 
+#include "fakes.h"
 #include "mainwindow/appearance.h"
-#include "mainwindow/disciplineslist.h"
+#include "mainwindow/calloutpanel.h"
+#include "mainwindow/clickablelabel.h"
+#include "mainwindow/disciplineitemdelegate.h"
+#include "mainwindow/disciplineslistview.h"
+#include "mainwindow/disciplinesmodel.h"
 #include "mainwindow/mainwindow.h"
-#include "mainwindow/resultlist.h"
-#include "mainwindow/widgets.h"
+#include "mainwindow/panelwidget.h"
+#include "mainwindow/pieshape.h"
+#include "mainwindow/resultitemdelegate.h"
+#include "mainwindow/resultlistmodel.h"
+#include "mainwindow/resultlistview.h"
+#include "mainwindow/slidingpages.h"
+#include "mainwindow/switchbutton.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QMutex>
 #include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -36,6 +45,7 @@
 #include <memory>
 
 using namespace ovrika;
+using namespace ovrika::testing;
 
 namespace {
 
@@ -63,55 +73,6 @@ QByteArray readFile(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-class RecordingDialogs : public DialogService
-{
-public:
-    QList<QWidget *> owners;
-    QStringList questions;
-    QStringList messages;
-    bool answer = false;
-    void showMessage(QWidget *, const QString &text) override { messages << text; }
-    bool confirm(QWidget *owner, const QString &text) override
-    {
-        owners << owner;
-        questions << text;
-        return answer;
-    }
-};
-
-class SettableAppearance : public AppearanceService
-{
-public:
-    ThemeKind kind = ThemeKind::Unspecified;
-    ThemeKind themeKind() const override { return kind; }
-};
-
-class RecordingClipboard : public ClipboardService
-{
-public:
-    void setText(const QString &) override {}
-};
-
-// Called on the thread pool.
-class RecordingOpener : public UrlOpener
-{
-public:
-    void open(const QString &address) override
-    {
-        QMutexLocker lock(&m_mutex);
-        m_addresses << address;
-    }
-    QStringList addresses()
-    {
-        QMutexLocker lock(&m_mutex);
-        return m_addresses;
-    }
-
-private:
-    QMutex m_mutex;
-    QStringList m_addresses;
-};
-
 // Counts the times the window is given a new style.
 class StyleChangeCounter : public QObject
 {
@@ -130,10 +91,10 @@ struct Fixture
 {
     QTemporaryDir docs;
     QTemporaryDir program;
-    RecordingDialogs dialogs;
-    SettableAppearance appearance;
-    RecordingClipboard clipboard;
-    RecordingOpener opener;
+    FakeDialogs dialogs;
+    FakeAppearance appearance;
+    FakeClipboard clipboard;
+    FakeUrlOpener opener;
     std::unique_ptr<TFOvrikaMain> window;
     std::unique_ptr<QSignalSpy> loaded;
 
@@ -183,7 +144,8 @@ struct Fixture
 
 QColor disciplinesTextColour(const TFOvrikaMain &w)
 {
-    return static_cast<DisciplineItemDelegate *>(w.ListViewDyscypliny->itemDelegate())->textColor();
+    // The colour the row styling gives the name of the first row.
+    return w.ListViewDyscyplinyUpdateObjects(w.disciplinesModel()->index(0)).textColor;
 }
 
 // The WCAG contrast ratio of two colours (1 to 21).
@@ -605,7 +567,7 @@ void TstTheme::infoBox()
                              QStringLiteral("Privacy policy/polityka prywatności:\r\n") + kAddress +
                              QStringLiteral("\r\nPokazać w przeglądarce?");
     QCOMPARE(fx.dialogs.questions, QStringList{expected});
-    QCOMPARE(fx.dialogs.owners, QList<QWidget *>{&w});
+    QCOMPARE(fx.dialogs.questionOwners, QList<QWidget *>{&w});
     if (answer)
         QTRY_COMPARE(fx.opener.addresses(), QStringList{kAddress});
     // Whatever the pool still had to do is done: the address was opened once, or never.

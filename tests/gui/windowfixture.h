@@ -3,53 +3,23 @@
 // A real main window on temporary Documents and program folders, with fakes for the dialogs,
 // the clipboard, the system theme and the browser.
 
+#include "fakes.h"
+
+#include "mainwindow/animator.h"
 #include "mainwindow/mainwindow.h"
-#include "mainwindow/resultlist.h"
+#include "mainwindow/resultitemdelegate.h"
+#include "mainwindow/resultlistmodel.h"
+#include "mainwindow/resultlistview.h"
+#include "mainwindow/searchbox.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <functional>
 #include <memory>
 
 namespace ovrika::testing {
-
-class FakeDialogs : public DialogService
-{
-public:
-    QStringList messages;
-    QStringList questions;
-    bool answer = false;
-    // Runs while a message box is "open": the loading thread waits meanwhile.
-    std::function<void(const QString &)> onMessage;
-    void showMessage(QWidget *, const QString &text) override
-    {
-        messages << text;
-        if (onMessage)
-            onMessage(text);
-    }
-    bool confirm(QWidget *, const QString &text) override
-    {
-        questions << text;
-        return answer;
-    }
-};
-
-class FakeClipboard : public ClipboardService
-{
-public:
-    QStringList texts;
-    void setText(const QString &text) override { texts << text; }
-};
-
-class FakeAppearance : public AppearanceService
-{
-public:
-    ThemeKind kind = ThemeKind::Unspecified;
-    ThemeKind themeKind() const override { return kind; }
-};
 
 inline void writeFile(const QString &path, const QByteArray &bytes)
 {

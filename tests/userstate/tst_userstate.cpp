@@ -83,6 +83,8 @@ private slots:
     void failedListWriteKeepsOldFile();
     void entryEditing_data();
     void entryEditing();
+    void entryToggling_data();
+    void entryToggling();
 
     void andOrRead_data();
     void andOrRead();
@@ -321,6 +323,35 @@ void TstUserState::entryEditing()
     QFETCH(QStringList, after);
 
     QCOMPARE(add ? addEntry(list, entry) : removeEntry(list, entry), changed);
+    QCOMPARE(list, after);
+}
+
+void TstUserState::entryToggling_data()
+{
+    QTest::addColumn<QStringList>("list");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("appended");
+    QTest::addColumn<QStringList>("after");
+
+    const QStringList base{QStringLiteral("Łódź"), QStringLiteral("abc"), QStringLiteral("ABC")};
+    QTest::newRow("missing: appended") << base << QStringLiteral("ab") << true
+                                       << base + QStringList{QStringLiteral("ab")};
+    // Only the first match goes, so an entry listed twice stays in the list.
+    QTest::newRow("present twice: first match removed ignoring case")
+        << base << QStringLiteral("Abc") << false
+        << QStringList{QStringLiteral("Łódź"), QStringLiteral("ABC")};
+    QTest::newRow("present once: gone") << base << QStringLiteral("łódź") << false
+                                        << QStringList{QStringLiteral("abc"), QStringLiteral("ABC")};
+}
+
+void TstUserState::entryToggling()
+{
+    QFETCH(QStringList, list);
+    QFETCH(QString, entry);
+    QFETCH(bool, appended);
+    QFETCH(QStringList, after);
+
+    QCOMPARE(toggleEntry(list, entry), appended);
     QCOMPARE(list, after);
 }
 

@@ -14,7 +14,6 @@ public:
     static constexpr qreal kDistance = 40.0; // the two taps of a double tap are this close
 
     explicit DoubleTapRecognizer(int intervalMs = 400) : m_interval(intervalMs) {}
-    void setInterval(int ms) { m_interval = ms; }
 
     // Reports a tap; true when it completes a double tap.
     bool tap(QPointF position, quint64 timestampMs)

@@ -1,0 +1,62 @@
+#include "catalogueloader.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QThread>
+
+#include <utility>
+
+namespace ovrika {
+
+CatalogueLoader::~CatalogueLoader()
+{
+    stop();
+}
+
+void CatalogueLoader::start(std::function<void()> work)
+{
+    m_thread = QThread::create(std::move(work));
+    // Deleted on the UI thread once it has ended, unless a stop has already waited for it and
+    // taken it away.
+    connect(m_thread, &QThread::finished, this, [this, thread = m_thread] {
+        if (m_thread != thread) return;
+        thread->wait();
+        m_thread = nullptr;
+        delete thread;
+    });
+    m_thread->setObjectName(QStringLiteral("catalogue-load"));
+    m_thread->start();
+}
+
+void CatalogueLoader::callOnUiThread(const std::function<void()> &call)
+{
+    if (m_stopping) return;
+    // The blocking queued call already orders the two threads; the pair of atomics states that
+    // order in a form ThreadSanitizer can see, since Qt's own semaphore is not instrumented.
+    std::atomic<bool> handedOver{false};
+    std::atomic<bool> done{false};
+    handedOver.store(true, std::memory_order_release);
+    QMetaObject::invokeMethod(
+        this,
+        [this, &call, &handedOver, &done] {
+            (void)handedOver.load(std::memory_order_acquire);
+            if (!m_stopping) call();
+            done.store(true, std::memory_order_release);
+        },
+        Qt::BlockingQueuedConnection);
+    (void)done.load(std::memory_order_acquire);
+}
+
+void CatalogueLoader::stop()
+{
+    if (!m_thread) return;
+    // The loading thread may be waiting for the UI thread in a blocking call: keep serving
+    // those calls (they see the stop and do nothing) until the thread has ended.
+    m_stopping = true;
+    QThread *thread = std::exchange(m_thread, nullptr); // the finished handler leaves it be
+    while (!thread->wait(10))
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    delete thread;
+}
+
+} // namespace ovrika

@@ -1,0 +1,113 @@
+#include "resultitemdelegate.h"
+
+#include "mainwindow/resultlistmodel.h"
+
+#include <QPainter>
+#include <QTextLayout>
+
+namespace ovrika {
+
+namespace {
+
+// Wraps text at word boundaries into rect and cuts it at the last whole word that fits.
+void drawWrapped(QPainter *p, const QRect &rect, const QString &text, const QFont &font)
+{
+    QTextLayout layout(text, font);
+    QTextOption option(Qt::AlignLeading | Qt::AlignTop);
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal y = 0;
+    QList<QTextLine> lines;
+    while (true) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) break;
+        line.setLineWidth(rect.width());
+        if (y + line.height() > rect.height() && !lines.isEmpty()) break;
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+        lines.append(line);
+    }
+    layout.endLayout();
+    for (const QTextLine &line : lines)
+        line.draw(p, rect.topLeft());
+}
+
+} // namespace
+
+ResultItemDelegate::ResultItemDelegate(QObject *parent) : QStyledItemDelegate(parent) {}
+
+void ResultItemDelegate::setHearts(const QPixmap &favourite, const QPixmap &notFavourite)
+{
+    m_heartFav = favourite;
+    m_heartNot = notFavourite;
+}
+
+QRect ResultItemDelegate::drawableRect(Drawable d, const QRect &row, int listWidth) const
+{
+    switch (d) {
+    case TextPoints:
+        return {row.left(), row.top(), 39, kRowHeight};
+    case TextTitle:
+        return {row.left() + 48, row.top(), qMax(0, listWidth - 100), 41};
+    case TextDetails:
+        return {row.left() + 48, row.top() + 40, qMax(0, listWidth - 100), 20};
+    case ImageFav:
+        return {row.left() + row.width() - 40, row.top(), 40, kRowHeight};
+    }
+    return {};
+}
+
+void ResultItemDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
+                               const QModelIndex &index) const
+{
+    const int listWidth = option.widget ? option.widget->width() : option.rect.width();
+    const RowStyle style = m_styler ? m_styler(index, listWidth) : RowStyle{};
+    p->save();
+    p->setPen(style.textColor);
+
+    QFont points = option.font;
+    points.setBold(true);
+    points.setPixelSize(style.pointsSize);
+    const QRect pointsRect = drawableRect(TextPoints, option.rect, listWidth);
+    const QString pointsText = index.data(ResultListModel::PointsRole).toString();
+    // Three digits in a wide bold face overrun the 39-pixel column; shrink rather than cut.
+    while (points.pixelSize() > 10 &&
+           QFontMetrics(points).horizontalAdvance(pointsText) > pointsRect.width())
+        points.setPixelSize(points.pixelSize() - 1);
+    p->setFont(points);
+    p->drawText(pointsRect, Qt::AlignRight | Qt::AlignVCenter, pointsText);
+
+    QFont title = option.font;
+    title.setBold(true);
+    title.setPixelSize(style.titleSize);
+    QRect titleRect = drawableRect(TextTitle, option.rect, listWidth);
+    titleRect.setWidth(style.titleWidth);
+    drawWrapped(p, titleRect, index.data(ResultListModel::TitleRole).toString(), title);
+
+    QFont details = option.font;
+    details.setPixelSize(style.detailsSize);
+    p->setFont(details);
+    p->drawText(drawableRect(TextDetails, option.rect, listWidth),
+                Qt::AlignLeading | Qt::AlignVCenter,
+                index.data(ResultListModel::DetailsRole).toString());
+
+    const bool favourite = index.data(ResultListModel::FavouriteRole).toBool();
+    const QPixmap &heart = favourite ? m_heartFav : m_heartNot;
+    if (!heart.isNull()) {
+        const QRect fav = drawableRect(ImageFav, option.rect, listWidth);
+        const int side = qMin(fav.width(), fav.height()) - 8;
+        const QRect target(fav.center().x() - side / 2 + 1, fav.center().y() - side / 2 + 1, side,
+                           side);
+        p->setRenderHint(QPainter::SmoothPixmapTransform);
+        p->drawPixmap(target, heart);
+    }
+    p->restore();
+}
+
+QSize ResultItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
+{
+    return {option.rect.width(), kRowHeight};
+}
+
+} // namespace ovrika

@@ -1,0 +1,82 @@
+#include "resultlistmodel.h"
+
+#include "catalogue/record.h"
+
+namespace ovrika {
+
+ResultListModel::ResultListModel(const MemTable &view, QObject *parent)
+    : QAbstractListModel(parent), m_view(view)
+{
+}
+
+int ResultListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_rows;
+}
+
+QVariant ResultListModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const qsizetype row = index.row();
+    switch (role) {
+    case PointsRole:
+        return QString::number(m_view.intValue(row, Field::Ovrika));
+    case Qt::DisplayRole:
+    case TitleRole:
+        return m_view.text(row, Field::Tytul);
+    case DetailsRole:
+        return m_view.detail(row);
+    case FavouriteRole:
+        return m_favourite && m_favourite(favouriteKey(m_view.detail(row)));
+    case Qt::ToolTipRole:
+        return resultRowToolTip(m_view, row, m_names);
+    case Qt::AccessibleTextRole:
+        return QStringLiteral("%1 pkt, %2, %3")
+            .arg(m_view.intValue(row, Field::Ovrika))
+            .arg(m_view.text(row, Field::Tytul), m_view.detail(row));
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> ResultListModel::roleNames() const
+{
+    return {{PointsRole, "TextPoints"},
+            {TitleRole, "TextTitle"},
+            {DetailsRole, "TextDetails"},
+            {FavouriteRole, "ImageFav"}};
+}
+
+void ResultListModel::beginRestart()
+{
+    beginResetModel();
+}
+
+void ResultListModel::endRestart()
+{
+    m_rows = int(m_view.rowCount());
+    endResetModel();
+}
+
+void ResultListModel::sync()
+{
+    const int rows = int(m_view.rowCount());
+    if (rows > m_rows) {
+        beginInsertRows({}, m_rows, rows - 1);
+        m_rows = rows;
+        endInsertRows();
+    } else if (rows < m_rows) {
+        // Only a restart shrinks the view table; one that bypassed beginRestart still resets.
+        beginResetModel();
+        m_rows = rows;
+        endResetModel();
+    }
+}
+
+void ResultListModel::favouritesChanged()
+{
+    if (m_rows > 0) emit dataChanged(index(0), index(m_rows - 1), {FavouriteRole});
+}
+
+} // namespace ovrika
