@@ -3,9 +3,16 @@
 
 #include "catalogue/memtable.h"
 #include "catalogue/reader.h"
-#include "mainwindow/disciplineslist.h"
+#include "mainwindow/calloutpanel.h"
+#include "mainwindow/clickablelabel.h"
+#include "mainwindow/disciplineitemdelegate.h"
+#include "mainwindow/disciplineslistview.h"
+#include "mainwindow/disciplinesmodel.h"
+#include "mainwindow/panelwidget.h"
+#include "mainwindow/pieshape.h"
 #include "mainwindow/services.h"
-#include "mainwindow/widgets.h"
+#include "mainwindow/slidingpages.h"
+#include "mainwindow/switchbutton.h"
 #include "userstate/listfile.h"
 #include "userstate/userfiles.h"
 
