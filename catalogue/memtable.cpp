@@ -185,6 +185,15 @@ bool MemTable::append(const RecordValues &v)
 {
     if (rowCount() >= m_rowLimit)
         return false;
+    if (m_rows.size() == m_rows.capacity()) {
+        // Room for the row in every per-row array before anything changes: running out of
+        // memory here leaves the table as it was, never with arrays of different lengths.
+        const size_t capacity = std::max<size_t>(64, m_rows.size() * 2);
+        m_searchSpans.reserve(capacity);
+        m_points.reserve(capacity);
+        m_typUnits.reserve(capacity);
+        m_rows.reserve(capacity);
+    }
     Row r;
     r.nulls = 0;
     auto setInt = [&](const std::optional<qint32> &value, Field f, qint32 &dst) {
@@ -285,6 +294,8 @@ bool MemTable::append(const RecordValues &v)
     }
     m_searchSpans.push_back(forSearch);
     m_rows.push_back(r);
+    m_points.push_back((r.nulls & bit(Field::Ovrika)) ? 0 : r.ovrika);
+    m_typUnits.push_back(r.typUnit);
     invalidateOrders();
     if (m_batchDepth == 0)
         appendVisible(rowCount() - 1);
@@ -323,6 +334,10 @@ void MemTable::clear()
 {
     m_rows.clear();
     m_rows.shrink_to_fit();
+    m_points.clear();
+    m_points.shrink_to_fit();
+    m_typUnits.clear();
+    m_typUnits.shrink_to_fit();
     m_searchSpans.clear();
     m_searchSpans.shrink_to_fit();
     m_text.clear();
@@ -344,6 +359,8 @@ void MemTable::swapRows(MemTable &other)
     std::swap(m_disciplines, other.m_disciplines);
     std::swap(m_disciplineIds, other.m_disciplineIds);
     std::swap(m_rows, other.m_rows);
+    std::swap(m_points, other.m_points);
+    std::swap(m_typUnits, other.m_typUnits);
     invalidateOrders();
     other.invalidateOrders();
     m_visible.clear();

@@ -86,15 +86,10 @@ public:
     // True when the Typ text is exactly the one unit u.
     bool typeIs(qsizetype row, char16_t u) const
     {
-        const Row &r = m_rows[size_t(row)];
-        return r.length[TTyp] == 1 && r.typUnit == u;
+        return m_typUnits[size_t(row)] == u && (u != 0 || m_rows[size_t(row)].length[TTyp] == 1);
     }
     // intValue(row, Field::Ovrika).
-    qint32 points(qsizetype row) const
-    {
-        const Row &r = m_rows[size_t(row)];
-        return (r.nulls & (1u << int(Field::Ovrika))) ? 0 : r.ovrika;
-    }
+    qint32 points(qsizetype row) const { return m_points[size_t(row)]; }
     // The distinct Dyscypliny texts, numbered from 0 in order of first appearance (a null text
     // counts as empty), and the number of a row's text.
     qsizetype disciplinesCount() const { return qsizetype(m_disciplines.size()); }
@@ -247,6 +242,11 @@ private:
     std::vector<Span> m_disciplines; // by disciplines id
     std::unordered_map<QStringView, quint32, ViewHash> m_disciplineIds; // views into m_disciplineTexts
     std::vector<Row> m_rows;
+    // What every filter pass reads of every row, apart from the rows so that a pass reads six
+    // bytes a row rather than a whole row's forty: the points (0 when null) and the Typ unit
+    // (0 unless the Typ text is one unit).
+    std::vector<qint32> m_points;
+    std::vector<char16_t> m_typUnits;
     std::vector<quint32> m_visible;
     std::map<Index, std::vector<quint32>> m_orders;
     // The lookups, each entry a hash in the upper half and a row in the lower, sorted; and the

@@ -111,10 +111,18 @@ void RecordFilter::selectRows(const MemTable &t, const std::vector<quint32> *ord
     };
     const auto n = quint32(t.rowCount());
     if (!Ordered) {
+        // Every row is written and the end moves on only past accepted ones: whether a row is
+        // accepted follows no pattern the processor could guess, and a branch on it would be
+        // mispredicted for a good share of the rows.
+        const size_t first = out.size();
+        out.resize(first + n);
+        quint32 *dst = out.data() + first;
+        size_t kept = 0;
         for (quint32 row = 0; row < n; ++row) {
-            if (test(row))
-                out.push_back(row);
+            dst[kept] = row;
+            kept += test(row) ? 1 : 0;
         }
+        out.resize(first + kept);
         return;
     }
     // In an index's order the rows come in no order of memory: test them in load order first,
