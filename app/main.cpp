@@ -20,9 +20,6 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral(OVRIKA_VERSION));
     // Matches the installed ovrika.desktop, so that Wayland shells find the launcher's icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("ovrika"));
-    // The icons live in the window's static library; registering them here makes the window
-    // icon available before the window exists.
-    Q_INIT_RESOURCE(resources);
     // From the SVG, so every scale factor gets a sharp rendering instead of a scaled bitmap.
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/ovrika.svg")));
 

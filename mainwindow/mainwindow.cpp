@@ -36,12 +36,6 @@
 
 #include <cmath>
 
-// The icons live in this static library; its resources must be registered by hand.
-static void initOvrikaResources()
-{
-    Q_INIT_RESOURCE(resources);
-}
-
 namespace ovrika {
 
 namespace {
@@ -71,7 +65,6 @@ constexpr int kHeartZone = 70;
 TFOvrikaMain::TFOvrikaMain(const WindowEnvironment &env, QWidget *parent)
     : QWidget(parent), m_env(env), m_userStore(env.documentsDir, env.programDir)
 {
-    initOvrikaResources();
     setObjectName(QStringLiteral("FOvrikaMain"));
     setWindowTitle(QStringLiteral("Ovrika"));
     resize(594, 480);
@@ -597,8 +590,7 @@ void TFOvrikaMain::ButtonSaveClick()
 {
     const CacheResult r = saveCache(FDMemTableSource, m_env.cacheTarget);
     if (!r.ok)
-        reportError(QStringLiteral("Unable to write to %1: %2")
-                        .arg(QDir::toNativeSeparators(m_env.cacheTarget), r.error));
+        reportError(writeFailureText(m_env.cacheTarget, r.error));
 }
 
 // The window follows the system's theme only when both style files are there; otherwise it
