@@ -13,8 +13,7 @@ namespace ovrika::bench {
 QString catalogueDir(int scale)
 {
     QString root = qEnvironmentVariable("OVRIKA_BENCH_DATA");
-    if (root.isEmpty())
-        root = QStringLiteral(OVRIKA_BENCH_DATA);
+    if (root.isEmpty()) root = QStringLiteral(OVRIKA_BENCH_DATA);
     return QDir(root).filePath(QStringLiteral("scale%1").arg(scale));
 }
 
@@ -22,8 +21,7 @@ bool hasCatalogue(const QString &dir)
 {
     const QDir d(dir);
     for (const char *name : {"dyscypliny.dat", "czasopisma.dat", "konferencje.dat"}) {
-        if (!QFileInfo(d.filePath(QString::fromLatin1(name))).isFile())
-            return false;
+        if (!QFileInfo(d.filePath(QString::fromLatin1(name))).isFile()) return false;
     }
     return true;
 }
@@ -31,14 +29,12 @@ bool hasCatalogue(const QString &dir)
 qint64 residentBytes()
 {
     std::FILE *f = std::fopen("/proc/self/statm", "r");
-    if (!f)
-        return 0;
+    if (!f) return 0;
     long long size = 0;
     long long resident = 0;
     const int read = std::fscanf(f, "%lld %lld", &size, &resident);
     std::fclose(f);
-    if (read != 2)
-        return 0;
+    if (read != 2) return 0;
     return resident * qint64(sysconf(_SC_PAGESIZE));
 }
 
@@ -55,15 +51,13 @@ std::vector<int> takeScalesArgument(int &argc, char **argv, std::vector<int> def
     std::vector<int> scales = std::move(defaults);
     const char *prefix = "--scales=";
     for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], prefix, std::strlen(prefix)) != 0)
-            continue;
+        if (std::strncmp(argv[i], prefix, std::strlen(prefix)) != 0) continue;
         scales.clear();
         for (const QString &part : QString::fromLocal8Bit(argv[i] + std::strlen(prefix))
                                        .split(u',', Qt::SkipEmptyParts)) {
             bool ok = false;
             const int scale = part.toInt(&ok);
-            if (ok && scale > 0)
-                scales.push_back(scale);
+            if (ok && scale > 0) scales.push_back(scale);
         }
         std::copy(argv + i + 1, argv + argc, argv + i);
         --argc;

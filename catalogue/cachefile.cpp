@@ -64,11 +64,15 @@ constexpr std::array<Field, 4> kTextFields{Field::Typ, Field::Tytul, Field::ISSN
 qsizetype limitOf(Field f)
 {
     switch (f) {
-    case Field::Typ: return maxUnits(kTypLimit);
-    case Field::Tytul: return maxUnits(kTytulLimit);
+    case Field::Typ:
+        return maxUnits(kTypLimit);
+    case Field::Tytul:
+        return maxUnits(kTytulLimit);
     case Field::ISSN:
-    case Field::eISSN: return maxUnits(kIssnLimit);
-    default: return maxUnits(kDyscyplinyLimit);
+    case Field::eISSN:
+        return maxUnits(kIssnLimit);
+    default:
+        return maxUnits(kDyscyplinyLimit);
     }
 }
 
@@ -77,8 +81,7 @@ quint32 crc32(QByteArrayView data)
     return quint32(::crc32_z(0, reinterpret_cast<const Bytef *>(data.data()), size_t(data.size())));
 }
 
-template<typename T>
-void put(QByteArray &out, T value)
+template <typename T> void put(QByteArray &out, T value)
 {
     char buf[sizeof(T)];
     qToLittleEndian(value, buf);
@@ -89,11 +92,9 @@ class Reader
 {
 public:
     explicit Reader(QByteArrayView data) : m_data(data) {}
-    template<typename T>
-    bool get(T &value)
+    template <typename T> bool get(T &value)
     {
-        if (m_data.size() - m_pos < qsizetype(sizeof(T)))
-            return false;
+        if (m_data.size() - m_pos < qsizetype(sizeof(T))) return false;
         value = qFromLittleEndian<T>(m_data.data() + m_pos);
         m_pos += sizeof(T);
         return true;
@@ -174,8 +175,8 @@ StoredRow storedRowAt(const char *at)
 // units in place (a little-endian machine and an even address), else a converted copy.
 const char16_t *unitsIn(const char *at, qsizetype count, std::vector<char16_t> &copy)
 {
-    if (QSysInfo::ByteOrder == QSysInfo::LittleEndian
-        && reinterpret_cast<quintptr>(at) % alignof(char16_t) == 0)
+    if (QSysInfo::ByteOrder == QSysInfo::LittleEndian &&
+        reinterpret_cast<quintptr>(at) % alignof(char16_t) == 0)
         return reinterpret_cast<const char16_t *>(at);
     copy.resize(size_t(count));
     for (qsizetype i = 0; i < count; ++i)
@@ -193,8 +194,7 @@ CacheResult loadRows(QByteArrayView bytes, quint64 rows, MemTable &table)
     // payload's size exactly before a single row is made. The header has already bounded the
     // row count by the payload's size, so none of these sums can overflow.
     const QByteArrayView payload = bytes.sliced(kHeaderSize, crcAt - kHeaderSize);
-    if (payload.size() < 8)
-        return fail(QStringLiteral("payload cut short"));
+    if (payload.size() < 8) return fail(QStringLiteral("payload cut short"));
     const quint32 distinct = qFromLittleEndian<quint32>(payload.data());
     const quint32 textUnits = qFromLittleEndian<quint32>(payload.data() + 4);
     const qsizetype rowsAt = 8;
@@ -222,8 +222,7 @@ CacheResult loadRows(QByteArrayView bytes, quint64 rows, MemTable &table)
             rowUnits += row.lengths[t];
         }
     }
-    if (rowUnits != qint64(textUnits))
-        return fail(QStringLiteral("the rows' texts do not add up"));
+    if (rowUnits != qint64(textUnits)) return fail(QStringLiteral("the rows' texts do not add up"));
 
     std::vector<char16_t> copy;
     const char16_t *units =
@@ -244,18 +243,21 @@ CacheResult loadRows(QByteArrayView bytes, quint64 rows, MemTable &table)
         };
         std::array<std::optional<QStringView>, kTextFields.size()> texts;
         for (size_t t = 0; t < kTextFields.size(); ++t) {
-            if (!isNull(kTextFields[t]))
-                texts[t] = QStringView(units, row.lengths[t]);
+            if (!isNull(kTextFields[t])) texts[t] = QStringView(units, row.lengths[t]);
             units += row.lengths[t];
         }
         const auto disciplinesText = isNull(Field::Dyscypliny)
                                          ? std::nullopt
                                          : std::optional<QStringView>(disciplines[row.disciplines]);
-        RecordValues v{intOf(Field::Lp, row.lp), texts[0], texts[1], texts[2], texts[3],
-                       intOf(Field::Kolumna, row.kolumna), intOf(Field::Ovrika, row.ovrika),
+        RecordValues v{intOf(Field::Lp, row.lp),
+                       texts[0],
+                       texts[1],
+                       texts[2],
+                       texts[3],
+                       intOf(Field::Kolumna, row.kolumna),
+                       intOf(Field::Ovrika, row.ovrika),
                        disciplinesText};
-        if (!loaded.append(v))
-            return fail(QStringLiteral("too many rows"));
+        if (!loaded.append(v)) return fail(QStringLiteral("too many rows"));
     }
     table.swapRows(loaded);
     return {true, {}};
@@ -313,8 +315,7 @@ CacheResult saveCache(const MemTable &table, const QString &path)
             put<quint16>(payload, quint16(table.textValue(row, f).size()));
         quint8 nulls = 0;
         for (int f = 0; f < kStoredFieldCount; ++f) {
-            if (table.isNull(row, Field(f)))
-                nulls |= quint8(1u << f);
+            if (table.isNull(row, Field(f))) nulls |= quint8(1u << f);
         }
         put<quint8>(payload, nulls);
         payload.append(3, '\0');
@@ -329,16 +330,14 @@ CacheResult saveCache(const MemTable &table, const QString &path)
     }
     const QByteArray file = sealCachePayload(quint64(rows), payload);
     const FileWriteResult written = writeFileAtomically(path, file);
-    if (!written.ok)
-        return fail(written.error);
+    if (!written.ok) return fail(written.error);
     return {true, {}};
 }
 
 CacheResult loadCacheBytes(QByteArrayView bytes, MemTable &table)
 {
     const Header header = readHeader(bytes);
-    if (!header.error.isEmpty())
-        return fail(header.error);
+    if (!header.error.isEmpty()) return fail(header.error);
     if (header.payloadSize != quint64(bytes.size() - kHeaderSize - 4))
         return fail(QStringLiteral("size does not match the header"));
     try {
@@ -353,24 +352,19 @@ CacheResult loadCache(const QString &path, MemTable &table)
 {
     // The header first: a foreign, damaged or absurdly large file is refused after a few bytes.
     const FileReadResult head = readRegularFileHead(path, kHeaderSize + 4);
-    if (!head.ok)
-        return fail(head.error);
+    if (!head.ok) return fail(head.error);
     const Header header = readHeader(head.bytes);
-    if (!header.error.isEmpty())
-        return fail(header.error);
+    if (!header.error.isEmpty()) return fail(header.error);
     // Then no more than the header announced: a longer file is refused unread.
-    const FileReadResult file =
-        readRegularFile(path, kHeaderSize + qint64(header.payloadSize) + 4);
-    if (!file.ok)
-        return fail(file.error);
+    const FileReadResult file = readRegularFile(path, kHeaderSize + qint64(header.payloadSize) + 4);
+    if (!file.ok) return fail(file.error);
     return loadCacheBytes(file.bytes, table);
 }
 
 QString defaultCacheTarget(const QString &documentsDir)
 {
 #ifdef OVRIKA_CACHE_TARGET
-    if (QStringLiteral(OVRIKA_CACHE_TARGET).size() > 0)
-        return QStringLiteral(OVRIKA_CACHE_TARGET);
+    if (QStringLiteral(OVRIKA_CACHE_TARGET).size() > 0) return QStringLiteral(OVRIKA_CACHE_TARGET);
 #endif
 #ifdef Q_OS_WIN
     Q_UNUSED(documentsDir);

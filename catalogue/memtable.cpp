@@ -9,7 +9,10 @@ namespace ovrika {
 
 namespace {
 
-constexpr quint8 bit(Field f) { return quint8(1u << int(f)); }
+constexpr quint8 bit(Field f)
+{
+    return quint8(1u << int(f));
+}
 
 const char16_t *unitsOf(QStringView v)
 {
@@ -50,8 +53,8 @@ constexpr qsizetype kMaxDetailUnits = 9 + 11 + 6 + 11 + 3 + 2 * maxUnits(kIssnLi
 // them alone gives what lowering the whole text would. A row's detail text is made on every
 // append (the page transfer appends 50 rows per page), and building it as a QString with
 // QString::number() and lowering it afterwards cost more than all the rest of an append.
-char16_t *writeLowerDetail(char16_t *out, qint32 lp, QStringView typ,
-                           std::optional<qint32> kolumna, QStringView issn, QStringView eissn)
+char16_t *writeLowerDetail(char16_t *out, qint32 lp, QStringView typ, std::optional<qint32> kolumna,
+                           QStringView issn, QStringView eissn)
 {
     if (typ.size() == 1 && typ.front() == u'K') { // typ == u"K"
         out = writeUnits(out, u"konf.(lp.");
@@ -62,8 +65,7 @@ char16_t *writeLowerDetail(char16_t *out, qint32 lp, QStringView typ,
     out = writeUnits(out, u"czas.(id.");
     out = writeNumber(out, lp);
     out = writeUnits(out, u", kol.");
-    if (kolumna)
-        out = writeNumber(out, *kolumna);
+    if (kolumna) out = writeNumber(out, *kolumna);
     out = writeUnits(out, u"): ");
     lowerUnits(unitsOf(issn), issn.size(), out);
     out += issn.size();
@@ -116,8 +118,7 @@ void RowFilter::select(const MemTable &table, const std::vector<quint32> *order,
     const size_t n = order ? order->size() : size_t(table.rowCount());
     for (size_t i = 0; i < n; ++i) {
         const quint32 row = order ? (*order)[i] : quint32(i);
-        if (accepts(table, row))
-            out.push_back(row);
+        if (accepts(table, row)) out.push_back(row);
     }
 }
 
@@ -129,8 +130,7 @@ bool MemTable::Arena::store(const char16_t *units, quint32 count, quint32 &offse
     }
     if (chunks.empty() || used.back() + count > kChunkUnits) {
         // 32-bit offsets address 4096 chunks of 2 MiB: far beyond any real catalogue.
-        if (chunks.size() >= (size_t(1) << (32 - kChunkBits)))
-            return false;
+        if (chunks.size() >= (size_t(1) << (32 - kChunkBits))) return false;
         chunks.push_back(std::make_unique_for_overwrite<char16_t[]>(kChunkUnits));
         used.push_back(0);
     }
@@ -144,8 +144,7 @@ void MemTable::Arena::rollback(Mark m)
 {
     chunks.resize(m.chunks);
     used.resize(m.chunks);
-    if (!used.empty())
-        used.back() = m.used;
+    if (!used.empty()) used.back() = m.used;
 }
 
 void MemTable::Arena::clear()
@@ -165,8 +164,7 @@ MemTable::~MemTable() = default;
 QStringView MemTable::view(size_t row, Text t) const
 {
     const Row &r = m_rows[row];
-    if (r.length[t] == 0)
-        return QStringView(u"", 0);
+    if (r.length[t] == 0) return QStringView(u"", 0);
     if (t == TTytul && (r.flags & TitleInSearchForms))
         return QStringView(m_search.at(m_searchSpans[row].start), r.length[t]);
     quint32 offset = r.textOffset;
@@ -183,8 +181,7 @@ QStringView MemTable::disciplinesText(quint32 id) const
 
 bool MemTable::append(const RecordValues &v)
 {
-    if (rowCount() >= m_rowLimit)
-        return false;
+    if (rowCount() >= m_rowLimit) return false;
     if (m_rows.size() == m_rows.capacity()) {
         // Room for the row in every per-row array before anything changes: running out of
         // memory here leaves the table as it was, never with arrays of different lengths.
@@ -227,15 +224,14 @@ bool MemTable::append(const RecordValues &v)
     // Search forms: the lower-cased title, then the lower-cased detail text. Lowering keeps
     // every character's length, so cutting the lowered detail text cuts where cutting the
     // detail text would.
-    m_scratch.resize(size_t(title.size() + kMaxDetailUnits + typ.size() + issn.size()
-                            + eissn.size() + title.size()));
+    m_scratch.resize(size_t(title.size() + kMaxDetailUnits + typ.size() + issn.size() +
+                            eissn.size() + title.size()));
     char16_t *forms = m_scratch.data();
     char16_t *detail = forms + title.size();
-    const char16_t *detailEnd =
-        writeLowerDetail(detail, r.lp, typ,
-                         (r.nulls & bit(Field::Kolumna)) ? std::nullopt
-                                                         : std::optional<qint32>(r.kolumna),
-                         issn, eissn);
+    const char16_t *detailEnd = writeLowerDetail(
+        detail, r.lp, typ,
+        (r.nulls & bit(Field::Kolumna)) ? std::nullopt : std::optional<qint32>(r.kolumna), issn,
+        eissn);
     const QStringView lowDetail = cutToChars(QStringView(detail, detailEnd - detail), kDetailLimit);
     const bool titleHasCapitals = lowerUnits(unitsOf(title), title.size(), forms);
     const auto formsSize = quint32(title.size() + lowDetail.size());
@@ -259,18 +255,20 @@ bool MemTable::append(const RecordValues &v)
     Span forSearch;
     forSearch.first = quint16(title.size());
     forSearch.second = quint16(lowDetail.size());
-    bool ok = m_text.store(own, quint32(ownEnd - own), r.textOffset)
-              && m_search.store(forms, formsSize, forSearch.start);
+    bool ok = m_text.store(own, quint32(ownEnd - own), r.textOffset) &&
+              m_search.store(forms, formsSize, forSearch.start);
     // The two rows of a journal line have the same disciplines: a comparison with the last
     // row's text is cheaper than hashing it again.
     bool newDisciplines = false;
     Span forDisciplines;
-    const QStringView last = m_rows.empty() ? QStringView() : disciplinesText(m_rows.back().disciplinesId);
+    const QStringView last =
+        m_rows.empty() ? QStringView() : disciplinesText(m_rows.back().disciplinesId);
     const auto *lastUnits = unitsOf(last);
-    if (!m_rows.empty() && last.size() == disciplines.size()
-        && std::equal(lastUnits, lastUnits + last.size(), unitsOf(disciplines))) {
+    if (!m_rows.empty() && last.size() == disciplines.size() &&
+        std::equal(lastUnits, lastUnits + last.size(), unitsOf(disciplines))) {
         r.disciplinesId = m_rows.back().disciplinesId;
-    } else if (const auto known = m_disciplineIds.find(disciplines); known != m_disciplineIds.end()) {
+    } else if (const auto known = m_disciplineIds.find(disciplines);
+               known != m_disciplineIds.end()) {
         r.disciplinesId = known->second;
     } else {
         newDisciplines = true;
@@ -297,24 +295,20 @@ bool MemTable::append(const RecordValues &v)
     m_points.push_back((r.nulls & bit(Field::Ovrika)) ? 0 : r.ovrika);
     m_typUnits.push_back(r.typUnit);
     invalidateOrders();
-    if (m_batchDepth == 0)
-        appendVisible(rowCount() - 1);
+    if (m_batchDepth == 0) appendVisible(rowCount() - 1);
     return true;
 }
 
 void MemTable::appendVisible(qsizetype row)
 {
     // Outside a batch the new row joins the visible rows at once.
-    if (identityVisible())
-        return;
+    if (identityVisible()) return;
     if (m_index) {
         rebuild();
         return;
     }
-    if (m_filter)
-        m_filter->prepare();
-    if (!filterActive() || m_filter->accepts(*this, row))
-        m_visible.push_back(quint32(row));
+    if (m_filter) m_filter->prepare();
+    if (!filterActive() || m_filter->accepts(*this, row)) m_visible.push_back(quint32(row));
 }
 
 void MemTable::beginBatch()
@@ -324,10 +318,8 @@ void MemTable::beginBatch()
 
 void MemTable::endBatch()
 {
-    if (m_batchDepth == 0)
-        return;
-    if (--m_batchDepth == 0)
-        rebuild();
+    if (m_batchDepth == 0) return;
+    if (--m_batchDepth == 0) rebuild();
 }
 
 void MemTable::clear()
@@ -366,29 +358,29 @@ void MemTable::swapRows(MemTable &other)
     m_visible.clear();
     other.m_visible.clear();
     m_cursor = other.m_cursor = 0;
-    if (m_batchDepth == 0)
-        rebuild();
-    if (other.m_batchDepth == 0)
-        other.rebuild();
+    if (m_batchDepth == 0) rebuild();
+    if (other.m_batchDepth == 0) other.rebuild();
 }
 
 bool MemTable::isNull(qsizetype row, Field f) const
 {
-    if (f == Field::Detail)
-        return false;
+    if (f == Field::Detail) return false;
     return (m_rows[size_t(row)].nulls & bit(f)) != 0;
 }
 
 qint32 MemTable::intValue(qsizetype row, Field f) const
 {
     const Row &r = m_rows[size_t(row)];
-    if (r.nulls & bit(f))
-        return 0;
+    if (r.nulls & bit(f)) return 0;
     switch (f) {
-    case Field::Lp: return r.lp;
-    case Field::Kolumna: return r.kolumna;
-    case Field::Ovrika: return r.ovrika;
-    default: break;
+    case Field::Lp:
+        return r.lp;
+    case Field::Kolumna:
+        return r.kolumna;
+    case Field::Ovrika:
+        return r.ovrika;
+    default:
+        break;
     }
     // An integer read of a text field converts it, as a typed read would; a non-number reads 0.
     bool ok = false;
@@ -400,12 +392,18 @@ QStringView MemTable::textValue(qsizetype row, Field f) const
 {
     const Row &r = m_rows[size_t(row)];
     switch (f) {
-    case Field::Typ: return view(size_t(row), TTyp);
-    case Field::Tytul: return view(size_t(row), TTytul);
-    case Field::ISSN: return view(size_t(row), TIssn);
-    case Field::eISSN: return view(size_t(row), TEissn);
-    case Field::Dyscypliny: return disciplinesText(r.disciplinesId);
-    default: return QStringView(u"", 0);
+    case Field::Typ:
+        return view(size_t(row), TTyp);
+    case Field::Tytul:
+        return view(size_t(row), TTytul);
+    case Field::ISSN:
+        return view(size_t(row), TIssn);
+    case Field::eISSN:
+        return view(size_t(row), TEissn);
+    case Field::Dyscypliny:
+        return disciplinesText(r.disciplinesId);
+    default:
+        return QStringView(u"", 0);
     }
 }
 
@@ -422,11 +420,14 @@ QString MemTable::detail(qsizetype row) const
 QString MemTable::text(qsizetype row, Field f) const
 {
     switch (f) {
-    case Field::Detail: return detail(row);
+    case Field::Detail:
+        return detail(row);
     case Field::Lp:
     case Field::Kolumna:
-    case Field::Ovrika: return isNull(row, f) ? QString() : QString::number(intValue(row, f));
-    default: return textValue(row, f).toString();
+    case Field::Ovrika:
+        return isNull(row, f) ? QString() : QString::number(intValue(row, f));
+    default:
+        return textValue(row, f).toString();
     }
 }
 
@@ -450,8 +451,7 @@ QStringView MemTable::lowerFavouriteKey(qsizetype row) const
 void MemTable::setFiltered(bool on)
 {
     m_filtered = on;
-    if (m_batchDepth == 0)
-        rebuild();
+    if (m_batchDepth == 0) rebuild();
 }
 
 bool MemTable::setIndexFieldNames(QStringView names)
@@ -465,14 +465,12 @@ bool MemTable::setIndexFieldNames(QStringView names)
     const qsizetype colon = names.indexOf(u':');
     if (colon >= 0) {
         const QStringView option = names.sliced(colon + 1);
-        if (option.compare(u"D", Qt::CaseInsensitive) != 0)
-            return false;
+        if (option.compare(u"D", Qt::CaseInsensitive) != 0) return false;
         index.descending = true;
         name = names.first(colon);
     }
     const auto field = fieldByName(name);
-    if (!field || isTextField(*field))
-        return false;
+    if (!field || isTextField(*field)) return false;
     index.field = *field;
     m_index = index;
     return true;
@@ -480,16 +478,14 @@ bool MemTable::setIndexFieldNames(QStringView names)
 
 QString MemTable::indexFieldNames() const
 {
-    if (!m_index)
-        return {};
+    if (!m_index) return {};
     return fieldName(m_index->field) + (m_index->descending ? QStringLiteral(":D") : QString());
 }
 
 const std::vector<quint32> &MemTable::orderFor(const Index &index)
 {
     auto it = m_orders.find(index);
-    if (it != m_orders.end())
-        return it->second;
+    if (it != m_orders.end()) return it->second;
     // A stable sort of the load order: equal keys keep their load order in both directions, so
     // descending is not the reverse of ascending. Keys are made unsigned with their order kept
     // (descending ones inverted), then sorted by a least-significant-digit radix sort of two
@@ -516,8 +512,7 @@ const std::vector<quint32> &MemTable::orderFor(const Index &index)
         std::fill(start.begin(), start.end(), 0u);
         for (size_t i = 0; i < n; ++i)
             ++start[(keys[i] >> shift) & 0xFFFFu];
-        if (n == 0 || start[(keys[0] >> shift) & 0xFFFFu] == n)
-            continue;
+        if (n == 0 || start[(keys[0] >> shift) & 0xFFFFu] == n) continue;
         quint32 sum = 0;
         for (quint32 &s : start) {
             const quint32 count = s;
@@ -535,11 +530,9 @@ void MemTable::rebuild()
 {
     m_cursor = 0;
     m_visible.clear();
-    if (identityVisible())
-        return;
+    if (identityVisible()) return;
     const bool filtering = filterActive();
-    if (filtering)
-        m_filter->prepare();
+    if (filtering) m_filter->prepare();
     // The order of each index is computed once per content and reused, so a refresh is one
     // filtered pass in the index's order and never a sort.
     const std::vector<quint32> *order = m_index ? &orderFor(*m_index) : nullptr;
@@ -572,8 +565,7 @@ void MemTable::findInArena(const Arena &arena, const std::vector<Span> &spans, Q
         qsizetype pos = 0;
         while (true) {
             const qsizetype at = findUnits(units, used, pos, k, m);
-            if (at < 0)
-                break;
+            if (at < 0) break;
             const quint32 found = base + quint32(at);
             // The last entry that starts at or before the match: gallop, then halve.
             size_t step = 1;
@@ -600,8 +592,7 @@ void MemTable::findInArena(const Arena &arena, const std::vector<Span> &spans, Q
                 // One match is enough for an entry: go on with the next one.
                 ++entry;
                 pos = qsizetype(end - base);
-                if (entry >= count)
-                    break;
+                if (entry >= count) break;
             } else {
                 pos = at + 1; // the match runs from one part into the next, or past the entry
             }
@@ -621,8 +612,7 @@ void MemTable::findInDisciplines(QStringView needle, std::vector<quint8> &hits) 
 
 void MemTable::makeLookups() const
 {
-    if (m_lookupsMade)
-        return;
+    if (m_lookupsMade) return;
     const size_t n = m_rows.size();
     m_byKeyHash.resize(n);
     for (size_t row = 0; row < n; ++row)
@@ -638,8 +628,7 @@ void MemTable::makeLookups() const
         const auto *units = unitsOf(detail);
         qsizetype runStart = 0;
         for (qsizetype i = 0; i <= detail.size(); ++i) {
-            if (i < detail.size() && isRunUnit(units[i]))
-                continue;
+            if (i < detail.size() && isRunUnit(units[i])) continue;
             for (qsizetype w = runStart; w + kRunWindow <= i; ++w)
                 m_byRunWindow.push_back(
                     (quint64(hashUnits(QStringView(units + w, kRunWindow))) << 32) | row);
@@ -658,12 +647,11 @@ void MemTable::rowsWithKeyHash(quint32 hash, std::vector<quint32> &out) const
 
 bool MemTable::rowsMaybeContaining(QStringView needle, std::vector<quint32> &out) const
 {
-    if (needle.size() < kRunWindow)
-        return false;
+    if (needle.size() < kRunWindow) return false;
     const auto *units = unitsOf(needle);
-    if (!std::all_of(units, units + needle.size(), isRunUnit)
-        || std::none_of(units, units + needle.size(),
-                        [](char16_t u) { return u >= u'0' && u <= u'9'; }))
+    if (!std::all_of(units, units + needle.size(), isRunUnit) ||
+        std::none_of(units, units + needle.size(),
+                     [](char16_t u) { return u >= u'0' && u <= u'9'; }))
         return false;
     makeLookups();
     appendRowsWithHash(m_byRunWindow, hashUnits(needle.first(kRunWindow)), out);
@@ -673,8 +661,7 @@ bool MemTable::rowsMaybeContaining(QStringView needle, std::vector<quint32> &out
 
 quint32 MemTable::indexKey(qsizetype row) const
 {
-    if (!m_index)
-        return 0;
+    if (!m_index) return 0;
     // As orderFor() makes its keys.
     const Row &r = m_rows[size_t(row)];
     const Field f = m_index->field;

@@ -137,8 +137,7 @@ public:
     void first() { m_cursor = 0; }
     void next()
     {
-        if (m_cursor < visibleCount())
-            ++m_cursor;
+        if (m_cursor < visibleCount()) ++m_cursor;
     }
     bool eof() const { return m_cursor >= visibleCount(); }
     qsizetype cursorPosition() const { return m_cursor; }
@@ -236,11 +235,12 @@ private:
                             std::vector<quint8> &hits);
 
     Arena m_text;
-    Arena m_search;               // each row's search forms, in row order
+    Arena m_search;                  // each row's search forms, in row order
     std::vector<Span> m_searchSpans; // by row
-    Arena m_disciplineTexts;      // the distinct disciplines texts, in id order
+    Arena m_disciplineTexts;         // the distinct disciplines texts, in id order
     std::vector<Span> m_disciplines; // by disciplines id
-    std::unordered_map<QStringView, quint32, ViewHash> m_disciplineIds; // views into m_disciplineTexts
+    std::unordered_map<QStringView, quint32, ViewHash>
+        m_disciplineIds; // views into m_disciplineTexts
     std::vector<Row> m_rows;
     // What every filter pass reads of every row, apart from the rows so that a pass reads six
     // bytes a row rather than a whole row's forty: the points (0 when null) and the Typ unit

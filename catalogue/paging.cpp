@@ -30,11 +30,9 @@ std::optional<int> transferPage(MemTable &source, MemTable &view, qint32 &maxRec
         ++copied;
         source.next();
     }
-    if (!failed)
-        maxRecN = kContinuePaging;
+    if (!failed) maxRecN = kContinuePaging;
     view.endBatch();
-    if (failed)
-        return std::nullopt;
+    if (failed) return std::nullopt;
     return copied;
 }
 

@@ -14,10 +14,22 @@
 
 namespace ovrika {
 
-QString disciplinesFailureMessage() { return QStringLiteral("Brak pliku z dyscyplinami!"); }
-QString journalsFailureMessage() { return QStringLiteral("Brak pliku z czasopismami!"); }
-QString conferencesFailureMessage() { return QStringLiteral("Brak pliku z konferencjami!"); }
-QString cacheFailureMessage() { return QStringLiteral("Nie można odczytać pliku baza.adb!"); }
+QString disciplinesFailureMessage()
+{
+    return QStringLiteral("Brak pliku z dyscyplinami!");
+}
+QString journalsFailureMessage()
+{
+    return QStringLiteral("Brak pliku z czasopismami!");
+}
+QString conferencesFailureMessage()
+{
+    return QStringLiteral("Brak pliku z konferencjami!");
+}
+QString cacheFailureMessage()
+{
+    return QStringLiteral("Nie można odczytać pliku baza.adb!");
+}
 
 namespace {
 
@@ -34,12 +46,10 @@ LoadedText loadText(const QString &path)
 {
     // Only the decoded text outlives this function: the bytes go as soon as it is made.
     const FileReadResult file = readRegularFile(path, kMaxTextFileBytes);
-    if (!file.ok)
-        return {std::nullopt, file.error, 0};
+    if (!file.ok) return {std::nullopt, file.error, 0};
     int badLine = 0;
     auto text = decodeUtf8Strict(file.bytes, &badLine);
-    if (!text)
-        return {std::nullopt, QStringLiteral("not valid UTF-8"), badLine};
+    if (!text) return {std::nullopt, QStringLiteral("not valid UTF-8"), badLine};
     return {std::move(text), {}, 0};
 }
 
@@ -81,7 +91,8 @@ public:
     void addCode(QStringView code)
     {
         codes.append(code.toString());
-        codeTexts.emplace_back(reinterpret_cast<const char16_t *>(code.utf16()), size_t(code.size()));
+        codeTexts.emplace_back(reinterpret_cast<const char16_t *>(code.utf16()),
+                               size_t(code.size()));
     }
     void clearCodes()
     {
@@ -95,16 +106,14 @@ public:
     // Each returns an empty text when the line was read, else why it failed.
     QString journalLine(QStringView line, const std::function<void(int)> &report)
     {
-        if (line.size() > kMaxLineUnits)
-            return lineTooLong();
+        if (line.size() > kMaxLineUnits) return lineTooLong();
         m_fields.split(line);
         m_disc.clear();
         for (qsizetype pos = 8; pos < m_fields.size(); ++pos) {
             // The 47 or so marker columns of every line: a test of the one unit, not a string
             // comparison.
             const QStringView marker = m_fields[pos];
-            if (marker.size() != 1 || marker.front() != u'x')
-                continue;
+            if (marker.size() != 1 || marker.front() != u'x') continue;
             const qsizetype k = pos - 8;
             if (k >= qsizetype(codeTexts.size()))
                 return QStringLiteral("marker in column %1 but only %2 disciplines are known")
@@ -113,22 +122,17 @@ public:
             m_disc += codeTexts[size_t(k)];
             m_disc += u',';
         }
-        if (m_fields.size() < 2)
-            return missingField(1);
+        if (m_fields.size() < 2) return missingField(1);
         if (!m_fields[1].isEmpty()) {
-            if (QString why = journalRow(1, 1); !why.isEmpty())
-                return why;
+            if (QString why = journalRow(1, 1); !why.isEmpty()) return why;
         }
-        if (m_fields.size() < 5)
-            return missingField(4);
+        if (m_fields.size() < 5) return missingField(4);
         if (!m_fields[4].isEmpty()) {
-            if (QString why = journalRow(4, 2); !why.isEmpty())
-                return why;
+            if (QString why = journalRow(4, 2); !why.isEmpty()) return why;
         }
         if (rowsSinceReport >= kProgressRows) {
             progress += 2;
-            if (report)
-                report(progress);
+            if (report) report(progress);
             rowsSinceReport = 0; // rows beyond 2000 are dropped from the count
         }
         return {};
@@ -136,23 +140,17 @@ public:
 
     QString conferenceLine(QStringView line)
     {
-        if (line.size() > kMaxLineUnits)
-            return lineTooLong();
+        if (line.size() > kMaxLineUnits) return lineTooLong();
         m_fields.split(line);
-        if (m_fields.size() < 5)
-            return missingField(int(m_fields.size()));
+        if (m_fields.size() < 5) return missingField(int(m_fields.size()));
         m_disc.clear();
-        if (m_fields[3] == u"x")
-            m_disc += u"203,";
-        if (m_fields[4] == u"x")
-            m_disc += u"703,";
+        if (m_fields[3] == u"x") m_disc += u"203,";
+        if (m_fields[4] == u"x") m_disc += u"703,";
         QString why;
         const auto lp = intAt(m_fields, 0, why);
-        if (!lp)
-            return why;
+        if (!lp) return why;
         const auto points = intAt(m_fields, 2, why);
-        if (!points)
-            return why;
+        if (!points) return why;
         RecordValues v;
         v.Lp = lp;
         v.Typ = u"K";
@@ -161,8 +159,7 @@ public:
         v.eISSN = QStringView(u"", 0);
         v.Ovrika = points;
         v.Dyscypliny = QStringView(m_disc);
-        if (!m_table.append(v))
-            return QStringLiteral("the table is full");
+        if (!m_table.append(v)) return QStringLiteral("the table is full");
         ++conferenceRows;
         return {};
     }
@@ -172,13 +169,12 @@ private:
     {
         QString why;
         const auto lp = intAt(m_fields, 0, why);
-        if (!lp)
-            return why;
+        if (!lp) return why;
         if (m_fields.size() <= titlePos + 2)
-            return missingField(titlePos + 2 < m_fields.size() ? titlePos + 2 : int(m_fields.size()));
+            return missingField(titlePos + 2 < m_fields.size() ? titlePos + 2
+                                                               : int(m_fields.size()));
         const auto points = intAt(m_fields, 7, why);
-        if (!points)
-            return why;
+        if (!points) return why;
         RecordValues v;
         v.Lp = lp;
         v.Typ = u"C";
@@ -188,8 +184,7 @@ private:
         v.Kolumna = column;
         v.Ovrika = points;
         v.Dyscypliny = QStringView(m_disc);
-        if (!m_table.append(v))
-            return QStringLiteral("the table is full");
+        if (!m_table.append(v)) return QStringLiteral("the table is full");
         ++journalRows;
         ++rowsSinceReport;
         return {};
@@ -202,8 +197,7 @@ private:
 
 // Splits the disciplines file: calls f(lineNumber, fields) for every line up to the first that
 // is too long, whose number it returns (0 when there is none).
-template<typename F>
-int forEachDisciplineLine(const QString &text, F &&f)
+template <typename F> int forEachDisciplineLine(const QString &text, F &&f)
 {
     LineFields fields;
     int number = 0;
@@ -228,13 +222,11 @@ QString pathIn(const QString &dir, const char *name)
 
 } // namespace
 
-void readCatalogue(const QString &dir, MemTable &source, const ReaderCallbacks &cb,
-                   bool useCache)
+void readCatalogue(const QString &dir, MemTable &source, const ReaderCallbacks &cb, bool useCache)
 {
     auto cancelled = [&] { return cb.cancelled && cb.cancelled(); };
     auto failed = [&](const QString &message) {
-        if (cb.failure && !cancelled())
-            cb.failure(message);
+        if (cb.failure && !cancelled()) cb.failure(message);
     };
     LineReader reader(source);
 
@@ -246,8 +238,7 @@ void readCatalogue(const QString &dir, MemTable &source, const ReaderCallbacks &
             const LoadedText file = loadText(pathIn(dir, kDisciplinesFileName));
             if (file.text) {
                 const auto add = [&](int, const LineFields &f) {
-                    if (f.size() != 2)
-                        return;
+                    if (f.size() != 2) return;
                     items.append({f[0].toString(), f[1].toString()});
                     reader.addCode(f[1]);
                 };
@@ -257,12 +248,9 @@ void readCatalogue(const QString &dir, MemTable &source, const ReaderCallbacks &
         } catch (const std::bad_alloc &) {
             ok = false; // as far as memory allowed, like a file broken there
         }
-        if (cancelled())
-            return;
-        if (cb.disciplines)
-            cb.disciplines(items);
-        if (!ok)
-            failed(disciplinesFailureMessage());
+        if (cancelled()) return;
+        if (cb.disciplines) cb.disciplines(items);
+        if (!ok) failed(disciplinesFailureMessage());
     }
 
     const QString cachePath = pathIn(dir, kCacheFileName);
@@ -272,8 +260,7 @@ void readCatalogue(const QString &dir, MemTable &source, const ReaderCallbacks &
         const CacheResult result = loadCache(cachePath, source);
         source.endBatch();
         source.setFiltered(true);
-        if (result.ok || cancelled())
-            return;
+        if (result.ok || cancelled()) return;
         // The table kept its rows; go on with the text files as if there were no cache.
         failed(cacheFailureMessage());
     }
@@ -298,8 +285,7 @@ void readCatalogue(const QString &dir, MemTable &source, const ReaderCallbacks &
         } catch (const std::bad_alloc &) {
             ok = false;
         }
-        if (batch)
-            source.endBatch();
+        if (batch) source.endBatch();
         return ok;
     };
 
@@ -307,8 +293,7 @@ void readCatalogue(const QString &dir, MemTable &source, const ReaderCallbacks &
                    [&](QStringView line) { return reader.journalLine(line, cb.progress); }))
         failed(journalsFailureMessage());
     reader.clearCodes();
-    if (cancelled())
-        return;
+    if (cancelled()) return;
     if (!readLines(kConferencesFileName,
                    [&](QStringView line) { return reader.conferenceLine(line); }))
         failed(conferencesFailureMessage());
@@ -331,8 +316,7 @@ CatalogueCheck checkCatalogue(const QString &dir)
             check();
         } catch (const std::bad_alloc &) {
             scratch.clear(); // frees what the file took before it is reported
-            if (scratch.inBatch())
-                scratch.endBatch();
+            if (scratch.inBatch()) scratch.endBatch();
             problem(name, 0, QStringLiteral("not enough memory to check the file"));
         }
     };
@@ -345,16 +329,16 @@ CatalogueCheck checkCatalogue(const QString &dir)
         }
         const auto add = [&](int number, const LineFields &f) {
             if (f.size() != 2) {
-                problem(kDisciplinesFileName, number,
-                        QStringLiteral("skipped: %1 fields, a discipline line has 2").arg(f.size()));
+                problem(
+                    kDisciplinesFileName, number,
+                    QStringLiteral("skipped: %1 fields, a discipline line has 2").arg(f.size()));
                 return;
             }
             reader.addCode(f[1]);
             ++out.disciplines;
         };
         const int tooLong = forEachDisciplineLine(*file.text, add);
-        if (tooLong > 0)
-            problem(kDisciplinesFileName, tooLong, lineTooLong());
+        if (tooLong > 0) problem(kDisciplinesFileName, tooLong, lineTooLong());
     });
 
     auto checkFile = [&](const char *name, auto &&readLine) {
@@ -367,8 +351,7 @@ CatalogueCheck checkCatalogue(const QString &dir)
         int number = 0;
         forEachLine(*file.text, [&](QStringView line) {
             ++number;
-            if (const QString why = readLine(line); !why.isEmpty())
-                problem(name, number, why);
+            if (const QString why = readLine(line); !why.isEmpty()) problem(name, number, why);
             return true;
         });
         scratch.endBatch();

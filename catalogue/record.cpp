@@ -22,8 +22,7 @@ std::optional<Field> fieldByName(QStringView name)
     }};
     // Field names are looked up like the table's field names: without regard to letter case.
     for (const auto &[n, f] : names) {
-        if (name.compare(QStringView(n), Qt::CaseInsensitive) == 0)
-            return f;
+        if (name.compare(QStringView(n), Qt::CaseInsensitive) == 0) return f;
     }
     return std::nullopt;
 }
@@ -31,15 +30,24 @@ std::optional<Field> fieldByName(QStringView name)
 QString fieldName(Field f)
 {
     switch (f) {
-    case Field::Lp: return QStringLiteral("Lp");
-    case Field::Typ: return QStringLiteral("Typ");
-    case Field::Tytul: return QStringLiteral("Tytul");
-    case Field::ISSN: return QStringLiteral("ISSN");
-    case Field::eISSN: return QStringLiteral("eISSN");
-    case Field::Kolumna: return QStringLiteral("Kolumna");
-    case Field::Ovrika: return QStringLiteral("Ovrika");
-    case Field::Dyscypliny: return QStringLiteral("Dyscypliny");
-    case Field::Detail: return QStringLiteral("2ISSN");
+    case Field::Lp:
+        return QStringLiteral("Lp");
+    case Field::Typ:
+        return QStringLiteral("Typ");
+    case Field::Tytul:
+        return QStringLiteral("Tytul");
+    case Field::ISSN:
+        return QStringLiteral("ISSN");
+    case Field::eISSN:
+        return QStringLiteral("eISSN");
+    case Field::Kolumna:
+        return QStringLiteral("Kolumna");
+    case Field::Ovrika:
+        return QStringLiteral("Ovrika");
+    case Field::Dyscypliny:
+        return QStringLiteral("Dyscypliny");
+    case Field::Detail:
+        return QStringLiteral("2ISSN");
     }
     return {};
 }
@@ -56,8 +64,7 @@ void appendDetailText(QString &out, qint32 lp, QStringView typ, std::optional<qi
     out += u"Czas.(Id.";
     out += QString::number(lp);
     out += u", Kol.";
-    if (kolumna)
-        out += QString::number(*kolumna);
+    if (kolumna) out += QString::number(*kolumna);
     out += u"): ";
     out += issn;
     out += u'/';
@@ -81,8 +88,7 @@ QStringView favouriteKey(QStringView detail)
 QString clipboardText(QStringView title, QStringView detail)
 {
     const qsizetype colon = detail.indexOf(u':');
-    if (colon < 0 || detail.indexOf(u':', colon + 1) >= 0)
-        return title.toString();
+    if (colon < 0 || detail.indexOf(u':', colon + 1) >= 0) return title.toString();
     const QStringView issns = detail.sliced(colon + 1);
     QString out;
     out.reserve(title.size() + 1 + issns.size());

@@ -27,7 +27,10 @@ inline constexpr qsizetype kDetailLimit = 70;
 inline constexpr qsizetype kMaxCatalogueRows = 8'000'000;
 
 // Longest text a field can hold in UTF-16 units (every character may need a surrogate pair).
-constexpr qsizetype maxUnits(qsizetype chars) { return chars * 2; }
+constexpr qsizetype maxUnits(qsizetype chars)
+{
+    return chars * 2;
+}
 
 bool isTextField(Field f);
 std::optional<Field> fieldByName(QStringView name);

@@ -34,21 +34,18 @@ void RecordFilter::compile(const FilterInputs &in)
 
 void RecordFilter::prepare()
 {
-    if (m_source)
-        compile(m_source());
+    if (m_source) compile(m_source());
 }
 
 bool RecordFilter::matchesCodes(QStringView disciplines) const
 {
     const auto *text = reinterpret_cast<const char16_t *>(disciplines.utf16());
     for (const QString &code : m_codes) {
-        const bool has = findUnits(text, disciplines.size(), 0,
-                                   reinterpret_cast<const char16_t *>(code.utf16()), code.size())
-                         >= 0;
-        if (m_and && !has)
-            return false;
-        if (!m_and && has)
-            return true;
+        const bool has =
+            findUnits(text, disciplines.size(), 0, reinterpret_cast<const char16_t *>(code.utf16()),
+                      code.size()) >= 0;
+        if (m_and && !has) return false;
+        if (!m_and && has) return true;
     }
     return m_and;
 }
@@ -57,35 +54,33 @@ bool RecordFilter::matchesCodes(QStringView disciplines) const
 // whole pass use it; they differ only in how they answer the favourite, disciplines and search
 // questions: a single row asks its own texts, a pass looks the answers up in tables it made for
 // all rows at once. Each question is asked only when the tests before it passed.
-template<typename IsFavourite, typename HasCodes, typename HasSearch>
+template <typename IsFavourite, typename HasCodes, typename HasSearch>
 inline bool RecordFilter::passesRule(const RuleState &rule, const MemTable &t, quint32 row,
                                      IsFavourite isFavourite, HasCodes hasCodes,
                                      HasSearch hasSearch)
 {
     switch (rule.type) {
     case TypeJournals:
-        if (!t.typeIs(row, u'C'))
-            return false;
+        if (!t.typeIs(row, u'C')) return false;
         break;
     case TypeConferences:
-        if (!t.typeIs(row, u'K'))
-            return false;
+        if (!t.typeIs(row, u'K')) return false;
         break;
     case TypeFavourites:
-        if (!isFavourite(row))
-            return false;
+        if (!isFavourite(row)) return false;
         break;
-    default: break;
+    default:
+        break;
     }
     const qint32 points = t.points(row);
-    return rule.od <= points && points <= rule.to && (!rule.codes || hasCodes(row))
-           && (!rule.search || hasSearch(row));
+    return rule.od <= points && points <= rule.to && (!rule.codes || hasCodes(row)) &&
+           (!rule.search || hasSearch(row));
 }
 
 bool RecordFilter::isFavourite(const MemTable &t, qsizetype row) const
 {
-    return maybeFavourite(t.favouriteKeyHash(row))
-           && m_favourites.count(t.lowerFavouriteKey(row)) != 0;
+    return maybeFavourite(t.favouriteKeyHash(row)) &&
+           m_favourites.count(t.lowerFavouriteKey(row)) != 0;
 }
 
 bool RecordFilter::accepts(const MemTable &t, qsizetype row) const
@@ -98,7 +93,7 @@ bool RecordFilter::accepts(const MemTable &t, qsizetype row) const
         });
 }
 
-template<bool Ordered>
+template <bool Ordered>
 void RecordFilter::selectRows(const MemTable &t, const std::vector<quint32> *order,
                               std::vector<quint32> &out)
 {
@@ -131,8 +126,7 @@ void RecordFilter::selectRows(const MemTable &t, const std::vector<quint32> *ord
     for (quint32 row = 0; row < n; ++row)
         m_accepted[row] = test(row);
     for (const quint32 row : *order) {
-        if (m_accepted[row])
-            out.push_back(row);
+        if (m_accepted[row]) out.push_back(row);
     }
 }
 
@@ -155,8 +149,7 @@ bool RecordFilter::selectByLookup(const MemTable &t, const std::vector<quint32> 
     m_candidates.erase(std::unique(m_candidates.begin(), m_candidates.end()), m_candidates.end());
     const size_t first = out.size();
     for (const quint32 row : m_candidates) {
-        if (accepts(t, row))
-            out.push_back(row);
+        if (accepts(t, row)) out.push_back(row);
     }
     if (order) {
         // The index's order is its key, ties in load order: sorting the few accepted rows by
@@ -173,8 +166,7 @@ bool RecordFilter::selectByLookup(const MemTable &t, const std::vector<quint32> 
 void RecordFilter::select(const MemTable &t, const std::vector<quint32> *order,
                           std::vector<quint32> &out)
 {
-    if (selectByLookup(t, order, out))
-        return;
+    if (selectByLookup(t, order, out)) return;
     if (!m_codes.empty()) {
         // Each code once through the distinct disciplines texts. With every code looked for,
         // "and" is all of them and "or" any of them, as accepts() decides it.
@@ -182,12 +174,11 @@ void RecordFilter::select(const MemTable &t, const std::vector<quint32> *order,
         for (const QString &code : m_codes) {
             t.findInDisciplines(code, m_codeHits);
             for (size_t i = 0; i < m_codeMatches.size(); ++i)
-                m_codeMatches[i] = m_and ? (m_codeMatches[i] & m_codeHits[i])
-                                         : (m_codeMatches[i] | m_codeHits[i]);
+                m_codeMatches[i] =
+                    m_and ? (m_codeMatches[i] & m_codeHits[i]) : (m_codeMatches[i] | m_codeHits[i]);
         }
     }
-    if (!m_search.isEmpty())
-        t.findInSearchForms(m_search, m_searchHits);
+    if (!m_search.isEmpty()) t.findInSearchForms(m_search, m_searchHits);
     if (order)
         selectRows<true>(t, order, out);
     else
@@ -197,9 +188,12 @@ void RecordFilter::select(const MemTable &t, const std::vector<quint32> *order,
 QString sortIndexFieldNames(int sortPosition)
 {
     switch (sortPosition) {
-    case 0: return QString();
-    case 1: return QStringLiteral("Ovrika");
-    default: return QStringLiteral("Ovrika:D");
+    case 0:
+        return QString();
+    case 1:
+        return QStringLiteral("Ovrika");
+    default:
+        return QStringLiteral("Ovrika:D");
     }
 }
 

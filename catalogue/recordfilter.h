@@ -68,7 +68,7 @@ private:
     {
         return {m_type, m_od, m_do, !m_codes.empty(), !m_search.isEmpty()};
     }
-    template<typename IsFavourite, typename HasCodes, typename HasSearch>
+    template <typename IsFavourite, typename HasCodes, typename HasSearch>
     static bool passesRule(const RuleState &rule, const MemTable &table, quint32 row,
                            IsFavourite isFavourite, HasCodes hasCodes, HasSearch hasSearch);
     bool matchesCodes(QStringView disciplines) const;
@@ -77,7 +77,7 @@ private:
     {
         return (m_favouriteBits[(keyHash >> 6) % m_favouriteBits.size()] >> (keyHash & 63)) & 1;
     }
-    template<bool Ordered>
+    template <bool Ordered>
     void selectRows(const MemTable &table, const std::vector<quint32> *order,
                     std::vector<quint32> &out);
     bool selectByLookup(const MemTable &table, const std::vector<quint32> *order,
@@ -92,7 +92,7 @@ private:
     {
         size_t operator()(QStringView v) const noexcept { return qHash(v, 0); }
     };
-    std::vector<QString> m_favouriteKeys;                     // owns the texts the set views
+    std::vector<QString> m_favouriteKeys;                   // owns the texts the set views
     std::unordered_set<QStringView, ViewHash> m_favourites; // looked up with no allocation
     // A bit per key hash of the favourites (a Bloom filter with one hash): a clear bit rules
     // a row out without reading its key.

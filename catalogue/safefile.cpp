@@ -77,15 +77,13 @@ FileReadResult readUpTo(const QString &path, qint64 limit, bool failWhenLonger)
 {
     FileReadResult result;
     QFile file;
-    if (!openRegular(path, file, result))
-        return result;
+    if (!openRegular(path, file, result)) return result;
     const auto tooLarge = [&] {
         result.error = QStringLiteral("%1 is larger than %2 bytes").arg(shown(path)).arg(limit);
         return result;
     };
     const qint64 announced = file.size();
-    if (failWhenLonger && announced > limit)
-        return tooLarge();
+    if (failWhenLonger && announced > limit) return tooLarge();
 
     QByteArray data;
     try {
@@ -93,8 +91,7 @@ FileReadResult readUpTo(const QString &path, qint64 limit, bool failWhenLonger)
         constexpr qint64 kChunk = qint64(1) << 20;
         for (;;) {
             const qint64 want = qMin(kChunk, limit + 1 - data.size());
-            if (want <= 0)
-                break;
+            if (want <= 0) break;
             const qsizetype before = data.size();
             data.resize(before + qsizetype(want));
             const qint64 got = file.read(data.data() + before, want);
@@ -104,16 +101,14 @@ FileReadResult readUpTo(const QString &path, qint64 limit, bool failWhenLonger)
                 return result;
             }
             data.resize(before + qsizetype(got));
-            if (got == 0)
-                break;
+            if (got == 0) break;
         }
     } catch (const std::bad_alloc &) {
         result.error = QStringLiteral("Not enough memory to read %1").arg(shown(path));
         return result;
     }
     if (data.size() > limit) {
-        if (failWhenLonger)
-            return tooLarge();
+        if (failWhenLonger) return tooLarge();
         data.truncate(qsizetype(limit));
     }
     result.ok = true;
@@ -143,8 +138,7 @@ FileWriteResult writeFileAtomically(const QString &path, QByteArrayView bytes)
     QSaveFile file(path);
     // Writing straight into the old file would lose it when the write fails half-way.
     file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
-        return failed(file.errorString());
+    if (!file.open(QIODevice::WriteOnly)) return failed(file.errorString());
     if (writeHook() && !writeHook()(path)) {
         file.cancelWriting();
         return failed(QStringLiteral("simulated write failure"));
@@ -162,8 +156,7 @@ FileWriteResult writeFileAtomically(const QString &path, QByteArrayView bytes)
         return failed(why);
     }
 #endif
-    if (!file.commit())
-        return failed(file.errorString());
+    if (!file.commit()) return failed(file.errorString());
     result.ok = true;
     return result;
 }

@@ -19,14 +19,14 @@ qsizetype findLineBreak(const char16_t *d, qsizetype from, qsizetype n)
     // subtraction of 13 turns into zero.
     for (; i + 8 <= n; i += 8) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + i));
-        const __m128i low = _mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16(13)), _mm_setzero_si128());
+        const __m128i low =
+            _mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16(13)), _mm_setzero_si128());
         if (_mm_movemask_epi8(low) != 0)
             break; // a control unit in this block: the loop below tells which
     }
 #endif
     for (; i < n; ++i) {
-        if (d[i] == u'\n' || d[i] == u'\r')
-            return i;
+        if (d[i] == u'\n' || d[i] == u'\r') return i;
     }
     return n;
 }
@@ -34,8 +34,7 @@ qsizetype findLineBreak(const char16_t *d, qsizetype from, qsizetype n)
 qsizetype findLineBreak(const char *d, qsizetype from, qsizetype n)
 {
     for (qsizetype i = from; i < n; ++i) {
-        if (d[i] == '\n' || d[i] == '\r')
-            return i;
+        if (d[i] == '\n' || d[i] == '\r') return i;
     }
     return n;
 }
@@ -55,8 +54,7 @@ int firstInvalidLine(QByteArrayView bytes)
         probe.resetState();
         // decode() only describes the work; converting its result is what runs it.
         const QString decoded = probe.decode(text);
-        if (probe.hasError())
-            invalid = line;
+        if (probe.hasError()) invalid = line;
         return invalid == 0;
     });
     return invalid > 0 ? invalid : line + 1;
@@ -66,17 +64,14 @@ int firstInvalidLine(QByteArrayView bytes)
 
 std::optional<QString> decodeUtf8Strict(QByteArrayView bytes, int *invalidLine)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes = bytes.sliced(3);
+    if (bytes.startsWith("\xEF\xBB\xBF")) bytes = bytes.sliced(3);
     // Stateless: a sequence cut off at the end is an error. ConvertInitialBom: only the one mark
     // skipped above is ours to drop; a second one is content.
-    QStringDecoder decoder(QStringDecoder::Utf8,
-                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                     QStringDecoder::Flag::ConvertInitialBom);
     QString text = decoder.decode(bytes);
-    if (!decoder.hasError())
-        return text;
-    if (invalidLine)
-        *invalidLine = firstInvalidLine(bytes);
+    if (!decoder.hasError()) return text;
+    if (invalidLine) *invalidLine = firstInvalidLine(bytes);
     return std::nullopt;
 }
 
@@ -86,8 +81,7 @@ namespace {
 // array only ever grows to twice the most fields a line had, however long the line.
 QStringView *fieldRoom(std::vector<QStringView> &fields, qsizetype need)
 {
-    if (fields.size() < size_t(need))
-        fields.resize(std::max(size_t(need), 2 * fields.size()));
+    if (fields.size() < size_t(need)) fields.resize(std::max(size_t(need), 2 * fields.size()));
     return fields.data();
 }
 
@@ -107,9 +101,9 @@ qsizetype splitUnquoted(const char16_t *d, qsizetype n, std::vector<QStringView>
     for (; i + 16 <= n; i += 16) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + i));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + i + 8));
-        const __m128i quotes = _mm_packs_epi16(_mm_cmpeq_epi16(a, quote), _mm_cmpeq_epi16(b, quote));
-        if (_mm_movemask_epi8(quotes) != 0)
-            return -1;
+        const __m128i quotes =
+            _mm_packs_epi16(_mm_cmpeq_epi16(a, quote), _mm_cmpeq_epi16(b, quote));
+        if (_mm_movemask_epi8(quotes) != 0) return -1;
         auto bits = unsigned(_mm_movemask_epi8(
             _mm_packs_epi16(_mm_cmpeq_epi16(a, semicolon), _mm_cmpeq_epi16(b, semicolon))));
         // Room for this block's fields and the last one of the line.
@@ -125,8 +119,7 @@ qsizetype splitUnquoted(const char16_t *d, qsizetype n, std::vector<QStringView>
         }
     }
     for (; i < n; ++i) {
-        if (d[i] == u'"')
-            return -1;
+        if (d[i] == u'"') return -1;
         if (d[i] == u';') {
             if (count + 2 > room) {
                 out = fieldRoom(fields, count + 2);
@@ -147,18 +140,15 @@ void LineFields::split(QStringView line)
 {
     m_count = 0;
     const qsizetype n = line.size();
-    if (n == 0)
-        return;
+    if (n == 0) return;
 #ifdef __SSE2__
     // A catalogue line has some 55 fields, most of them empty marker columns.
     m_count = splitUnquoted(reinterpret_cast<const char16_t *>(line.utf16()), n, m_fields);
-    if (m_count >= 0)
-        return;
+    if (m_count >= 0) return;
     m_count = 0;
 #endif
     // Views into m_unquoted must stay valid for the whole line: size it once, up front.
-    if (m_unquoted.size() < n)
-        m_unquoted.resize(n);
+    if (m_unquoted.size() < n) m_unquoted.resize(n);
     auto *buf = reinterpret_cast<char16_t *>(m_unquoted.data());
     const auto push = [this](QStringView field) {
         fieldRoom(m_fields, m_count + 1)[m_count] = field;
@@ -187,8 +177,7 @@ void LineFields::split(QStringView line)
                 buf[used++] = *p++;
             }
             push(QStringView(buf + begin, used - begin));
-            if (!closed || p >= end)
-                return;
+            if (!closed || p >= end) return;
             if (*p == u';')
                 ++p; // a delimiter as usual; anything else starts the next field at once
             else
@@ -198,8 +187,7 @@ void LineFields::split(QStringView line)
             while (p < end && *p != u';')
                 ++p;
             push(QStringView(start, p - start));
-            if (p >= end)
-                return;
+            if (p >= end) return;
             ++p; // past the semicolon
         }
         if (p >= end) {
@@ -219,8 +207,7 @@ std::optional<qint32> parseInt32(QStringView text)
         qsizetype k = 0;
         for (; k < n && unsigned(d[k]) - u'0' < 10u; ++k)
             value = value * 10 + (d[k] - u'0');
-        if (k == n)
-            return value;
+        if (k == n) return value;
     }
     qsizetype i = 0;
     while (i < n && text[i] == u' ')
@@ -230,21 +217,16 @@ std::optional<qint32> parseInt32(QStringView text)
         negative = text[i] == u'-';
         ++i;
     }
-    if (i >= n)
-        return std::nullopt;
+    if (i >= n) return std::nullopt;
     qint64 value = 0;
     for (; i < n; ++i) {
         const char16_t c = text[i].unicode();
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
+        if (c < u'0' || c > u'9') return std::nullopt;
         value = value * 10 + (c - u'0');
-        if (value > qint64(2147483648LL))
-            return std::nullopt;
+        if (value > qint64(2147483648LL)) return std::nullopt;
     }
-    if (negative)
-        value = -value;
-    if (value > 2147483647LL)
-        return std::nullopt;
+    if (negative) value = -value;
+    if (value > 2147483647LL) return std::nullopt;
     return qint32(value);
 }
 

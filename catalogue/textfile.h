@@ -21,11 +21,9 @@ qsizetype findLineBreak(const char *d, qsizetype from, qsizetype n);
 // How many units the line break at position at of the n units of d takes: 2 for CR LF, 1 for a
 // CR or LF alone, 0 at the end of the text. Whoever steps from line to line steps with this, so
 // that every file of ours agrees on where its lines are.
-template<typename Unit>
-qsizetype lineBreakLength(const Unit *d, qsizetype at, qsizetype n)
+template <typename Unit> qsizetype lineBreakLength(const Unit *d, qsizetype at, qsizetype n)
 {
-    if (at >= n)
-        return 0;
+    if (at >= n) return 0;
     return d[at] == Unit('\r') && at + 1 < n && d[at + 1] == Unit('\n') ? 2 : 1;
 }
 
@@ -40,35 +38,29 @@ inline const char *unitsOf(QByteArrayView bytes)
     return bytes.data();
 }
 
-template<typename View, typename F>
-void forEachLineOf(View text, F &&f)
+template <typename View, typename F> void forEachLineOf(View text, F &&f)
 {
     const qsizetype n = text.size();
     const auto *d = unitsOf(text);
     qsizetype start = 0;
     while (start < n) {
         const qsizetype i = findLineBreak(d, start, n);
-        if (i >= n)
-            break;
-        if (!f(text.sliced(start, i - start)))
-            return;
+        if (i >= n) break;
+        if (!f(text.sliced(start, i - start))) return;
         start = i + lineBreakLength(d, i, n);
     }
-    if (start < n)
-        f(text.sliced(start));
+    if (start < n) f(text.sliced(start));
 }
 
 } // namespace detail
 
 // Calls f(line) for each line of text, a view into it, until f returns false. Lines end at
 // CR LF, LF or CR; a line break after the last line adds no line, an empty text has no lines.
-template<typename F>
-void forEachLine(QStringView text, F &&f)
+template <typename F> void forEachLine(QStringView text, F &&f)
 {
     detail::forEachLineOf(text, f);
 }
-template<typename F>
-void forEachLine(QByteArrayView bytes, F &&f)
+template <typename F> void forEachLine(QByteArrayView bytes, F &&f)
 {
     detail::forEachLineOf(bytes, f);
 }

@@ -26,8 +26,7 @@ qsizetype findScalar(const char16_t *h, qsizetype size, qsizetype from, const ch
     const char16_t first = k[0];
     const char16_t last = k[m - 1];
     for (qsizetype i = from; i + m <= size; ++i) {
-        if (h[i] == first && h[i + m - 1] == last && middleMatches(h + i, k, m))
-            return i;
+        if (h[i] == first && h[i + m - 1] == last && middleMatches(h + i, k, m)) return i;
     }
     return -1;
 }
@@ -50,8 +49,7 @@ qsizetype findSse2(const char16_t *h, qsizetype size, qsizetype from, const char
             _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi16(a, first), _mm_cmpeq_epi16(b, last))));
         while (mask) {
             const qsizetype at = i + std::countr_zero(mask) / 2;
-            if (middleMatches(h + at, k, m))
-                return at;
+            if (middleMatches(h + at, k, m)) return at;
             mask &= mask - 1; // each unit sets two bits
             mask &= mask - 1;
         }
@@ -72,8 +70,7 @@ __attribute__((target("avx2"))) qsizetype findAvx2(const char16_t *h, qsizetype 
             _mm256_and_si256(_mm256_cmpeq_epi16(a, first), _mm256_cmpeq_epi16(b, last))));
         while (mask) {
             const qsizetype at = i + std::countr_zero(mask) / 2;
-            if (middleMatches(h + at, k, m))
-                return at;
+            if (middleMatches(h + at, k, m)) return at;
             mask &= mask - 1;
             mask &= mask - 1;
         }
@@ -100,10 +97,8 @@ FindFunction bestFind()
 qsizetype findUnits(const char16_t *haystack, qsizetype size, qsizetype from,
                     const char16_t *needle, qsizetype needleSize)
 {
-    if (needleSize == 0)
-        return from <= size ? from : -1;
-    if (from < 0 || size - from < needleSize)
-        return -1;
+    if (needleSize == 0) return from <= size ? from : -1;
+    if (from < 0 || size - from < needleSize) return -1;
     static const FindFunction find = bestFind();
     return find(haystack, size, from, needle, needleSize);
 }
@@ -261,11 +256,9 @@ qsizetype findIgnoringCase(const QStringList &list, QStringView value)
     lowerInto(value, lowered);
     for (qsizetype i = 0; i < list.size(); ++i) {
         const QString &entry = list.at(i);
-        if (entry.size() != value.size())
-            continue;
+        if (entry.size() != value.size()) continue;
         lowerInto(entry, entryLowered);
-        if (entryLowered == lowered)
-            return i;
+        if (entryLowered == lowered) return i;
     }
     return -1;
 }

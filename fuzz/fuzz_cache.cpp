@@ -7,8 +7,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     ovrika::MemTable table;
     table.append({7, u"C", u"kept", u"", u"", 1, 20, u""});
-    const ovrika::CacheResult r =
-        ovrika::loadCacheBytes(QByteArrayView(reinterpret_cast<const char *>(data), qsizetype(size)), table);
+    const ovrika::CacheResult r = ovrika::loadCacheBytes(
+        QByteArrayView(reinterpret_cast<const char *>(data), qsizetype(size)), table);
     if (!r.ok && (table.rowCount() != 1 || table.textValue(0, ovrika::Field::Tytul) != u"kept"))
         __builtin_trap();
     for (qsizetype row = 0; row < table.rowCount(); ++row)

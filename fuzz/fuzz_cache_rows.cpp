@@ -8,8 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (size == 0)
-        return 0;
+    if (size == 0) return 0;
     const quint64 rows = data[0];
     const QByteArrayView payload(reinterpret_cast<const char *>(data) + 1, qsizetype(size - 1));
     ovrika::MemTable table;

@@ -4,13 +4,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const ovrika::ListReadResult r =
-        ovrika::parseListFile(QByteArrayView(reinterpret_cast<const char *>(data), qsizetype(size)));
-    if (!r.ok)
-        return 0;
+    const ovrika::ListReadResult r = ovrika::parseListFile(
+        QByteArrayView(reinterpret_cast<const char *>(data), qsizetype(size)));
+    if (!r.ok) return 0;
     // Entries cannot hold line breaks, so a round trip must give them back unchanged.
     const ovrika::ListReadResult again = ovrika::parseListFile(ovrika::encodeListFile(r.entries));
-    if (!again.ok || again.entries != r.entries)
-        __builtin_trap();
+    if (!again.ok || again.entries != r.entries) __builtin_trap();
     return 0;
 }

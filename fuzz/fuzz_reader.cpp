@@ -13,8 +13,7 @@ namespace {
 void put(const QString &path, QByteArrayView bytes)
 {
     QFile f(path);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(bytes.data(), bytes.size());
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(bytes.data(), bytes.size());
 }
 
 } // namespace
@@ -22,8 +21,7 @@ void put(const QString &path, QByteArrayView bytes)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/ovrika-fuzz-XXXXXX"));
-    if (size == 0)
-        return 0;
+    if (size == 0) return 0;
     const int which = data[0] % 3;
     const QByteArrayView body(reinterpret_cast<const char *>(data) + 1, qsizetype(size - 1));
     const QByteArrayView disc = "Matematyka;101\r\nFizyka;102\r\n";
@@ -34,14 +32,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     put(dir.filePath("konferencje.dat"), which == 2 ? body : conf);
 
     ovrika::MemTable table;
-    ovrika::RecordFilter filter(ovrika::FilterInputs{ovrika::TypeAll, 20, 200, {"101"}, false, {}, "a"});
+    ovrika::RecordFilter filter(
+        ovrika::FilterInputs{ovrika::TypeAll, 20, 200, {"101"}, false, {}, "a"});
     table.setFilter(&filter);
     ovrika::ReaderCallbacks cb;
     int failures = 0;
     cb.failure = [&](const QString &) { ++failures; };
     ovrika::readCatalogue(dir.path(), table, cb);
-    if (failures > 3 || table.inBatch() || !table.isFiltered())
-        __builtin_trap();
+    if (failures > 3 || table.inBatch() || !table.isFiltered()) __builtin_trap();
     table.setIndexFieldNames(u"Ovrika:D");
     table.rebuild();
     for (qsizetype i = 0; i < table.visibleCount(); ++i)

@@ -13,8 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         for (qsizetype i = 0; i < fields.size(); ++i) {
             // Every field is a view into the line or the splitter's own buffer, never longer
             // than the line it came from.
-            if (fields[i].size() > line.size())
-                __builtin_trap();
+            if (fields[i].size() > line.size()) __builtin_trap();
             total += fields[i].size();
         }
         (void)ovrika::parseInt32(fields.size() > 0 ? fields[0] : QStringView());

@@ -11,13 +11,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString path = dir.filePath("ovrika_app_ver.dat");
     {
         QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return 0;
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;
         f.write(reinterpret_cast<const char *>(data), qint64(size));
     }
     const ovrika::TextReadResult r = ovrika::readVersionFile(path);
     // Valid text comes back whole: never more characters than bytes.
-    if (r.ok && r.text.size() > qsizetype(size))
-        __builtin_trap();
+    if (r.ok && r.text.size() > qsizetype(size)) __builtin_trap();
     return 0;
 }

@@ -10,8 +10,7 @@ namespace ovrika {
 
 double exponentialEaseInValue(double progress)
 {
-    if (progress <= 0.0)
-        return 0.0;
+    if (progress <= 0.0) return 0.0;
     return std::pow(2.0, 10.0 * (progress - 1.0));
 }
 
@@ -25,8 +24,7 @@ QEasingCurve exponentialEaseIn()
 void PropertyAnimator::start(QObject *target, const QByteArray &property, const QVariant &end,
                              int durationMs, int delayMs, bool endRunning)
 {
-    if (endRunning)
-        finish(target, property);
+    if (endRunning) finish(target, property);
     // Owned by the animator, so that none outlives the window and its controls.
     auto *move = new QPropertyAnimation(target, property, this);
     move->setEndValue(end);
@@ -47,13 +45,11 @@ void PropertyAnimator::finish(QObject *target, const QByteArray &property)
 {
     // Latest started first, so the value left is that of the oldest one still attached.
     for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it) {
-        if (it->target != target || it->property != property || !it->animation)
-            continue;
+        if (it->target != target || it->property != property || !it->animation) continue;
         QPointer<QAbstractAnimation> animation = it->animation;
         it->animation = nullptr;
         animation->stop(); // deletes it
-        if (target)
-            target->setProperty(property.constData(), it->end);
+        if (target) target->setProperty(property.constData(), it->end);
     }
     std::erase_if(m_entries, [](const Entry &e) { return !e.animation || !e.target; });
 }
@@ -61,8 +57,7 @@ void PropertyAnimator::finish(QObject *target, const QByteArray &property)
 bool PropertyAnimator::isRunning(QObject *target, const QByteArray &property) const
 {
     for (const Entry &e : m_entries) {
-        if (e.target == target && e.property == property && e.animation)
-            return true;
+        if (e.target == target && e.property == property && e.animation) return true;
     }
     return false;
 }

@@ -32,7 +32,8 @@ const QString kColorSchemeKey = QStringLiteral("color-scheme");
 
 QDBusConnection portalBus(const QString &connectionName)
 {
-    return connectionName.isEmpty() ? QDBusConnection::sessionBus() : QDBusConnection(connectionName);
+    return connectionName.isEmpty() ? QDBusConnection::sessionBus()
+                                    : QDBusConnection(connectionName);
 }
 
 // The portal's colour scheme: 1 prefers dark, 2 prefers light, 0 has no preference. A desktop
@@ -46,15 +47,15 @@ ThemeKind kindOfColorScheme(QVariant value)
         value = value.value<QDBusVariant>().variant();
     bool ok = false;
     const uint scheme = value.toUInt(&ok);
-    if (!ok)
-        return ThemeKind::Unspecified;
+    if (!ok) return ThemeKind::Unspecified;
     return scheme == 1 ? ThemeKind::Dark : ThemeKind::Light;
 }
 
 ThemeKind readPortalKind(const QDBusConnection &bus)
 {
     auto request = [&bus](const QString &method) {
-        QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kPortalSettings, method);
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(kPortalService, kPortalPath, kPortalSettings, method);
         call << kAppearanceNamespace << kColorSchemeKey;
         return bus.call(call, QDBus::Block, SystemAppearance::kPortalTimeoutMs);
     };
@@ -74,7 +75,8 @@ ThemeKind readPortalKind(const QDBusConnection &bus)
 ThemeKind readRegistryKind()
 {
     const QSettings personalize(
-        QStringLiteral("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize"),
+        QStringLiteral(
+            "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize"),
         QSettings::NativeFormat);
     const QVariant lightApps = personalize.value(QStringLiteral("AppsUseLightTheme"));
     if (!lightApps.isValid())
@@ -105,8 +107,7 @@ SystemAppearance::SystemAppearance(const QString &busAddress, QObject *parent) :
 SystemAppearance::~SystemAppearance()
 {
 #ifndef Q_OS_WIN
-    if (!m_busName.isEmpty())
-        QDBusConnection::disconnectFromBus(m_busName);
+    if (!m_busName.isEmpty()) QDBusConnection::disconnectFromBus(m_busName);
 #endif
 }
 
@@ -120,16 +121,15 @@ void SystemAppearance::start()
 #ifdef Q_OS_WIN
     // Windows says nothing but "the theme changed" to every window; the registry then has the
     // new value. The application sees those events for all of its windows.
-    if (QCoreApplication *app = QCoreApplication::instance())
-        app->installEventFilter(this);
+    if (QCoreApplication *app = QCoreApplication::instance()) app->installEventFilter(this);
 #else
     // Without a session bus (a bare X server, a container, a service) the portal cannot answer;
     // isConnected() is then false and nothing waits.
     QDBusConnection bus = portalBus(m_busName);
     if (bus.isConnected()) {
         m_portalKind = readPortalKind(bus);
-        bus.connect(kPortalService, kPortalPath, kPortalSettings, QStringLiteral("SettingChanged"), this,
-                    SLOT(portalSettingChanged(QDBusMessage)));
+        bus.connect(kPortalService, kPortalPath, kPortalSettings, QStringLiteral("SettingChanged"),
+                    this, SLOT(portalSettingChanged(QDBusMessage)));
     }
 #endif
     m_kind = platformKind();
@@ -140,11 +140,14 @@ ThemeKind SystemAppearance::platformKind() const
 #if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
     if (qGuiApp) {
         switch (QGuiApplication::styleHints()->colorScheme()) {
-        case Qt::ColorScheme::Dark: return ThemeKind::Dark;
-        case Qt::ColorScheme::Light: return ThemeKind::Light;
+        case Qt::ColorScheme::Dark:
+            return ThemeKind::Dark;
+        case Qt::ColorScheme::Light:
+            return ThemeKind::Light;
         // Qt cannot tell: the portal's own answer decides below, which is light for anything
         // but an explicit dark, and unspecified only where no portal answers at all.
-        default: break;
+        default:
+            break;
         }
     }
 #endif
@@ -159,8 +162,7 @@ void SystemAppearance::refresh()
 {
     m_refreshPending = false;
     const ThemeKind kind = platformKind();
-    if (kind == m_kind)
-        return;
+    if (kind == m_kind) return;
     m_kind = kind;
     emit changed();
 }
@@ -168,8 +170,7 @@ void SystemAppearance::refresh()
 void SystemAppearance::scheduleRefresh()
 {
     // One theme change reaches every widget; the registry is read once for all of them.
-    if (m_refreshPending)
-        return;
+    if (m_refreshPending) return;
     m_refreshPending = true;
     QTimer::singleShot(0, this, &SystemAppearance::refresh);
 }

@@ -589,8 +589,7 @@ void TFOvrikaMain::ButtonInfoClick()
 void TFOvrikaMain::ButtonSaveClick()
 {
     const CacheResult r = saveCache(FDMemTableSource, m_env.cacheTarget);
-    if (!r.ok)
-        reportError(writeFailureText(m_env.cacheTarget, r.error));
+    if (!r.ok) reportError(writeFailureText(m_env.cacheTarget, r.error));
 }
 
 // The window follows the system's theme only when both style files are there; otherwise it

@@ -34,8 +34,7 @@ class QtClipboard : public ClipboardService
 public:
     void setText(const QString &text) override
     {
-        if (QClipboard *c = QGuiApplication::clipboard())
-            c->setText(text);
+        if (QClipboard *c = QGuiApplication::clipboard()) c->setText(text);
     }
 };
 

@@ -17,8 +17,7 @@ TextReadResult decodeUtf8Text(QByteArrayView bytes)
 {
     // One decoder for every file we read, so catalogue and user files agree on what is UTF-8.
     std::optional<QString> text = decodeUtf8Strict(bytes);
-    if (!text)
-        return {false, {}, QStringLiteral("The text is not valid UTF-8")};
+    if (!text) return {false, {}, QStringLiteral("The text is not valid UTF-8")};
     return {true, std::move(*text), {}};
 }
 
@@ -27,7 +26,8 @@ TextReadResult readUtf8File(const QString &path, qint64 maxBytes)
     BytesReadResult raw = readWholeFile(path, maxBytes);
     if (!raw.ok) return {false, {}, raw.error};
     TextReadResult text = decodeUtf8Text(raw.bytes);
-    if (!text.ok) text.error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), text.error);
+    if (!text.ok)
+        text.error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), text.error);
     return text;
 }
 

@@ -133,8 +133,7 @@ QString lineEndOf(QStringView body)
 {
     const auto *d = reinterpret_cast<const char16_t *>(body.utf16());
     const qsizetype at = findLineBreak(d, 0, body.size());
-    if (at == body.size())
-        return QStringLiteral("\r\n");
+    if (at == body.size()) return QStringLiteral("\r\n");
     return body.sliced(at, lineBreakLength(d, at, body.size())).toString();
 }
 

@@ -7,9 +7,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QRegularExpression>
-#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace ovrika {
@@ -65,8 +65,7 @@ bool presentAsFile(const QString &path)
 }
 
 // Reads one list file at start-up; false when the guarded reading has to stop.
-bool readListAtStartup(const QString &path, QStringList &into, ListFileState &state,
-                       QString &error)
+bool readListAtStartup(const QString &path, QStringList &into, ListFileState &state, QString &error)
 {
     if (!presentAsFile(path)) {
         state = ListFileState::Missing;
@@ -92,8 +91,7 @@ bool readGuarded(const UserFiles &files, StartupUserState &state)
     if (!readListAtStartup(files.favouritesPath(), state.favourites, state.favouritesFile,
                            state.loadError))
         return false;
-    if (!readListAtStartup(files.checkedPath(), state.checked, state.checkedFile,
-                           state.loadError))
+    if (!readListAtStartup(files.checkedPath(), state.checked, state.checkedFile, state.loadError))
         return false;
 
     state.appVersion.clear();
@@ -160,13 +158,10 @@ QString keepUnreadableAside(const QString &path)
     for (int n = 1; n < 1000; ++n) {
         const QString target = n == 1 ? base : base + u'.' + QString::number(n);
         const QFileInfo info(target);
-        if (info.exists() || info.isSymLink())
-            continue;
+        if (info.exists() || info.isSymLink()) continue;
         // rename() never replaces an existing file, so a name taken meanwhile is skipped too.
-        if (QFile::rename(path, target))
-            return target;
-        if (QFileInfo(target).exists())
-            continue;
+        if (QFile::rename(path, target)) return target;
+        if (QFileInfo(target).exists()) continue;
         return {};
     }
     return {};
@@ -207,10 +202,8 @@ void UserStateStore::removeStaleTemporaries() const
 
 bool UserStateStore::ensureFolder(SaveResult &result)
 {
-    if (QFileInfo(m_files.documentsDir).isDir())
-        return true;
-    if (QDir().mkpath(m_files.documentsDir))
-        return true;
+    if (QFileInfo(m_files.documentsDir).isDir()) return true;
+    if (QDir().mkpath(m_files.documentsDir)) return true;
     if (!m_folderReported) {
         m_folderReported = true;
         result.settingsError = settingsWriteErrorText(m_files.settingsPath());
@@ -228,8 +221,7 @@ bool UserStateStore::saveList(const QString &path, ListTrack &track, QStringList
         // A file not read at start-up stays unread: the start-up reading decided what the
         // window knows of it, and only the user's own change may replace it.
         ListReadResult now;
-        if (track.state != ListFileState::Unread)
-            now = readListFile(path);
+        if (track.state != ListFileState::Unread) now = readListFile(path);
         if (now.ok) {
             toWrite = merged(track.baseline, list, now.entries);
         } else if (list == track.baseline) {
@@ -255,8 +247,7 @@ bool UserStateStore::saveList(const QString &path, ListTrack &track, QStringList
 SaveResult UserStateStore::save(QStringList &favourites, QStringList &checked, bool &andMode)
 {
     SaveResult result;
-    if (!ensureFolder(result))
-        return result;
+    if (!ensureFolder(result)) return result;
     // The folder is there (again): should it go missing later, that deserves a report of its own.
     m_folderReported = false;
     // Two copies saving at the same moment would each merge into a file the other is about to
@@ -268,16 +259,15 @@ SaveResult UserStateStore::save(QStringList &favourites, QStringList &checked, b
 
     result.favouritesSaved = saveList(m_files.favouritesPath(), m_favourites, favourites,
                                       result.favouritesMerged, result.favouritesError);
-    result.checkedSaved = saveList(m_files.checkedPath(), m_checked, checked,
-                                   result.checkedMerged, result.checkedError);
+    result.checkedSaved = saveList(m_files.checkedPath(), m_checked, checked, result.checkedMerged,
+                                   result.checkedError);
 
     // The AND/OR choice: ours when we changed it since the last save, else whatever the file
     // says now (another copy may have changed it).
     bool toWrite = andMode;
     if (andMode == m_andBaseline && QFileInfo(m_files.settingsPath()).isFile()) {
         const QString now = readAndOrSetting(m_files.settingsPath());
-        if (!now.isEmpty())
-            toWrite = isAndMode(now);
+        if (!now.isEmpty()) toWrite = isAndMode(now);
     }
     const WriteResult settings = writeAndOrSetting(m_files.settingsPath(), toWrite);
     result.settingsSaved = settings.ok;

@@ -36,10 +36,10 @@ bool hasOldFavouritesFile(const QString &documentsDir);
 
 // How a list file stood when it was last looked at.
 enum class ListFileState {
-    Missing,  // nothing (or a folder) under the name: the list starts empty
-    Read,     // read whole; what it held is the list's baseline
-    Unread,   // present but not read (unreadable, not UTF-8, too large, or skipped after an
-              // earlier failure): it holds something we do not know and must not lose
+    Missing, // nothing (or a folder) under the name: the list starts empty
+    Read,    // read whole; what it held is the list's baseline
+    Unread,  // present but not read (unreadable, not UTF-8, too large, or skipped after an
+             // earlier failure): it holds something we do not know and must not lose
 };
 
 struct StartupUserState

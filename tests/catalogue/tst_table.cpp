@@ -78,19 +78,30 @@ void TstTable::detailText_data()
     QTest::addColumn<QString>("detail");
     QTest::addColumn<QString>("key");
 
-    QTest::newRow("conference 17") << "K" << 17 << -1 << "" << "" << "Konf.(Lp.17)"
+    QTest::newRow("conference 17") << "K" << 17 << -1 << ""
+                                   << ""
+                                   << "Konf.(Lp.17)"
                                    << "Konf.(Lp.17)";
-    QTest::newRow("journal column 2") << "C" << 5 << 2 << "1234-5679" << "2345-678X"
+    QTest::newRow("journal column 2") << "C" << 5 << 2 << "1234-5679"
+                                      << "2345-678X"
                                       << "Czas.(Id.5, Kol.2): 1234-5679/2345-678X"
                                       << "Czas.(Id.5, Kol.2)";
-    QTest::newRow("journal without ISSNs") << "C" << 9 << 1 << "" << ""
-                                           << "Czas.(Id.9, Kol.1): /" << "Czas.(Id.9, Kol.1)";
-    QTest::newRow("other type takes the journal form")
-        << "X" << 3 << 1 << "a" << "b" << "Czas.(Id.3, Kol.1): a/b" << "Czas.(Id.3, Kol.1)";
-    QTest::newRow("null column leaves its place empty")
-        << "C" << -40 << -1 << "x" << "y" << "Czas.(Id.-40, Kol.): x/y" << "Czas.(Id.-40, Kol.)";
-    QTest::newRow("lower-case k is not a conference")
-        << "k" << 1 << 0 << "" << "" << "Czas.(Id.1, Kol.0): /" << "Czas.(Id.1, Kol.0)";
+    QTest::newRow("journal without ISSNs") << "C" << 9 << 1 << ""
+                                           << ""
+                                           << "Czas.(Id.9, Kol.1): /"
+                                           << "Czas.(Id.9, Kol.1)";
+    QTest::newRow("other type takes the journal form") << "X" << 3 << 1 << "a"
+                                                       << "b"
+                                                       << "Czas.(Id.3, Kol.1): a/b"
+                                                       << "Czas.(Id.3, Kol.1)";
+    QTest::newRow("null column leaves its place empty") << "C" << -40 << -1 << "x"
+                                                        << "y"
+                                                        << "Czas.(Id.-40, Kol.): x/y"
+                                                        << "Czas.(Id.-40, Kol.)";
+    QTest::newRow("lower-case k is not a conference") << "k" << 1 << 0 << ""
+                                                      << ""
+                                                      << "Czas.(Id.1, Kol.0): /"
+                                                      << "Czas.(Id.1, Kol.0)";
 }
 
 void TstTable::detailText()
@@ -110,8 +121,7 @@ void TstTable::detailText()
     v.Tytul = u"T";
     v.ISSN = issn;
     v.eISSN = eissn;
-    if (kolumna >= 0)
-        v.Kolumna = kolumna;
+    if (kolumna >= 0) v.Kolumna = kolumna;
     v.Ovrika = 20;
     QVERIFY(t.append(v));
     QCOMPARE(t.detail(0), detail);
@@ -125,13 +135,24 @@ void TstTable::clipboardText_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("detail");
     QTest::addColumn<QString>("copied");
-    QTest::newRow("journal") << "Alfa" << "Czas.(Id.1, Kol.1): 1234-5679/2345-678X"
+    QTest::newRow("journal") << "Alfa"
+                             << "Czas.(Id.1, Kol.1): 1234-5679/2345-678X"
                              << "Alfa  1234-5679/2345-678X";
-    QTest::newRow("journal without ISSNs") << "Beta" << "Czas.(Id.2, Kol.1): /" << "Beta  /";
-    QTest::newRow("conference") << "Delta" << "Konf.(Lp.1)" << "Delta";
-    QTest::newRow("colon at the end") << "Eta" << "Czas.(Id.3, Kol.1):" << "Eta ";
-    QTest::newRow("two colons") << "Zeta" << "Czas.(Id.4, Kol.1): 1:2/" << "Zeta";
-    QTest::newRow("empty detail") << "Theta" << "" << "Theta";
+    QTest::newRow("journal without ISSNs") << "Beta"
+                                           << "Czas.(Id.2, Kol.1): /"
+                                           << "Beta  /";
+    QTest::newRow("conference") << "Delta"
+                                << "Konf.(Lp.1)"
+                                << "Delta";
+    QTest::newRow("colon at the end") << "Eta"
+                                      << "Czas.(Id.3, Kol.1):"
+                                      << "Eta ";
+    QTest::newRow("two colons") << "Zeta"
+                                << "Czas.(Id.4, Kol.1): 1:2/"
+                                << "Zeta";
+    QTest::newRow("empty detail") << "Theta"
+                                  << ""
+                                  << "Theta";
 }
 
 void TstTable::clipboardText()
@@ -224,41 +245,42 @@ void TstTable::filter_data()
                                         << QStringList{"Ala", "Łódź", "Beta", "Konf", "Gamma"};
     QTest::newRow("inclusive bounds 40..100")
         << 2 << 40 << 100 << none << false << none << "" << QStringList{"Łódź", "Beta", "Konf"};
-    QTest::newRow("lower above upper") << 2 << 140 << 70 << none << false << none << ""
-                                       << QStringList{};
+    QTest::newRow("lower above upper")
+        << 2 << 140 << 70 << none << false << none << "" << QStringList{};
     QTest::newRow("journals") << 0 << 20 << 200 << none << false << none << ""
                               << QStringList{"Ala", "Łódź", "Beta", "Gamma"};
     QTest::newRow("conferences") << 1 << 20 << 200 << none << false << none << ""
                                  << QStringList{"Konf"};
-    QTest::newRow("favourites empty") << 3 << 20 << 200 << none << false << none << ""
-                                      << QStringList{};
-    QTest::newRow("favourite conference 17") << 3 << 20 << 200 << none << false
-                                             << QStringList{"Konf.(Lp.17)"} << ""
-                                             << QStringList{"Konf"};
+    QTest::newRow("favourites empty")
+        << 3 << 20 << 200 << none << false << none << "" << QStringList{};
+    QTest::newRow("favourite conference 17")
+        << 3 << 20 << 200 << none << false << QStringList{"Konf.(Lp.17)"} << ""
+        << QStringList{"Konf"};
     QTest::newRow("favourite in another case, second column")
         << 3 << 20 << 200 << none << false << QStringList{"CZAS.(ID.2, KOL.2)"} << ""
         << QStringList{"Beta"};
     QTest::newRow("favourite with a colon never matches")
         << 3 << 20 << 200 << none << false << QStringList{"Czas.(Id.1, Kol.1):"} << ""
         << QStringList{};
-    QTest::newRow("OR of two codes") << 2 << 20 << 200 << QStringList{"101", "305"} << false
-                                     << none << "" << QStringList{"Ala", "Gamma"};
-    QTest::newRow("AND of two codes") << 2 << 20 << 200 << QStringList{"101", "305"} << true
-                                      << none << "" << QStringList{"Ala"};
-    QTest::newRow("code is a plain substring") << 2 << 20 << 200 << QStringList{"01"} << false
-                                               << none << "" << QStringList{"Ala", "Łódź"};
-    QTest::newRow("search ignores case") << 2 << 20 << 200 << none << false << none << "ŁÓ"
-                                         << QStringList{"Łódź"};
-    QTest::newRow("search is accent-sensitive") << 2 << 20 << 200 << none << false << none
-                                                << "lo" << QStringList{};
-    QTest::newRow("search finds the detail text") << 2 << 20 << 200 << none << false << none
-                                                  << "czas.(id." << QStringList{"Ala", "Łódź", "Beta", "Gamma"};
-    QTest::newRow("kol.2 finds second-column rows") << 2 << 20 << 200 << none << false << none
-                                                    << "Kol.2" << QStringList{"Beta"};
+    QTest::newRow("OR of two codes") << 2 << 20 << 200 << QStringList{"101", "305"} << false << none
+                                     << "" << QStringList{"Ala", "Gamma"};
+    QTest::newRow("AND of two codes")
+        << 2 << 20 << 200 << QStringList{"101", "305"} << true << none << "" << QStringList{"Ala"};
+    QTest::newRow("code is a plain substring")
+        << 2 << 20 << 200 << QStringList{"01"} << false << none << "" << QStringList{"Ala", "Łódź"};
+    QTest::newRow("search ignores case")
+        << 2 << 20 << 200 << none << false << none << "ŁÓ" << QStringList{"Łódź"};
+    QTest::newRow("search is accent-sensitive")
+        << 2 << 20 << 200 << none << false << none << "lo" << QStringList{};
+    QTest::newRow("search finds the detail text")
+        << 2 << 20 << 200 << none << false << none << "czas.(id."
+        << QStringList{"Ala", "Łódź", "Beta", "Gamma"};
+    QTest::newRow("kol.2 finds second-column rows")
+        << 2 << 20 << 200 << none << false << none << "Kol.2" << QStringList{"Beta"};
     QTest::newRow("full ISSN") << 2 << 20 << 200 << none << false << none << "0317-847X"
                                << QStringList{"Gamma"};
-    QTest::newRow("trailing space is kept") << 2 << 20 << 200 << none << false << none << "ala "
-                                            << QStringList{};
+    QTest::newRow("trailing space is kept")
+        << 2 << 20 << 200 << none << false << none << "ala " << QStringList{};
     QTest::newRow("all tests together") << 0 << 20 << 100 << QStringList{"305"} << false << none
                                         << "a" << QStringList{"Ala", "Gamma"};
 }

@@ -19,10 +19,10 @@ Run cli(const QStringList &args)
 {
     QProcess p;
     p.start(QStringLiteral(OVRIKA_CLI), args);
-    if (!p.waitForFinished(60000))
-        return {};
+    if (!p.waitForFinished(60000)) return {};
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+            QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
 }
 
 void writeFile(const QString &path, const QByteArray &bytes)
@@ -93,23 +93,26 @@ void TstCli::queryOptions_data()
     QTest::addColumn<QStringList>("titles");
     QTest::newRow("journals, 40..140, descending")
         << QStringList{"--type", "czasopisma", "--from", "40", "--to", "140", "--sort", "desc"}
-        << QStringList{"ACTA MATHEMATICA", "Tab\\there", "Przegląd Historyczny", "Historical Review"};
+        << QStringList{"ACTA MATHEMATICA", "Tab\\there", "Przegląd Historyczny",
+                       "Historical Review"};
     QTest::newRow("ascending keeps load order for ties")
         << QStringList{"--sort", "asc", "--limit", "4"}
-        << QStringList{"Back\\\\slash; and quote \"q\"", "Przegląd Historyczny", "Historical Review",
-                       "Tab\\there"};
+        << QStringList{"Back\\\\slash; and quote \"q\"", "Przegląd Historyczny",
+                       "Historical Review", "Tab\\there"};
     QTest::newRow("conferences") << QStringList{"--type", "konferencje"}
                                  << QStringList{"Konferencja Łódzka", "ICSE"};
     QTest::newRow("disciplines OR") << QStringList{"--discipline", "201", "--discipline", "102"}
                                     << QStringList{"Przegląd Historyczny", "Historical Review",
                                                    "Back\\\\slash; and quote \"q\"", "Tab\\there"};
-    QTest::newRow("disciplines AND") << QStringList{"--discipline", "101", "--discipline", "102", "--and"}
-                                     << QStringList{"Back\\\\slash; and quote \"q\""};
-    QTest::newRow("search ignores case") << QStringList{"--search", "ŁÓDZ"}
-                                         << QStringList{"Konferencja Łódzka"};
-    QTest::newRow("search by ISSN") << QStringList{"--search", "1234-5679"}
-                                    << QStringList{"Historical Review"};
-    QTest::newRow("upper bound") << QStringList{"--to", "300", "--type", "czasopisma", "--search", "range"}
+    QTest::newRow("disciplines AND")
+        << QStringList{"--discipline", "101", "--discipline", "102", "--and"}
+        << QStringList{"Back\\\\slash; and quote \"q\""};
+    QTest::newRow("search ignores case")
+        << QStringList{"--search", "ŁÓDZ"} << QStringList{"Konferencja Łódzka"};
+    QTest::newRow("search by ISSN")
+        << QStringList{"--search", "1234-5679"} << QStringList{"Historical Review"};
+    QTest::newRow("upper bound") << QStringList{"--to",       "300",      "--type",
+                                                "czasopisma", "--search", "range"}
                                  << QStringList{"Out of range"};
     QTest::newRow("limit 0") << QStringList{"--limit", "0"} << QStringList{};
 }
@@ -124,8 +127,7 @@ void TstCli::queryOptions()
 
     const Run c = cli(QStringList{"query", fixture("good"), "--count"} + args);
     QCOMPARE(c.exitCode, 0);
-    if (!args.contains("--limit"))
-        QCOMPARE(c.out.trimmed().toInt(), titles.size());
+    if (!args.contains("--limit")) QCOMPARE(c.out.trimmed().toInt(), titles.size());
 }
 
 void TstCli::queryFavouritesFile()
@@ -133,9 +135,11 @@ void TstCli::queryFavouritesFile()
     QTemporaryDir dir;
     QFile f(dir.filePath("fav.dat"));
     QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("\xEF\xBB\xBF" "czas.(id.2, kol.2)\r\nKonf.(Lp.2)\r\n");
+    f.write("\xEF\xBB\xBF"
+            "czas.(id.2, kol.2)\r\nKonf.(Lp.2)\r\n");
     f.close();
-    const Run r = cli({"query", fixture("good"), "--type", "ulubione", "--favourites", f.fileName()});
+    const Run r =
+        cli({"query", fixture("good"), "--type", "ulubione", "--favourites", f.fileName()});
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(titles(r.out), QStringList({"Historical Review", "ICSE"}));
 
@@ -164,10 +168,15 @@ void TstCli::queryEscapesControlCharacters_data()
     QTest::addColumn<QString>("shown");
     QTest::newRow("terminal title and clear screen")
         << QByteArray("\"\x1B]0;owned\x07\x1B[2J\"") << "\\x1b]0;owned\\x07\\x1b[2J";
-    QTest::newRow("NUL, unit separator, DEL")
-        << QByteArray("a\0b\x1F" "c\x7F" "d", 7) << "a\\x00b\\x1fc\\x7fd";
-    QTest::newRow("C1 controls: next line, CSI")
-        << QByteArray("a\xC2\x85" "b\xC2\x9B" "2J") << "a\\x85b\\x9b2J";
+    QTest::newRow("NUL, unit separator, DEL") << QByteArray("a\0b\x1F"
+                                                            "c\x7F"
+                                                            "d",
+                                                            7)
+                                              << "a\\x00b\\x1fc\\x7fd";
+    QTest::newRow("C1 controls: next line, CSI") << QByteArray("a\xC2\x85"
+                                                               "b\xC2\x9B"
+                                                               "2J")
+                                                 << "a\\x85b\\x9b2J";
     QTest::newRow("printable neighbours stay")
         << QByteArray("~\xC2\xA0\xC5\x81 \\") << QString::fromUtf8("~\u00A0\u0141 \\\\");
 }
@@ -187,7 +196,8 @@ void TstCli::queryEscapesControlCharacters()
     QCOMPARE(QString::fromUtf8(out).section(u'\t', 2, 2), shown);
     // Nothing that a terminal would act on: tabs between fields and one line break at the end.
     for (const QChar c : QString::fromUtf8(out))
-        QVERIFY2(c == u'\t' || c == u'\n' || (c >= u' ' && c != u'\x7F' && (c < u'\x80' || c > u'\x9F')),
+        QVERIFY2(c == u'\t' || c == u'\n' ||
+                     (c >= u' ' && c != u'\x7F' && (c < u'\x80' || c > u'\x9F')),
                  qPrintable(QString::number(c.unicode(), 16)));
 }
 
@@ -234,11 +244,16 @@ void TstCli::badArguments_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("no command") << QStringList{} << "missing command";
     QTest::newRow("unknown command") << QStringList{"list"} << "unknown command";
-    QTest::newRow("unknown option") << QStringList{"query", fixture("good"), "--colour"} << "unknown option";
-    QTest::newRow("bad type") << QStringList{"query", fixture("good"), "--type", "ksiazki"} << "unknown type";
-    QTest::newRow("bad number") << QStringList{"query", fixture("good"), "--from", "abc"} << "integer";
-    QTest::newRow("missing value") << QStringList{"query", fixture("good"), "--search"} << "needs a value";
-    QTest::newRow("missing folder") << QStringList{"query", "/nonexistent/ovrika"} << "no such folder";
+    QTest::newRow("unknown option")
+        << QStringList{"query", fixture("good"), "--colour"} << "unknown option";
+    QTest::newRow("bad type") << QStringList{"query", fixture("good"), "--type", "ksiazki"}
+                              << "unknown type";
+    QTest::newRow("bad number") << QStringList{"query", fixture("good"), "--from", "abc"}
+                                << "integer";
+    QTest::newRow("missing value")
+        << QStringList{"query", fixture("good"), "--search"} << "needs a value";
+    QTest::newRow("missing folder")
+        << QStringList{"query", "/nonexistent/ovrika"} << "no such folder";
     QTest::newRow("unreadable favourites")
         << QStringList{"query", fixture("good"), "--favourites", "/nonexistent/fav.dat"}
         << "cannot read the favourites file";
@@ -271,8 +286,9 @@ void TstCli::check()
     QTemporaryDir dir;
     writeFile(dir.filePath("czasopisma.dat"), "1;A;;;;;;2\x1B[2J0\n");
     const Run quoted = cli({"check", dir.path()});
-    QVERIFY2(quoted.out.contains("czasopisma.dat:1: field 7 is not a 32-bit integer: \"2\\x1b[2J0\"\n"),
-             qPrintable(quoted.out));
+    QVERIFY2(
+        quoted.out.contains("czasopisma.dat:1: field 7 is not a 32-bit integer: \"2\\x1b[2J0\"\n"),
+        qPrintable(quoted.out));
 
     const Run good = cli({"check", fixture("good")});
     QCOMPARE(good.exitCode, 0);
@@ -301,7 +317,8 @@ void TstCli::checkFindsTheLineOfInvalidUtf8()
     writeFile(dir.filePath("czasopisma.dat"), journals);
     const Run r = cli({"check", dir.path()});
     QCOMPARE(r.exitCode, 1);
-    QCOMPARE(r.out.section(u'\n', 0, 0), QStringLiteral("czasopisma.dat:%1: not valid UTF-8").arg(line));
+    QCOMPARE(r.out.section(u'\n', 0, 0),
+             QStringLiteral("czasopisma.dat:%1: not valid UTF-8").arg(line));
 }
 
 void TstCli::buildCacheGivesTheSameRows()

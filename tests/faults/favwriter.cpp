@@ -36,8 +36,7 @@ int main(int argc, char **argv)
         return ovrika::writeListFile(args[1], favourites(args[2].toInt(), "Czas.")).ok ? 0 : 1;
     if (args.size() == 3 && args[0] == QLatin1String("settings"))
         return ovrika::writeAndOrSetting(args[1], args[2] == QLatin1String("AND")).ok ? 0 : 1;
-    if (args.size() != 1)
-        return 2;
+    if (args.size() != 1) return 2;
 
     const QString path = args[0];
     QStringList a = favourites(3000, "Czas.");
@@ -45,8 +44,7 @@ int main(int argc, char **argv)
     for (int i = 0; i < 1000; ++i)
         b << QStringLiteral("Konf.(Lp.%1)").arg(i);
     for (unsigned n = 0;; ++n) {
-        if (!ovrika::writeListFile(path, (n % 2) ? b : a).ok)
-            return 1;
+        if (!ovrika::writeListFile(path, (n % 2) ? b : a).ok) return 1;
         if (n == 0) {
             std::puts("ready");
             std::fflush(stdout);

@@ -18,15 +18,15 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QMessageBox>
-#include <QTimer>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <csignal>
 
@@ -59,8 +59,9 @@ QStringList listB()
 void writeSoakCatalogue(WindowFixture &f, quint32 seed)
 {
     QRandomGenerator rng(seed);
-    static const char *words[] = {"ACTA", "Przegląd", "Łódzkie", "Studia", "JOURNAL", "of",
-                                  "Historii", "Ładu", "Polonica", "SCIENCE", "zoo", "Kol.2"};
+    static const char *words[] = {"ACTA",     "Przegląd", "Łódzkie",  "Studia",
+                                  "JOURNAL",  "of",       "Historii", "Ładu",
+                                  "Polonica", "SCIENCE",  "zoo",      "Kol.2"};
     QByteArray j;
     for (int i = 1; i <= 2000; ++i) {
         QByteArray title;
@@ -78,7 +79,8 @@ void writeSoakCatalogue(WindowFixture &f, quint32 seed)
     QByteArray k;
     for (int i = 1; i <= 200; ++i)
         k += QByteArray::number(i) + ";Konferencja " + QByteArray::number(i) + ';' +
-             QByteArray::number(rng.bounded(2) ? 70 : 140) + (rng.bounded(2) ? ";x;" : ";;x") + "\r\n";
+             QByteArray::number(rng.bounded(2) ? 70 : 140) + (rng.bounded(2) ? ";x;" : ";;x") +
+             "\r\n";
     f.catalogue("Matematyka;101\r\nFizyka;102\r\nInformatyka;203\r\n", j, k);
 }
 
@@ -111,7 +113,8 @@ void TstFaults::initTestCase()
 {
     // The ten-times catalogue for the closing test.
     QProcess gen;
-    gen.start(QStringLiteral(OVRIKA_GEN), {QStringLiteral("--scale"), QStringLiteral("10"), m_large.path()});
+    gen.start(QStringLiteral(OVRIKA_GEN),
+              {QStringLiteral("--scale"), QStringLiteral("10"), m_large.path()});
     QVERIFY(gen.waitForFinished(300000));
     QCOMPARE(gen.exitCode(), 0);
 }
@@ -125,7 +128,8 @@ void TstFaults::missingDocumentsFolder()
     QVERIFY(f.waitForLoad());
     QCOMPARE(w.LabelInfo->text(), "Pozycji: 60");
     QTest::mouseDClick(w.ListViewItems->viewport(), Qt::LeftButton, {},
-                       w.ListViewItems->visualRect(w.resultModel()->index(0)).topRight() - QPoint(10, -10));
+                       w.ListViewItems->visualRect(w.resultModel()->index(0)).topRight() -
+                           QPoint(10, -10));
     QCOMPARE(w.FFavourites.size(), 1);
     QCOMPARE(readListFile(f.doc("ovrika_fav20.dat")).entries, w.FFavourites);
     QVERIFY(readFile(f.doc("ovrika.ini")).contains("andor=OR"));
@@ -153,7 +157,8 @@ void TstFaults::userFileReplacedByFolder()
     WindowFixture f;
     f.catalogue("Matematyka;101\r\n", journals(10), "");
     QVERIFY(QDir(f.docs.path()).mkdir("ovrika_fav20.dat"));
-    writeFile(f.doc("ovrika_checked20.dat"), "\xEF\xBB\xBF" "101\r\n");
+    writeFile(f.doc("ovrika_checked20.dat"), "\xEF\xBB\xBF"
+                                             "101\r\n");
     TFOvrikaMain &w = f.open();
     QVERIFY(f.waitForLoad());
     // A folder is no favourites file: the reading goes on with the checked disciplines.
@@ -161,7 +166,8 @@ void TstFaults::userFileReplacedByFolder()
     w.ToggleFavItem(0);
     QVERIFY(w.close());
     QVERIFY(QFileInfo(f.doc("ovrika_fav20.dat")).isDir()); // never removed
-    QCOMPARE(readFile(f.doc("ovrika_checked20.dat")), QByteArray("\xEF\xBB\xBF" "101\r\n"));
+    QCOMPARE(readFile(f.doc("ovrika_checked20.dat")), QByteArray("\xEF\xBB\xBF"
+                                                                 "101\r\n"));
     QVERIFY(readFile(f.doc("ovrika.ini")).contains("andor=OR"));
     QVERIFY(f.dialogs.messages.filter("Unable").isEmpty()); // list files fail silently
 }
@@ -179,7 +185,8 @@ void TstFaults::writesUnderAFileSizeLimit_data()
                                 << encodeListFile(listB().mid(0, 40)) << 4096;
     QTest::newRow("settings") << QStringLiteral(OVRIKA_FAVWRITER)
                               << QStringList{"settings", "%1", "AND"} << "ovrika.ini"
-                              << "[Notes]\r\n" + QByteArray(2000, 'n') + "\r\n[General]\r\nandor=OR\r\n"
+                              << "[Notes]\r\n" + QByteArray(2000, 'n') +
+                                     "\r\n[General]\r\nandor=OR\r\n"
                               << 1024;
     QTest::newRow("cache") << QStringLiteral(OVRIKA_CLI) << QStringList{"build-cache", "%2", "%1"}
                            << "baza.adb" << QByteArray("an older cache the user still has") << 4096;
@@ -231,11 +238,11 @@ void TstFaults::twoWindowsKeepEachOthersChanges()
     TFOvrikaMain &wb = b.open();
     QVERIFY(a.waitForLoad() && b.waitForLoad());
 
-    wa.ToggleFavItem(0);             // A adds a favourite
-    wb.ToggleFavItem(1);             // B adds another
-    wb.ToggleFavItem(4);             // and removes the one both started with
+    wa.ToggleFavItem(0);               // A adds a favourite
+    wb.ToggleFavItem(1);               // B adds another
+    wb.ToggleFavItem(4);               // and removes the one both started with
     wa.ListViewDyscyplinyItemClick(1); // A checks a discipline
-    wb.SwitchAndOr->toggle();        // B switches to AND
+    wb.SwitchAndOr->toggle();          // B switches to AND
     QVERIFY(wa.close());
     QVERIFY(wb.close());
 
@@ -266,12 +273,14 @@ void TstFaults::killedWhileRewritingFavourites()
         ::kill(pid_t(writer.processId()), SIGKILL);
         QVERIFY(writer.waitForFinished());
         const QByteArray now = readFile(path);
-        QVERIFY2(now == a || now == b, qPrintable(QStringLiteral("round %1: %2 bytes").arg(round).arg(now.size())));
+        QVERIFY2(now == a || now == b,
+                 qPrintable(QStringLiteral("round %1: %2 bytes").arg(round).arg(now.size())));
         (now == a ? sawA : sawB)++;
     }
     // Both lists were seen whole on disk after a kill, so the kills did land between rewrites
     // of either kind and not only before the writer got going.
-    QVERIFY2(sawA > 0 && sawB > 0, qPrintable(QStringLiteral("A %1 times, B %2 times").arg(sawA).arg(sawB)));
+    QVERIFY2(sawA > 0 && sawB > 0,
+             qPrintable(QStringLiteral("A %1 times, B %2 times").arg(sawA).arg(sawB)));
     // No kill left its temporary file in a state that the next start-up could not clean.
     UserStateStore(dir.path(), dir.path()).readStartup();
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"ovrika_fav20.dat"});
@@ -290,8 +299,10 @@ void TstFaults::markupFromFilesIsShownAsText()
     QCOMPARE(w.ToolBarLabel->text(), "<h1>Wersja</h1>");
     QTRY_VERIFY(!w.animator()->isRunning(w.LayoutFiltersOuter, "panelHeight"));
     const QRect row = w.ListViewItems->visualRect(w.resultModel()->index(0));
-    QTest::mouseDClick(w.ListViewItems->viewport(), Qt::LeftButton, {}, row.center() - QPoint(60, 0));
-    QVERIFY(w.LabelCallout->text().startsWith("skopiowane do schowka: " + QString::fromUtf8(title)));
+    QTest::mouseDClick(w.ListViewItems->viewport(), Qt::LeftButton, {},
+                       row.center() - QPoint(60, 0));
+    QVERIFY(
+        w.LabelCallout->text().startsWith("skopiowane do schowka: " + QString::fromUtf8(title)));
 
     // The real message boxes show file texts (a settings path, the version text) as they are.
     QtDialogService dialogs;
@@ -328,16 +339,21 @@ void TstFaults::oddCatalogueFiles_data()
     QTest::addColumn<QByteArray>("journals");
     QTest::addColumn<int>("rows");
     QTest::addColumn<bool>("fails");
-    QTest::newRow("a title of a megabyte") << "1;" + QByteArray(1 << 20, 'a') + ";;;;;;20\r\n2;B;;;;;;20\r\n" << 2
-                                           << false;
+    QTest::newRow("a title of a megabyte")
+        << "1;" + QByteArray(1 << 20, 'a') + ";;;;;;20\r\n2;B;;;;;;20\r\n"
+        << 2 << false;
     QByteArray manyFields = "1;A;;;;;;20";
     manyFields += QByteArray(1000000, ';');
     QTest::newRow("a million empty fields") << manyFields + "\r\n" << 1 << false;
     QTest::newRow("NUL bytes in a title") << QByteArray("1;A\0B;;;;;;20\r\n", 15) << 1 << false;
-    QTest::newRow("mixed line ends") << QByteArray("1;A;;;;;;20\r2;B;;;;;;20\n3;C;;;;;;20\r\n") << 3 << false;
-    QTest::newRow("BOM in the middle") << QByteArray("1;A;;;;;;20\r\n\xEF\xBB\xBF" "2;B;;;;;;20\r\n") << 1 << true;
+    QTest::newRow("mixed line ends")
+        << QByteArray("1;A;;;;;;20\r2;B;;;;;;20\n3;C;;;;;;20\r\n") << 3 << false;
+    QTest::newRow("BOM in the middle") << QByteArray("1;A;;;;;;20\r\n\xEF\xBB\xBF"
+                                                     "2;B;;;;;;20\r\n")
+                                       << 1 << true;
     QTest::newRow("only line breaks") << QByteArray(100000, '\n') << 0 << true;
-    QTest::newRow("huge number") << QByteArray("99999999999999999999999;A;;;;;;20\r\n") << 0 << true;
+    QTest::newRow("huge number") << QByteArray("99999999999999999999999;A;;;;;;20\r\n") << 0
+                                 << true;
 }
 
 void TstFaults::oddCatalogueFiles()
@@ -372,7 +388,8 @@ void TstFaults::closingAtManyMomentsOfALargeLoad()
         clock.start();
         QVERIFY(f.window->close());
         f.window.reset();
-        QVERIFY2(clock.elapsed() < 5000, qPrintable(QStringLiteral("close took %1 ms").arg(clock.elapsed())));
+        QVERIFY2(clock.elapsed() < 5000,
+                 qPrintable(QStringLiteral("close took %1 ms").arg(clock.elapsed())));
     }
 }
 
@@ -395,11 +412,21 @@ void TstFaults::soak()
     clock.start();
     for (int op = 1; op <= operations; ++op) {
         switch (rng.bounded(9)) {
-        case 0: w.ComboBoxTyp->setCurrentIndex(int(rng.bounded(4))); break;
-        case 1: w.ComboBoxSort->setCurrentIndex(int(rng.bounded(3))); break;
-        case 2: w.ComboBoxOvrOd->setCurrentIndex(int(rng.bounded(6))); break;
-        case 3: w.ComboBoxOvrDo->setCurrentIndex(int(rng.bounded(6))); break;
-        case 4: w.EditSearch->setText(searches.at(int(rng.bounded(searches.size())))); break;
+        case 0:
+            w.ComboBoxTyp->setCurrentIndex(int(rng.bounded(4)));
+            break;
+        case 1:
+            w.ComboBoxSort->setCurrentIndex(int(rng.bounded(3)));
+            break;
+        case 2:
+            w.ComboBoxOvrOd->setCurrentIndex(int(rng.bounded(6)));
+            break;
+        case 3:
+            w.ComboBoxOvrDo->setCurrentIndex(int(rng.bounded(6)));
+            break;
+        case 4:
+            w.EditSearch->setText(searches.at(int(rng.bounded(searches.size()))));
+            break;
         case 5:
             if (w.resultModel()->rowCount() > 0)
                 w.ToggleFavItem(int(rng.bounded(w.resultModel()->rowCount())));
@@ -410,22 +437,26 @@ void TstFaults::soak()
             else
                 w.ListViewDyscyplinyItemClick(int(rng.bounded(3)));
             break;
-        case 7: w.SwitchAndOr->toggle(); break;
+        case 7:
+            w.SwitchAndOr->toggle();
+            break;
         default: {
             QScrollBar *bar = w.ListViewItems->verticalScrollBar();
             bar->setValue(bar->maximum());
             break;
         }
         }
-        if (op % 20 != 0)
-            continue;
+        if (op % 20 != 0) continue;
         // Let the pending timers run now rather than waiting for them.
-        if (w.TimerTyping->isActive())
-            w.TimerTypingTimer();
-        if (w.TimerRefresh->isActive())
-            w.TimerRefreshTimer();
-        const FilterInputs inputs{w.ComboBoxTyp->currentIndex(), w.FOvrOd, w.FOvrDo, w.FChecked,
-                                  w.SwitchAndOr->isChecked(), w.FFavourites, w.EditSearch->text()};
+        if (w.TimerTyping->isActive()) w.TimerTypingTimer();
+        if (w.TimerRefresh->isActive()) w.TimerRefreshTimer();
+        const FilterInputs inputs{w.ComboBoxTyp->currentIndex(),
+                                  w.FOvrOd,
+                                  w.FOvrDo,
+                                  w.FChecked,
+                                  w.SwitchAndOr->isChecked(),
+                                  w.FFavourites,
+                                  w.EditSearch->text()};
         const auto expected = qulonglong(referenceSelect(inputs, rows).size());
         QCOMPARE(w.LabelInfo->text(), QStringLiteral("Pozycji: %1").arg(expected));
         QVERIFY(w.resultModel()->rowCount() <= 50);

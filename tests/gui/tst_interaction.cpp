@@ -64,8 +64,7 @@ bool openReady(WindowFixture &f)
 {
     TFOvrikaMain &w = f.open();
     w.activateWindow();
-    if (!QTest::qWaitForWindowActive(&w) || !f.waitForLoad())
-        return false;
+    if (!QTest::qWaitForWindowActive(&w) || !f.waitForLoad()) return false;
     endPanelAnimations(w);
     return QTest::qWaitFor([&w] {
         return w.LayoutFiltersOuter->height() == 150 &&
@@ -158,8 +157,7 @@ int rightmostInk(const QImage &image, const QRect &area)
 {
     for (int x = area.right(); x >= area.left(); --x) {
         for (int y = area.top(); y <= area.bottom(); ++y) {
-            if (image.pixel(x, y) != kGrey)
-                return x;
+            if (image.pixel(x, y) != kGrey) return x;
         }
     }
     return -1;
@@ -175,8 +173,8 @@ QRect titleInkArea(TFOvrikaMain &w, int row)
 
 QImage heartOf(TFOvrikaMain &w, int row)
 {
-    const QRect heart = w.resultDelegate()->drawableRect(ResultItemDelegate::ImageFav, rowRect(w, row),
-                                                         w.ListViewItems->width());
+    const QRect heart = w.resultDelegate()->drawableRect(ResultItemDelegate::ImageFav,
+                                                         rowRect(w, row), w.ListViewItems->width());
     return listImage(w).copy(heart);
 }
 
@@ -293,7 +291,8 @@ void TstInteraction::searchTypingRefreshesOnceAfterThePause()
     QCOMPARE(w.EditSearch->text(), "gam");
     QTRY_COMPARE_WITH_TIMEOUT(resets.count(), 1, 5000);
     // The typing delay counts from the last letter, then the refresh timer runs.
-    QVERIFY2(sinceLastLetter.elapsed() >= 1250, qPrintable(QString::number(sinceLastLetter.elapsed())));
+    QVERIFY2(sinceLastLetter.elapsed() >= 1250,
+             qPrintable(QString::number(sinceLastLetter.elapsed())));
     QVERIFY(!w.TimerTyping->isActive());
     QVERIFY(!w.TimerRefresh->isActive()); // nothing else is on its way
     QCOMPARE(w.LabelInfo->text(), "Pozycji: 1");
@@ -373,8 +372,11 @@ void TstInteraction::typeAndSortBoxesReReadTheRange_data()
     QTest::addColumn<QString>("count");
     QTest::addColumn<QString>("firstTitle");
     // With 20..200 still in force the conference (20 points) would show, and all four rows.
-    QTest::newRow("type") << "ComboBoxTyp" << int(Qt::Key_Up) << "konferencje" << "Pozycji: 0" << "";
-    QTest::newRow("sort") << "ComboBoxSort" << int(Qt::Key_Down) << "ovrika rosnąco" << "Pozycji: 3"
+    QTest::newRow("type") << "ComboBoxTyp" << int(Qt::Key_Up) << "konferencje"
+                          << "Pozycji: 0"
+                          << "";
+    QTest::newRow("sort") << "ComboBoxSort" << int(Qt::Key_Down) << "ovrika rosnąco"
+                          << "Pozycji: 3"
                           << "Beta Review";
 }
 
@@ -404,8 +406,7 @@ void TstInteraction::typeAndSortBoxesReReadTheRange()
     QCOMPARE(w.FOvrOd, 40);
     QCOMPARE(w.FOvrDo, 100);
     QTRY_COMPARE(w.LabelInfo->text(), count);
-    if (!firstTitle.isEmpty())
-        QCOMPARE(titleAt(w, 0), firstTitle);
+    if (!firstTitle.isEmpty()) QCOMPARE(titleAt(w, 0), firstTitle);
 }
 
 // ---- disciplines page ---------------------------------------------------------------------
@@ -419,8 +420,8 @@ void TstInteraction::disciplineRowClickTogglesAndSavesAtOnce_data()
     QTest::newRow("check") << QByteArray() << 2 << QStringList{"103"} << true;
     QTest::newRow("uncheck") << QByteArray("101\r\n102\r\n") << 0 << QStringList{"102"} << false;
     // A code listed twice loses only its first entry, so the row stays checked.
-    QTest::newRow("first occurrence") << QByteArray("102\r\n101\r\n102\r\n") << 1
-                                      << QStringList{"101", "102"} << true;
+    QTest::newRow("first occurrence")
+        << QByteArray("102\r\n101\r\n102\r\n") << 1 << QStringList{"101", "102"} << true;
 }
 
 void TstInteraction::disciplineRowClickTogglesAndSavesAtOnce()
@@ -430,8 +431,7 @@ void TstInteraction::disciplineRowClickTogglesAndSavesAtOnce()
     QFETCH(QStringList, checkedAfter);
     QFETCH(bool, markAfter);
     WindowFixture &f = *m_fixture;
-    if (!checkedFile.isNull())
-        writeFile(f.doc("ovrika_checked20.dat"), kBom + checkedFile);
+    if (!checkedFile.isNull()) writeFile(f.doc("ovrika_checked20.dat"), kBom + checkedFile);
     QVERIFY(openReady(f));
     TFOvrikaMain &w = *f.window;
     QVERIFY(openDisciplinesPage(w));
@@ -476,11 +476,15 @@ void TstInteraction::clearAllWritesNothingUntilTheReturn_data()
     QTest::addColumn<QString>("captionBefore");
     QTest::addColumn<QString>("captionAfter");
     QTest::addColumn<QString>("count");
-    QTest::newRow("every code has a row") << QByteArray("101\r\n102\r\n") << QStringList{} << "(2) dyscypliny"
-                                          << "(*) dyscypliny" << "Pozycji: 4";
+    QTest::newRow("every code has a row")
+        << QByteArray("101\r\n102\r\n") << QStringList{} << "(2) dyscypliny"
+        << "(*) dyscypliny"
+        << "Pozycji: 4";
     // No row carries 999: it stays, counts in the caption and still filters (nothing has it).
-    QTest::newRow("code without a row") << QByteArray("101\r\n999\r\n102\r\n") << QStringList{"999"}
-                                        << "(3) dyscypliny" << "(1) dyscypliny" << "Pozycji: 0";
+    QTest::newRow("code without a row")
+        << QByteArray("101\r\n999\r\n102\r\n") << QStringList{"999"} << "(3) dyscypliny"
+        << "(1) dyscypliny"
+        << "Pozycji: 0";
 }
 
 void TstInteraction::clearAllWritesNothingUntilTheReturn()
@@ -522,10 +526,13 @@ void TstInteraction::returnUpdatesCaptionAndResults_data()
     QTest::addColumn<bool>("andMode");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("count");
-    QTest::newRow("none") << QList<int>{} << false << "(*) dyscypliny" << "Pozycji: 4";
+    QTest::newRow("none") << QList<int>{} << false << "(*) dyscypliny"
+                          << "Pozycji: 4";
     // Alfa has both disciplines, Beta only 101, Gamma only 102, the conference neither.
-    QTest::newRow("or") << QList<int>{0, 1} << false << "(2) dyscypliny" << "Pozycji: 3";
-    QTest::newRow("and") << QList<int>{0, 1} << true << "(2) dyscypliny" << "Pozycji: 1";
+    QTest::newRow("or") << QList<int>{0, 1} << false << "(2) dyscypliny"
+                        << "Pozycji: 3";
+    QTest::newRow("and") << QList<int>{0, 1} << true << "(2) dyscypliny"
+                         << "Pozycji: 1";
 }
 
 void TstInteraction::returnUpdatesCaptionAndResults()
@@ -540,8 +547,7 @@ void TstInteraction::returnUpdatesCaptionAndResults()
     QVERIFY(openDisciplinesPage(w));
     for (int row : rows)
         clickDiscipline(w, row);
-    if (andMode)
-        QTest::mouseClick(w.SwitchAndOr, Qt::LeftButton);
+    if (andMode) QTest::mouseClick(w.SwitchAndOr, Qt::LeftButton);
     // Until the return the list still shows the old result.
     QCOMPARE(w.LabelInfo->text(), "Pozycji: 4");
     QCOMPARE(w.resultModel()->rowCount(), 4);
@@ -552,8 +558,7 @@ void TstInteraction::returnUpdatesCaptionAndResults()
     QTRY_COMPARE(w.LabelInfo->text(), count);
     QCOMPARE(resets.count(), 1);
     QCOMPARE(w.resultModel()->rowCount(), count.mid(9).toInt());
-    if (andMode)
-        QCOMPARE(titleAt(w, 0), "Alfa Journal");
+    if (andMode) QCOMPARE(titleAt(w, 0), "Alfa Journal");
 }
 
 // ---- result list --------------------------------------------------------------------------
@@ -565,7 +570,8 @@ void TstInteraction::rowTextFollowsTheTheme_data()
     QTest::addColumn<QRgb>("other");
     QTest::newRow("dark") << int(ThemeKind::Dark) << qRgb(255, 255, 255) << qRgb(0, 0, 0);
     QTest::newRow("light") << int(ThemeKind::Light) << qRgb(0, 0, 0) << qRgb(255, 255, 255);
-    QTest::newRow("unspecified") << int(ThemeKind::Unspecified) << qRgb(0, 0, 0) << qRgb(255, 255, 255);
+    QTest::newRow("unspecified") << int(ThemeKind::Unspecified) << qRgb(0, 0, 0)
+                                 << qRgb(255, 255, 255);
 }
 
 void TstInteraction::rowTextFollowsTheTheme()
@@ -584,7 +590,8 @@ void TstInteraction::rowTextFollowsTheTheme()
         const QRect points(0, top, 40, 60);
         const QRect details(40, top + 40, textWidth, 20);
         for (const QRect &area : {points, titleInkArea(w, row), details}) {
-            QVERIFY2(countColour(image, area, text) > 10, "a text is not drawn in the theme's colour");
+            QVERIFY2(countColour(image, area, text) > 10,
+                     "a text is not drawn in the theme's colour");
             QCOMPARE(countColour(image, area, other), 0);
         }
     }
@@ -614,8 +621,9 @@ void TstInteraction::titleWidthFollowsTheList()
     const QImage image = listImage(w);
     const int end = 48 + windowWidth - 100; // the title starts 48 px in and is width - 100 wide
     const int right = rightmostInk(image, titleInkArea(w, 0));
-    QVERIFY2(right < end && right > end - 50,
-             qPrintable(QStringLiteral("title ends at %1, its width ends at %2").arg(right).arg(end)));
+    QVERIFY2(
+        right < end && right > end - 50,
+        qPrintable(QStringLiteral("title ends at %1, its width ends at %2").arg(right).arg(end)));
 }
 
 void TstInteraction::heartFollowsFavourites()
@@ -695,9 +703,10 @@ void TstInteraction::copyTexts()
     // The callout spans 0.8 of the window's outer width, centred, and stands on the row's title.
     const int windowWidth = w.frameGeometry().width();
     QCOMPARE(w.CalloutPanelInfo->width(), qRound(0.8 * windowWidth));
-    QVERIFY(qAbs(w.CalloutPanelInfo->x() - (windowWidth - w.CalloutPanelInfo->width()) / 2.0) <= 0.5);
-    const QRect title = w.resultDelegate()->drawableRect(ResultItemDelegate::TextTitle, rowRect(w, row),
-                                                         w.ListViewItems->width());
+    QVERIFY(qAbs(w.CalloutPanelInfo->x() - (windowWidth - w.CalloutPanelInfo->width()) / 2.0) <=
+            0.5);
+    const QRect title = w.resultDelegate()->drawableRect(ResultItemDelegate::TextTitle,
+                                                         rowRect(w, row), w.ListViewItems->width());
     const int listTop = w.ListViewItems->mapTo(&w, QPoint(0, 0)).y();
     QCOMPARE(w.CalloutPanelInfo->y() + w.CalloutPanelInfo->height(), listTop + title.top());
     QTRY_VERIFY(w.CalloutPanelInfo->isVisible());
@@ -742,7 +751,8 @@ void TstInteraction::secondCopyKeepsTheCalloutUp()
     QVERIFY(w.CalloutPanelInfo->isVisible());
 
     QTRY_COMPARE_WITH_TIMEOUT(calloutOpacity(w), 0.0, 4000);
-    QVERIFY2(clock.elapsed() - second >= 2450, qPrintable(QString::number(clock.elapsed() - second)));
+    QVERIFY2(clock.elapsed() - second >= 2450,
+             qPrintable(QString::number(clock.elapsed() - second)));
     QVERIFY(!w.CalloutPanelInfo->isVisible());
 }
 
@@ -759,7 +769,8 @@ void TstInteraction::removingAFavourite()
     QFETCH(int, type);
     QFETCH(bool, refreshes);
     WindowFixture &f = *m_fixture;
-    writeFile(f.doc("ovrika_fav20.dat"), kBom + kAlfaKey.toUtf8() + "\r\n" + kDeltaKey.toUtf8() + "\r\n");
+    writeFile(f.doc("ovrika_fav20.dat"),
+              kBom + kAlfaKey.toUtf8() + "\r\n" + kDeltaKey.toUtf8() + "\r\n");
     QVERIFY(openReady(f));
     TFOvrikaMain &w = *f.window;
     if (type != w.ComboBoxTyp->currentIndex()) {
@@ -854,9 +865,9 @@ void TstInteraction::rowAtWindowY_data()
     QTest::newRow("+61") << 0 << 61 << 1;
     QTest::newRow("+120") << 0 << 120 << 2; // 1.5 halves to even
     QTest::newRow("+10") << 0 << 10 << 0;
-    QTest::newRow("scrolled 30, +30") << 30 << 30 << 0;  // 0.5
+    QTest::newRow("scrolled 30, +30") << 30 << 30 << 0; // 0.5
     QTest::newRow("scrolled 30, +60") << 30 << 60 << 1;
-    QTest::newRow("scrolled 30, +90") << 30 << 90 << 2;  // 1.5
+    QTest::newRow("scrolled 30, +90") << 30 << 90 << 2;   // 1.5
     QTest::newRow("scrolled 60, +120") << 60 << 120 << 2; // 2.5
     QTest::newRow("scrolled 90, +40") << 90 << 40 << 2;
 }
@@ -906,7 +917,8 @@ void TstInteraction::singleClickOnlyRecordsTheRow()
     QVERIFY(w.FFavourites.isEmpty());
     QVERIFY(!w.animator()->isRunning(w.CalloutPanelInfo, "opacity"));
 
-    QTest::mouseClick(viewport, Qt::LeftButton, {}, pointInRow(w, 2, w.ListViewItems->width() - 20));
+    QTest::mouseClick(viewport, Qt::LeftButton, {},
+                      pointInRow(w, 2, w.ListViewItems->width() - 20));
     QCOMPARE(w.gidx, 2);
     QVERIFY(w.FToggleFav);
     QVERIFY(f.clipboard.texts.isEmpty());
@@ -921,7 +933,8 @@ void TstInteraction::rowToolTip()
     WindowFixture &f = *m_fixture;
     // A title that looks like markup, on a journal of the first and the third discipline.
     const QString title = QStringLiteral("<i>Alfa</i> & Beta");
-    f.catalogue(kDisc, "1;" + title.toUtf8() + ";1234-5679;2345-678X;;;;100;x;;x\r\n", kConferences);
+    f.catalogue(kDisc, "1;" + title.toUtf8() + ";1234-5679;2345-678X;;;;100;x;;x\r\n",
+                kConferences);
     QVERIFY(openReady(f));
     TFOvrikaMain &w = *f.window;
     QWidget *viewport = w.ListViewItems->viewport();
@@ -936,9 +949,9 @@ void TstInteraction::rowToolTip()
     QTextDocument shown;
     shown.setHtml(tip);
     const QString text = shown.toPlainText();
-    for (const QString &part : {title, QStringLiteral("1234-5679"), QStringLiteral("2345-678X"),
-                                QStringLiteral("100"), QStringLiteral("Matematyka"),
-                                QStringLiteral("Chemia")})
+    for (const QString &part :
+         {title, QStringLiteral("1234-5679"), QStringLiteral("2345-678X"), QStringLiteral("100"),
+          QStringLiteral("Matematyka"), QStringLiteral("Chemia")})
         QVERIFY2(text.contains(part), qPrintable(part + QStringLiteral(" not in: ") + text));
     QVERIFY(!text.contains(QStringLiteral("Fizyka")));
 }
@@ -949,8 +962,8 @@ void TstInteraction::searchContextMenu()
     QVERIFY(openReady(f));
     TFOvrikaMain &w = *f.window;
     w.EditSearch->setText(QStringLiteral("alfa beta"));
-    const QStringList expected{"Cofnij", "Ponów", "|", "Wytnij", "Kopiuj", "Wklej", "Usuń", "|",
-                               "Zaznacz wszystko"};
+    const QStringList expected{"Cofnij", "Ponów", "|", "Wytnij",          "Kopiuj",
+                               "Wklej",  "Usuń",  "|", "Zaznacz wszystko"};
     {
         std::unique_ptr<QMenu> menu(w.EditSearch->createPolishContextMenu());
         QStringList texts;
@@ -969,13 +982,11 @@ void TstInteraction::searchContextMenu()
         action->trigger();
     };
     trigger("Zaznacz wszystko");
-    if (QTest::currentTestFailed())
-        return;
+    if (QTest::currentTestFailed()) return;
     QCOMPARE(w.EditSearch->selectedText(), "alfa beta");
     w.EditSearch->setSelection(0, 5);
     trigger("Usuń");
-    if (QTest::currentTestFailed())
-        return;
+    if (QTest::currentTestFailed()) return;
     QCOMPARE(w.EditSearch->text(), "beta");
 }
 
@@ -998,8 +1009,7 @@ void TstInteraction::controlsTakeClicksThroughTheWindow()
     TFOvrikaMain &w = *f.window;
     auto *target = w.findChild<QWidget *>(control);
     QVERIFY(target);
-    if (target == w.ListViewItems)
-        target = w.ListViewItems->viewport();
+    if (target == w.ListViewItems) target = w.ListViewItems->viewport();
     if (target == w.LayoutMini) {
         // The collapsed bar takes clicks once the panel has been collapsed.
         QTest::mouseClick(w.LabelInfo, Qt::LeftButton);
@@ -1017,8 +1027,7 @@ void TstInteraction::controlsTakeClicksThroughTheWindow()
 
 void TstInteraction::cleanupTestCase()
 {
-    if (m_longList)
-        m_longList->close();
+    if (m_longList) m_longList->close();
     m_longList.reset();
 }
 

@@ -2,7 +2,6 @@
 
 #include "catalogue/cachefile.h"
 #include "catalogue/safefile.h"
-#include "userstate/listfile.h"
 #include "mainwindow/animator.h"
 #include "mainwindow/calloutpanel.h"
 #include "mainwindow/clickablelabel.h"
@@ -13,6 +12,7 @@
 #include "mainwindow/pieshape.h"
 #include "mainwindow/slidingpages.h"
 #include "mainwindow/switchbutton.h"
+#include "userstate/listfile.h"
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
@@ -123,8 +123,9 @@ void TstMainWindow::progressAndCompletion()
     } seen;
     f.dialogs.onMessage = [&](const QString &) {
         TFOvrikaMain &w = *f.window;
-        seen = {w.LabelInfoMini->text(), w.LabelInfo->text(), w.PieProgress->endAngle(),
-                w.ButtonRefresh->isEnabled(), w.ButtonDyscypliny->isEnabled(), w.isLoading(),
+        seen = {w.LabelInfoMini->text(),         w.LabelInfo->text(),
+                w.PieProgress->endAngle(),       w.ButtonRefresh->isEnabled(),
+                w.ButtonDyscypliny->isEnabled(), w.isLoading(),
                 w.ListViewItems->inUpdate()};
     };
     TFOvrikaMain &w = f.open();
@@ -163,11 +164,14 @@ void TstMainWindow::threeMissingFilesThenZero()
 {
     WindowFixture f;
     QStringList labelsAtMessages;
-    f.dialogs.onMessage = [&](const QString &) { labelsAtMessages << f.window->LabelInfoMini->text(); };
+    f.dialogs.onMessage = [&](const QString &) {
+        labelsAtMessages << f.window->LabelInfoMini->text();
+    };
     TFOvrikaMain &w = f.open();
     QVERIFY(f.waitForLoad());
-    QCOMPARE(f.dialogs.messages, QStringList({"Brak pliku z dyscyplinami!", "Brak pliku z czasopismami!",
-                                              "Brak pliku z konferencjami!"}));
+    QCOMPARE(f.dialogs.messages,
+             QStringList({"Brak pliku z dyscyplinami!", "Brak pliku z czasopismami!",
+                          "Brak pliku z konferencjami!"}));
     QCOMPARE(labelsAtMessages, QStringList(3, "Proszę czekać..."));
     QCOMPARE(w.LabelInfo->text(), "Pozycji: 0");
     QCOMPARE(w.resultModel()->rowCount(), 0);
@@ -356,7 +360,8 @@ void TstMainWindow::userFilesFirstRunAndRoundTrip()
     QVERIFY(readFile(f.doc("ovrika.ini")).contains("andor=OR"));
 
     writeFile(f.doc("ovrika_fav20.dat"), "Czas.(Id.2, Kol.1)\nKonf.(Lp.1)");
-    writeFile(f.doc("ovrika_checked20.dat"), "\xEF\xBB\xBF" "102\r\n101\r\n");
+    writeFile(f.doc("ovrika_checked20.dat"), "\xEF\xBB\xBF"
+                                             "102\r\n101\r\n");
     writeFile(f.doc("ovrika.ini"), "[Other]\r\nx=1\r\n[General]\r\nandor=AND\r\n");
     {
         TFOvrikaMain &w = f.open();
@@ -369,8 +374,10 @@ void TstMainWindow::userFilesFirstRunAndRoundTrip()
         w.FFavourites.removeFirst();
         f.close();
     }
-    QCOMPARE(readFile(f.doc("ovrika_fav20.dat")), QByteArray("\xEF\xBB\xBF" "Konf.(Lp.1)\r\n"));
-    QCOMPARE(readFile(f.doc("ovrika_checked20.dat")), QByteArray("\xEF\xBB\xBF" "102\r\n101\r\n"));
+    QCOMPARE(readFile(f.doc("ovrika_fav20.dat")), QByteArray("\xEF\xBB\xBF"
+                                                             "Konf.(Lp.1)\r\n"));
+    QCOMPARE(readFile(f.doc("ovrika_checked20.dat")), QByteArray("\xEF\xBB\xBF"
+                                                                 "102\r\n101\r\n"));
     const QByteArray ini = readFile(f.doc("ovrika.ini"));
     QVERIFY(ini.contains("[Other]"));
     QVERIFY(ini.contains("x=1"));
@@ -385,7 +392,8 @@ void TstMainWindow::userFilesFirstRunAndRoundTrip()
 void TstMainWindow::versionFileReplacesHeader()
 {
     WindowFixture f;
-    writeFile(f.prog("ovrika_app_ver.dat"), "\xEF\xBB\xBF" "Wersja 2.0\r\n");
+    writeFile(f.prog("ovrika_app_ver.dat"), "\xEF\xBB\xBF"
+                                            "Wersja 2.0\r\n");
     TFOvrikaMain &w = f.open(false);
     QCOMPARE(w.FAppVersion, "Wersja 2.0\r\n");
     QCOMPARE(w.ToolBarLabel->text(), "Wersja 2.0\r\n");
@@ -396,12 +404,14 @@ void TstMainWindow::oldFavouritesNoticeUntilFirstClose()
     WindowFixture f;
     writeFile(f.doc("ovrika_fav.dat"), "old");
     f.open(false);
-    QCOMPARE(f.dialogs.messages, QStringList{"Z powodu zmiany kodowania czasopism ulubione trzeba dodać od nowa!"});
+    QCOMPARE(f.dialogs.messages,
+             QStringList{"Z powodu zmiany kodowania czasopism ulubione trzeba dodać od nowa!"});
     QVERIFY(f.waitForLoad());
     f.close();
     f.dialogs.messages.clear();
     f.open(false);
-    QVERIFY(!f.dialogs.messages.contains("Z powodu zmiany kodowania czasopism ulubione trzeba dodać od nowa!"));
+    QVERIFY(!f.dialogs.messages.contains(
+        "Z powodu zmiany kodowania czasopism ulubione trzeba dodać od nowa!"));
     QCOMPARE(readFile(f.doc("ovrika_fav.dat")), QByteArray("old"));
 }
 
@@ -431,7 +441,8 @@ void TstMainWindow::unwritableSettingsIsReportedAndCloseGoesOn()
     WindowFixture f;
     f.catalogue(kDisc, journals(3), "");
     QVERIFY(QDir(f.docs.path()).mkdir("ovrika.ini")); // a folder where the file should be
-    writeFile(f.doc("ovrika_fav20.dat"), "\xEF\xBB\xBF" "Konf.(Lp.9)\r\n");
+    writeFile(f.doc("ovrika_fav20.dat"), "\xEF\xBB\xBF"
+                                         "Konf.(Lp.9)\r\n");
     TFOvrikaMain &w = f.open();
     QVERIFY(f.waitForLoad());
     w.FFavourites.append("Czas.(Id.1, Kol.1)");
@@ -440,7 +451,8 @@ void TstMainWindow::unwritableSettingsIsReportedAndCloseGoesOn()
     QVERIFY(f.dialogs.messages.last().endsWith(QDir::toNativeSeparators(f.doc("ovrika.ini"))));
     // The list files were still written.
     QCOMPARE(readFile(f.doc("ovrika_fav20.dat")),
-             QByteArray("\xEF\xBB\xBF" "Konf.(Lp.9)\r\nCzas.(Id.1, Kol.1)\r\n"));
+             QByteArray("\xEF\xBB\xBF"
+                        "Konf.(Lp.9)\r\nCzas.(Id.1, Kol.1)\r\n"));
 }
 
 void TstMainWindow::refreshBeforeTheThreadStartsWaitsForTheLoad()
@@ -487,7 +499,12 @@ void TstMainWindow::windowDestroyedRightAtTheEndOfALoad()
         bool gone = false;
         connect(&w, &TFOvrikaMain::loadFinished, &w, [&] {
             QMetaObject::invokeMethod(
-                qApp, [&] { f.window.reset(); gone = true; }, Qt::QueuedConnection);
+                qApp,
+                [&] {
+                    f.window.reset();
+                    gone = true;
+                },
+                Qt::QueuedConnection);
         });
         QTRY_VERIFY(gone);
     }
@@ -497,7 +514,8 @@ void TstMainWindow::failingDiskKeepsTheFilesAndTheChange()
 {
     WindowFixture f;
     f.catalogue(kDisc, journals(10), "");
-    const QByteArray favourites = "\xEF\xBB\xBF" "Czas.(Id.9, Kol.1)\r\n";
+    const QByteArray favourites = "\xEF\xBB\xBF"
+                                  "Czas.(Id.9, Kol.1)\r\n";
     writeFile(f.doc("ovrika_fav20.dat"), favourites);
     writeFile(f.doc("ovrika.ini"), "[General]\r\nandor=OR\r\n");
     TFOvrikaMain &w = f.open();

@@ -80,8 +80,7 @@ public:
     int count = 0;
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::StyleChange)
-            ++count;
+        if (event->type() == QEvent::StyleChange) ++count;
         return false;
     }
 };
@@ -107,8 +106,7 @@ struct Fixture
     // A null array writes nothing.
     void write(const char *name, const QByteArray &bytes)
     {
-        if (bytes.isNull())
-            return;
+        if (bytes.isNull()) return;
         QFile f(QDir(program.path()).filePath(QString::fromLatin1(name)));
         if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
             qFatal("cannot write %s", name);
@@ -136,8 +134,7 @@ struct Fixture
         // Off the screen's corner, where the pointer starts and would show a hover look.
         window->move(40, 40);
         window->show();
-        if (!QTest::qWaitForWindowExposed(window.get()))
-            qWarning("the window was not exposed");
+        if (!QTest::qWaitForWindowExposed(window.get())) qWarning("the window was not exposed");
         return *window;
     }
 };
@@ -152,8 +149,11 @@ QColor disciplinesTextColour(const TFOvrikaMain &w)
 double contrast(const QColor &a, const QColor &b)
 {
     auto luminance = [](const QColor &c) {
-        auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+        auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+               0.0722 * channel(c.blueF());
     };
     const double la = luminance(a);
     const double lb = luminance(b);
@@ -177,15 +177,14 @@ bool paintsSomething(const QIcon &icon)
     const QImage image = icon.pixmap(QSize(24, 24)).toImage();
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            if (image.pixelColor(x, y).alpha() > 0)
-                return true;
+            if (image.pixelColor(x, y).alpha() > 0) return true;
     return false;
 }
 
 QColor declaredCalloutFill(const QByteArray &book)
 {
-    static const QRegularExpression rule(
-        QStringLiteral("CalloutPanel1Style1\"\\]\\s*\\{[^}]*qproperty-fillColor:\\s*(#[0-9A-Fa-f]{6})"));
+    static const QRegularExpression rule(QStringLiteral(
+        "CalloutPanel1Style1\"\\]\\s*\\{[^}]*qproperty-fillColor:\\s*(#[0-9A-Fa-f]{6})"));
     const QRegularExpressionMatch m = rule.match(QString::fromUtf8(book));
     return m.hasMatch() ? QColor(m.captured(1)) : QColor();
 }
@@ -220,7 +219,8 @@ public slots:
             return {};
         }
         if (ns != kAppearanceNamespace || key != kColorScheme) {
-            sendErrorReply(QStringLiteral("org.freedesktop.portal.Error.NotFound"), QStringLiteral("not found"));
+            sendErrorReply(QStringLiteral("org.freedesktop.portal.Error.NotFound"),
+                           QStringLiteral("not found"));
             return {};
         }
         return QDBusVariant(scheme.load());
@@ -229,7 +229,8 @@ public slots:
     QDBusVariant Read(const QString &ns, const QString &key)
     {
         if (ns != kAppearanceNamespace || key != kColorScheme) {
-            sendErrorReply(QStringLiteral("org.freedesktop.portal.Error.NotFound"), QStringLiteral("not found"));
+            sendErrorReply(QStringLiteral("org.freedesktop.portal.Error.NotFound"),
+                           QStringLiteral("not found"));
             return {};
         }
         return QDBusVariant(QVariant::fromValue(QDBusVariant(scheme.load())));
@@ -318,14 +319,16 @@ void TstTheme::startupLook_data()
     const QColor white(Qt::white);
     const QColor black(Qt::black);
     const QByteArray none;
-    QTest::newRow("both books, dark") << kDarkBook << kLightBook << ThemeKind::Dark << "StyleBookDark"
-                                      << ThemeKind::Dark << kDarkBook << kDarkBookFill << white;
-    QTest::newRow("both books, light") << kDarkBook << kLightBook << ThemeKind::Light << "StyleBookLight"
-                                       << ThemeKind::Light << kLightBook << kLightBookFill << black;
+    QTest::newRow("both books, dark")
+        << kDarkBook << kLightBook << ThemeKind::Dark << "StyleBookDark" << ThemeKind::Dark
+        << kDarkBook << kDarkBookFill << white;
+    QTest::newRow("both books, light")
+        << kDarkBook << kLightBook << ThemeKind::Light << "StyleBookLight" << ThemeKind::Light
+        << kLightBook << kLightBookFill << black;
     // Unspecified is the mode the window starts in, so it is no change.
-    QTest::newRow("both books, unspecified") << kDarkBook << kLightBook << ThemeKind::Unspecified
-                                             << "StyleBook1" << ThemeKind::Unspecified << none
-                                             << kStyleBook1Fill << black;
+    QTest::newRow("both books, unspecified")
+        << kDarkBook << kLightBook << ThemeKind::Unspecified << "StyleBook1"
+        << ThemeKind::Unspecified << none << kStyleBook1Fill << black;
     QTest::newRow("no dark book") << none << kLightBook << ThemeKind::Dark << "StyleBook1"
                                   << ThemeKind::Unspecified << none << kStyleBook1Fill << black;
     QTest::newRow("no light book") << kDarkBook << none << ThemeKind::Dark << "StyleBook1"
@@ -333,8 +336,9 @@ void TstTheme::startupLook_data()
     QTest::newRow("no books, light") << none << none << ThemeKind::Light << "StyleBook1"
                                      << ThemeKind::Unspecified << none << kStyleBook1Fill << black;
     // An empty file is there all the same; its book has no callout rule.
-    QTest::newRow("empty dark book") << QByteArray("") << kLightBook << ThemeKind::Dark << "StyleBookDark"
-                                     << ThemeKind::Dark << QByteArray("") << QColor() << white;
+    QTest::newRow("empty dark book")
+        << QByteArray("") << kLightBook << ThemeKind::Dark << "StyleBookDark" << ThemeKind::Dark
+        << QByteArray("") << QColor() << white;
 }
 
 void TstTheme::startupLook()
@@ -356,8 +360,7 @@ void TstTheme::startupLook()
 
     QCOMPARE(w.styleBookName(), book);
     QCOMPARE(w.FThemeMode, mode);
-    if (!sheet.isNull())
-        QCOMPARE(w.styleSheet(), QString::fromUtf8(sheet));
+    if (!sheet.isNull()) QCOMPARE(w.styleSheet(), QString::fromUtf8(sheet));
     if (fill.isValid())
         QCOMPARE(w.CalloutPanelInfo->fillColor(), fill);
     else
@@ -381,28 +384,33 @@ void TstTheme::followsChanges_data()
 
     const QByteArray none;
     const auto listener = Trigger::Listener;
-    QTest::newRow("light to dark") << kDarkBook << kLightBook << ThemeKind::Light << ThemeKind::Dark << listener
-                                   << "StyleBookDark" << ThemeKind::Dark << kDarkBookFill << true;
-    QTest::newRow("light to dark, by the theme-change event")
-        << kDarkBook << kLightBook << ThemeKind::Light << ThemeKind::Dark << Trigger::ThemeChangeEvent
+    QTest::newRow("light to dark")
+        << kDarkBook << kLightBook << ThemeKind::Light << ThemeKind::Dark << listener
         << "StyleBookDark" << ThemeKind::Dark << kDarkBookFill << true;
-    QTest::newRow("dark to light") << kDarkBook << kLightBook << ThemeKind::Dark << ThemeKind::Light << listener
-                                   << "StyleBookLight" << ThemeKind::Light << kLightBookFill << true;
-    QTest::newRow("dark to unspecified") << kDarkBook << kLightBook << ThemeKind::Dark << ThemeKind::Unspecified
-                                         << listener << "StyleBookLight" << ThemeKind::Unspecified
-                                         << kLightBookFill << true;
-    QTest::newRow("unspecified to dark") << kDarkBook << kLightBook << ThemeKind::Unspecified << ThemeKind::Dark
-                                         << listener << "StyleBookDark" << ThemeKind::Dark << kDarkBookFill << true;
-    QTest::newRow("dark unchanged") << kDarkBook << kLightBook << ThemeKind::Dark << ThemeKind::Dark << listener
-                                    << "StyleBookDark" << ThemeKind::Dark << kDarkBookFill << false;
-    QTest::newRow("light unchanged") << kDarkBook << kLightBook << ThemeKind::Light << ThemeKind::Light
-                                     << listener << "StyleBookLight" << ThemeKind::Light << kLightBookFill << false;
-    QTest::newRow("no light book: dark ignored") << kDarkBook << none << ThemeKind::Unspecified << ThemeKind::Dark
-                                                 << listener << "StyleBook1" << ThemeKind::Unspecified
-                                                 << kStyleBook1Fill << false;
-    QTest::newRow("no dark book: light ignored") << none << kLightBook << ThemeKind::Dark << ThemeKind::Light
-                                                 << listener << "StyleBook1" << ThemeKind::Unspecified
-                                                 << kStyleBook1Fill << false;
+    QTest::newRow("light to dark, by the theme-change event")
+        << kDarkBook << kLightBook << ThemeKind::Light << ThemeKind::Dark
+        << Trigger::ThemeChangeEvent << "StyleBookDark" << ThemeKind::Dark << kDarkBookFill << true;
+    QTest::newRow("dark to light")
+        << kDarkBook << kLightBook << ThemeKind::Dark << ThemeKind::Light << listener
+        << "StyleBookLight" << ThemeKind::Light << kLightBookFill << true;
+    QTest::newRow("dark to unspecified")
+        << kDarkBook << kLightBook << ThemeKind::Dark << ThemeKind::Unspecified << listener
+        << "StyleBookLight" << ThemeKind::Unspecified << kLightBookFill << true;
+    QTest::newRow("unspecified to dark")
+        << kDarkBook << kLightBook << ThemeKind::Unspecified << ThemeKind::Dark << listener
+        << "StyleBookDark" << ThemeKind::Dark << kDarkBookFill << true;
+    QTest::newRow("dark unchanged")
+        << kDarkBook << kLightBook << ThemeKind::Dark << ThemeKind::Dark << listener
+        << "StyleBookDark" << ThemeKind::Dark << kDarkBookFill << false;
+    QTest::newRow("light unchanged")
+        << kDarkBook << kLightBook << ThemeKind::Light << ThemeKind::Light << listener
+        << "StyleBookLight" << ThemeKind::Light << kLightBookFill << false;
+    QTest::newRow("no light book: dark ignored")
+        << kDarkBook << none << ThemeKind::Unspecified << ThemeKind::Dark << listener
+        << "StyleBook1" << ThemeKind::Unspecified << kStyleBook1Fill << false;
+    QTest::newRow("no dark book: light ignored")
+        << none << kLightBook << ThemeKind::Dark << ThemeKind::Light << listener << "StyleBook1"
+        << ThemeKind::Unspecified << kStyleBook1Fill << false;
 }
 
 void TstTheme::followsChanges()
@@ -438,10 +446,10 @@ void TstTheme::followsChanges()
     QCOMPARE(w.styleBookName(), book);
     QCOMPARE(w.FThemeMode, mode);
     QCOMPARE(w.CalloutPanelInfo->fillColor(), fill);
-    QCOMPARE(disciplinesTextColour(w), mode == ThemeKind::Dark ? QColor(Qt::white) : QColor(Qt::black));
+    QCOMPARE(disciplinesTextColour(w),
+             mode == ThemeKind::Dark ? QColor(Qt::white) : QColor(Qt::black));
     QCOMPARE(styleChanges.count > 0, restyled);
-    if (!restyled)
-        QCOMPARE(w.styleSheet(), sheetBefore);
+    if (!restyled) QCOMPARE(w.styleSheet(), sheetBefore);
 }
 
 // The two books that ship with the program: they parse, reach every control, carry their own
@@ -473,18 +481,19 @@ void TstTheme::shippedBook()
     fx.appearance.kind = kind;
     TFOvrikaMain &w = fx.open();
     QTRY_COMPARE(fx.loaded->count(), 1);
-    QCOMPARE(w.styleBookName(), kind == ThemeKind::Dark ? QStringLiteral("StyleBookDark") : QStringLiteral("StyleBookLight"));
+    QCOMPARE(w.styleBookName(), kind == ThemeKind::Dark ? QStringLiteral("StyleBookDark")
+                                                        : QStringLiteral("StyleBookLight"));
     QVERIFY(w.resultModel()->rowCount() > 0);
 
     // Every button that stands for its icon has one, and it draws.
-    const QStringList iconLooks{QStringLiteral("refreshtoolbutton"), QStringLiteral("infotoolbutton"),
-                                QStringLiteral("backtoolbutton"),    QStringLiteral("trashtoolbutton"),
-                                QStringLiteral("searcheditbutton"),  QStringLiteral("cleareditbutton")};
+    const QStringList iconLooks{
+        QStringLiteral("refreshtoolbutton"), QStringLiteral("infotoolbutton"),
+        QStringLiteral("backtoolbutton"),    QStringLiteral("trashtoolbutton"),
+        QStringLiteral("searcheditbutton"),  QStringLiteral("cleareditbutton")};
     QStringList seen;
     for (QToolButton *button : w.findChildren<QToolButton *>()) {
         const QString look = button->property("look").toString();
-        if (!iconLooks.contains(look))
-            continue;
+        if (!iconLooks.contains(look)) continue;
         seen << look;
         QVERIFY2(paintsSomething(button->icon()), qPrintable(look));
     }
@@ -500,16 +509,20 @@ void TstTheme::shippedBook()
     QCOMPARE(w.CalloutPanelInfo->fillColor(), declared);
 
     // Readable text: WCAG's 4.5:1 for body text.
-    auto readable = [](const QColor &text, const QColor &background) { return contrast(text, background) >= 4.5; };
+    auto readable = [](const QColor &text, const QColor &background) {
+        return contrast(text, background) >= 4.5;
+    };
     const QColor windowBg = w.palette().color(QPalette::Window);
     QVERIFY(readable(w.LabelInfo->palette().color(QPalette::WindowText), windowBg));
     QVERIFY(readable(w.Label1->palette().color(QPalette::WindowText), windowBg));
     QVERIFY(readable(w.ToolBarLabel->palette().color(QPalette::WindowText),
                      w.ToolBarLabel->palette().color(QPalette::Window)));
-    QVERIFY(readable(w.LabelCallout->palette().color(QPalette::WindowText), w.CalloutPanelInfo->fillColor()));
+    QVERIFY(readable(w.LabelCallout->palette().color(QPalette::WindowText),
+                     w.CalloutPanelInfo->fillColor()));
     for (QComboBox *box : w.findChildren<QComboBox *>())
-        QVERIFY2(readable(box->palette().color(QPalette::Text), box->palette().color(QPalette::Base)),
-                 qPrintable(box->objectName()));
+        QVERIFY2(
+            readable(box->palette().color(QPalette::Text), box->palette().color(QPalette::Base)),
+            qPrintable(box->objectName()));
     // The waiting colour stands out on the window too, if less: large bold text asks 3:1.
     QVERIFY(contrast(QColor(0xDC, 0x14, 0x3C), windowBg) >= 3.0);
 
@@ -542,11 +555,13 @@ void TstTheme::infoBox_data()
 
     QTest::newRow("no version file, No") << QByteArray() << QString() << false;
     QTest::newRow("no version file, Yes") << QByteArray() << QString() << true;
-    QTest::newRow("version, No") << QByteArray("Wersja 2.0.0") << QStringLiteral("Wersja 2.0.0\r\n") << false;
-    QTest::newRow("version, Yes") << QByteArray("Wersja 2.0.0") << QStringLiteral("Wersja 2.0.0\r\n") << true;
+    QTest::newRow("version, No") << QByteArray("Wersja 2.0.0") << QStringLiteral("Wersja 2.0.0\r\n")
+                                 << false;
+    QTest::newRow("version, Yes") << QByteArray("Wersja 2.0.0")
+                                  << QStringLiteral("Wersja 2.0.0\r\n") << true;
     // The file's own line break stays part of the version.
-    QTest::newRow("version ending in a line break") << QByteArray("Wersja 2.0.0\r\n")
-                                                    << QStringLiteral("Wersja 2.0.0\r\n\r\n") << false;
+    QTest::newRow("version ending in a line break")
+        << QByteArray("Wersja 2.0.0\r\n") << QStringLiteral("Wersja 2.0.0\r\n\r\n") << false;
 }
 
 void TstTheme::infoBox()
@@ -568,8 +583,7 @@ void TstTheme::infoBox()
                              QStringLiteral("\r\nPokazać w przeglądarce?");
     QCOMPARE(fx.dialogs.questions, QStringList{expected});
     QCOMPARE(fx.dialogs.questionOwners, QList<QWidget *>{&w});
-    if (answer)
-        QTRY_COMPARE(fx.opener.addresses(), QStringList{kAddress});
+    if (answer) QTRY_COMPARE(fx.opener.addresses(), QStringList{kAddress});
     // Whatever the pool still had to do is done: the address was opened once, or never.
     QThreadPool::globalInstance()->waitForDone();
     QCOMPARE(fx.opener.addresses(), answer ? QStringList{kAddress} : QStringList{});
@@ -593,31 +607,30 @@ bool TstTheme::startPortal()
         m_skipPortal = QStringLiteral("dbus-daemon is not installed");
         return false;
     }
-    if (!m_busDir.isValid())
-        return false;
+    if (!m_busDir.isValid()) return false;
     // A bus of our own that starts no services: the portal on it is ours alone.
     const QString config = m_busDir.filePath(QStringLiteral("bus.conf"));
     QFile conf(config);
-    if (!conf.open(QIODevice::WriteOnly))
-        return false;
-    conf.write(QStringLiteral(
-                   "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-                   " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                   "<busconfig><type>session</type><listen>unix:dir=%1</listen><auth>EXTERNAL</auth>\n"
-                   "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
-                   "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n")
-                   .arg(m_busDir.path())
-                   .toUtf8());
+    if (!conf.open(QIODevice::WriteOnly)) return false;
+    conf.write(
+        QStringLiteral(
+            "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+            " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+            "<busconfig><type>session</type><listen>unix:dir=%1</listen><auth>EXTERNAL</auth>\n"
+            "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+            "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n")
+            .arg(m_busDir.path())
+            .toUtf8());
     conf.close();
-    m_busDaemon.start(daemon, {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
-                               QStringLiteral("--nopidfile"), QStringLiteral("--print-address")});
-    if (!m_busDaemon.waitForStarted() || !m_busDaemon.waitForReadyRead(30000))
-        return false;
+    m_busDaemon.start(daemon,
+                      {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
+                       QStringLiteral("--nopidfile"), QStringLiteral("--print-address")});
+    if (!m_busDaemon.waitForStarted() || !m_busDaemon.waitForReadyRead(30000)) return false;
     m_busAddress = QString::fromUtf8(m_busDaemon.readLine()).trimmed();
 
-    QDBusConnection bus = QDBusConnection::connectToBus(m_busAddress, QStringLiteral("fake-portal"));
-    if (!bus.isConnected())
-        return false;
+    QDBusConnection bus =
+        QDBusConnection::connectToBus(m_busAddress, QStringLiteral("fake-portal"));
+    if (!bus.isConnected()) return false;
     // The service answers from its own thread: the service under test waits for it on this one.
     m_portal = new FakePortal;
     m_portal->moveToThread(&m_portalThread);
@@ -628,7 +641,8 @@ bool TstTheme::startPortal()
 
 void TstTheme::emitSettingChanged(const QString &ns, const QString &key, uint value)
 {
-    QDBusMessage signal = QDBusMessage::createSignal(kPortalPath, kPortalSettings, QStringLiteral("SettingChanged"));
+    QDBusMessage signal =
+        QDBusMessage::createSignal(kPortalPath, kPortalSettings, QStringLiteral("SettingChanged"));
     signal << ns << key << QVariant::fromValue(QDBusVariant(value));
     QVERIFY(QDBusConnection(QStringLiteral("fake-portal")).send(signal));
 }
@@ -649,8 +663,7 @@ void TstTheme::portalAnswer_data()
 
 void TstTheme::portalAnswer()
 {
-    if (!m_skipPortal.isEmpty())
-        QSKIP(qPrintable(m_skipPortal));
+    if (!m_skipPortal.isEmpty()) QSKIP(qPrintable(m_skipPortal));
     QFETCH(bool, hasReadOne);
     QFETCH(uint, scheme);
     QFETCH(ThemeKind, kind);
@@ -668,18 +681,20 @@ void TstTheme::portalChanges_data()
     QTest::addColumn<QList<ThemeKind>>("announced");
 
     using Kinds = QList<ThemeKind>;
-    QTest::newRow("to dark") << kAppearanceNamespace << kColorScheme << 1u << Kinds{ThemeKind::Dark};
-    QTest::newRow("to no preference: still light") << kAppearanceNamespace << kColorScheme << 0u << Kinds{};
+    QTest::newRow("to dark") << kAppearanceNamespace << kColorScheme << 1u
+                             << Kinds{ThemeKind::Dark};
+    QTest::newRow("to no preference: still light")
+        << kAppearanceNamespace << kColorScheme << 0u << Kinds{};
     QTest::newRow("light again") << kAppearanceNamespace << kColorScheme << 2u << Kinds{};
-    QTest::newRow("another key") << kAppearanceNamespace << QStringLiteral("accent-color") << 1u << Kinds{};
-    QTest::newRow("another namespace") << QStringLiteral("org.gnome.desktop.interface") << kColorScheme << 1u
-                                       << Kinds{};
+    QTest::newRow("another key") << kAppearanceNamespace << QStringLiteral("accent-color") << 1u
+                                 << Kinds{};
+    QTest::newRow("another namespace")
+        << QStringLiteral("org.gnome.desktop.interface") << kColorScheme << 1u << Kinds{};
 }
 
 void TstTheme::portalChanges()
 {
-    if (!m_skipPortal.isEmpty())
-        QSKIP(qPrintable(m_skipPortal));
+    if (!m_skipPortal.isEmpty()) QSKIP(qPrintable(m_skipPortal));
     QFETCH(QString, ns);
     QFETCH(QString, key);
     QFETCH(uint, value);
@@ -690,7 +705,8 @@ void TstTheme::portalChanges()
     SystemAppearance appearance(m_busAddress);
     QCOMPARE(appearance.themeKind(), ThemeKind::Light);
     QList<ThemeKind> kinds;
-    connect(&appearance, &SystemAppearance::changed, &appearance, [&] { kinds << appearance.themeKind(); });
+    connect(&appearance, &SystemAppearance::changed, &appearance,
+            [&] { kinds << appearance.themeKind(); });
 
     emitSettingChanged(ns, key, value);
     // Signals from one sender arrive in order: once a later change has been announced, the one
@@ -712,8 +728,7 @@ void TstTheme::portalChanges()
 void TstTheme::screenshots()
 {
     const QString target = qEnvironmentVariable("OVRIKA_SCREENSHOTS");
-    if (target.isEmpty())
-        QSKIP("OVRIKA_SCREENSHOTS is not set");
+    if (target.isEmpty()) QSKIP("OVRIKA_SCREENSHOTS is not set");
     QVERIFY(QDir().mkpath(target));
 
     for (const ThemeKind kind : {ThemeKind::Light, ThemeKind::Dark}) {
@@ -721,8 +736,7 @@ void TstTheme::screenshots()
         const QDir built(QCoreApplication::applicationDirPath());
         for (const char *name : {"dyscypliny.dat", "czasopisma.dat", "konferencje.dat"}) {
             const QByteArray sample = readFile(built.filePath(QString::fromLatin1(name)));
-            if (!sample.isEmpty())
-                fx.write(name, sample);
+            if (!sample.isEmpty()) fx.write(name, sample);
         }
         fx.write("ovrika_app_ver.dat", "Wersja 2.0.0");
         fx.books(readFile(resourcesDir() + QStringLiteral("/Nero_Win.style")),

@@ -41,8 +41,8 @@ inline QByteArray journals(int n, int firstNumber = 1)
     QByteArray out;
     for (int i = 0; i < n; ++i) {
         const int number = firstNumber + i;
-        out += QByteArray::number(number) + ";TYTUŁ " + QByteArray::number(number) + ";1234-5679;;;;;" +
-               QByteArray::number(points[i % 6]) + ";x\r\n";
+        out += QByteArray::number(number) + ";TYTUŁ " + QByteArray::number(number) +
+               ";1234-5679;;;;;" + QByteArray::number(points[i % 6]) + ";x\r\n";
     }
     return out;
 }
@@ -67,12 +67,9 @@ struct WindowFixture
     void catalogue(const QByteArray &disciplines, const QByteArray &journalLines,
                    const QByteArray &conferences)
     {
-        if (!disciplines.isNull())
-            writeFile(prog("dyscypliny.dat"), disciplines);
-        if (!journalLines.isNull())
-            writeFile(prog("czasopisma.dat"), journalLines);
-        if (!conferences.isNull())
-            writeFile(prog("konferencje.dat"), conferences);
+        if (!disciplines.isNull()) writeFile(prog("dyscypliny.dat"), disciplines);
+        if (!journalLines.isNull()) writeFile(prog("czasopisma.dat"), journalLines);
+        if (!conferences.isNull()) writeFile(prog("konferencje.dat"), conferences);
     }
 
     WindowEnvironment environment()
@@ -93,22 +90,20 @@ struct WindowFixture
         window = std::make_unique<TFOvrikaMain>(environment());
         if (show) {
             window->show();
-            if (!QTest::qWaitForWindowExposed(window.get()))
-                qWarning("window not exposed");
+            if (!QTest::qWaitForWindowExposed(window.get())) qWarning("window not exposed");
         }
         return *window;
     }
 
     bool waitForLoad(int timeoutMs = 30000)
     {
-        return QTest::qWaitFor([this] { return !window->isLoading() && !window->TimerStart->isActive(); },
-                               timeoutMs);
+        return QTest::qWaitFor(
+            [this] { return !window->isLoading() && !window->TimerStart->isActive(); }, timeoutMs);
     }
 
     void close()
     {
-        if (window)
-            window->close();
+        if (window) window->close();
         window.reset();
     }
 };

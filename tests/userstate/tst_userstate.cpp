@@ -334,14 +334,15 @@ void TstUserState::entryToggling_data()
     QTest::addColumn<QStringList>("after");
 
     const QStringList base{QStringLiteral("Łódź"), QStringLiteral("abc"), QStringLiteral("ABC")};
-    QTest::newRow("missing: appended") << base << QStringLiteral("ab") << true
-                                       << base + QStringList{QStringLiteral("ab")};
+    QTest::newRow("missing: appended")
+        << base << QStringLiteral("ab") << true << base + QStringList{QStringLiteral("ab")};
     // Only the first match goes, so an entry listed twice stays in the list.
     QTest::newRow("present twice: first match removed ignoring case")
         << base << QStringLiteral("Abc") << false
         << QStringList{QStringLiteral("Łódź"), QStringLiteral("ABC")};
-    QTest::newRow("present once: gone") << base << QStringLiteral("łódź") << false
-                                        << QStringList{QStringLiteral("abc"), QStringLiteral("ABC")};
+    QTest::newRow("present once: gone")
+        << base << QStringLiteral("łódź") << false
+        << QStringList{QStringLiteral("abc"), QStringLiteral("ABC")};
 }
 
 void TstUserState::entryToggling()
@@ -727,8 +728,7 @@ void TstUserState::unreadListFilesAreNeverWrittenOver()
     QVERIFY(!saved.favouritesSaved && !saved.checkedSaved && saved.settingsSaved);
     QCOMPARE(contentOf(checked), checkedBytes);
     QVERIFY(favUntouched());
-    if (kind == QLatin1String("mode000"))
-        QVERIFY(QFile::setPermissions(fav, {}));
+    if (kind == QLatin1String("mode000")) QVERIFY(QFile::setPermissions(fav, {}));
 
     // The user adds a favourite: the unread file moves aside first, whole, then the new list.
     favourites << QStringLiteral("Czas.(Id.7, Kol.1)");
@@ -741,7 +741,8 @@ void TstUserState::unreadListFilesAreNeverWrittenOver()
     if (kind == QLatin1String("large"))
         QCOMPARE(asideInfo.size(), kMaxUserFileBytes + 1);
     else if (kind != QLatin1String("fifo"))
-        QVERIFY((QFile::setPermissions(aside, QFileDevice::ReadOwner), contentOf(aside) == favBytes));
+        QVERIFY(
+            (QFile::setPermissions(aside, QFileDevice::ReadOwner), contentOf(aside) == favBytes));
     QCOMPARE(contentOf(checked), checkedBytes); // that list is still unchanged by the user
 
     // A second unreadable file later never replaces the first one kept aside.
@@ -783,16 +784,19 @@ void TstUserState::savesMergeWithAnotherCopy()
     QVERIFY(a.save(favA, codesA, andA).ok());
     QVERIFY(andA);
     QCOMPARE(codesA, QStringList{"101"});
-    QCOMPARE(readAndOrSetting(documents.filePath(QStringLiteral("ovrika.ini"))), QStringLiteral("AND"));
+    QCOMPARE(readAndOrSetting(documents.filePath(QStringLiteral("ovrika.ini"))),
+             QStringLiteral("AND"));
 }
 
 void TstUserState::staleTemporariesAreRemovedAtStartup()
 {
     QTemporaryDir documents;
-    const QStringList left{QStringLiteral("ovrika_fav20.dat.aB3dE9"), QStringLiteral("ovrika.ini.Zz0000"),
+    const QStringList left{QStringLiteral("ovrika_fav20.dat.aB3dE9"),
+                           QStringLiteral("ovrika.ini.Zz0000"),
                            QStringLiteral("ovrika_checked20.dat.q1w2e3")};
-    const QStringList kept{QStringLiteral("ovrika_fav20.dat"), QStringLiteral("ovrika_fav20.dat.nieczytelny"),
-                           QStringLiteral("ovrika_fav20.dat.old-01"), QStringLiteral("notes.txt.aB3dE9")};
+    const QStringList kept{
+        QStringLiteral("ovrika_fav20.dat"), QStringLiteral("ovrika_fav20.dat.nieczytelny"),
+        QStringLiteral("ovrika_fav20.dat.old-01"), QStringLiteral("notes.txt.aB3dE9")};
     for (const QString &name : left + kept)
         place(documents.filePath(name), "x");
     UserStateStore(documents.path(), {}).readStartup();

@@ -17,8 +17,8 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QRegularExpression>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTextStream>
 
@@ -75,10 +75,18 @@ QString escaped(QStringView text)
     for (const QChar c : text) {
         const char16_t u = c.unicode();
         switch (u) {
-        case u'\\': s += u"\\\\"; break;
-        case u'\t': s += u"\\t"; break;
-        case u'\n': s += u"\\n"; break;
-        case u'\r': s += u"\\r"; break;
+        case u'\\':
+            s += u"\\\\";
+            break;
+        case u'\t':
+            s += u"\\t";
+            break;
+        case u'\n':
+            s += u"\\n";
+            break;
+        case u'\r':
+            s += u"\\r";
+            break;
         default:
             if (u < 0x20 || (u >= 0x7F && u <= 0x9F))
                 s += QStringLiteral("\\x%1").arg(unsigned(u), 2, 16, QLatin1Char('0'));
@@ -99,8 +107,7 @@ QString csvField(QStringView text)
     for (const QChar c : text) {
         const char16_t u = c.unicode();
         quote = quote || u == u',' || u == u'"';
-        if (u == u'"')
-            s += u'"';
+        if (u == u'"') s += u'"';
         const bool control = (u < 0x20 && u != u'\t') || (u >= 0x7F && u < 0xA0);
         s += control ? QChar(QChar::ReplacementCharacter) : c;
     }
@@ -133,7 +140,8 @@ void printCsv(const MemTable &source, qsizetype rows, const DisciplineNames &nam
         fields.clear();
         for (int f = 0; f <= int(Field::Detail); ++f)
             fields.append(csvField(source.text(row, Field(f))));
-        fields.append(csvField(names.namesOf(source.textValue(row, Field::Dyscypliny)).join(u"; ")));
+        fields.append(
+            csvField(names.namesOf(source.textValue(row, Field::Dyscypliny)).join(u"; ")));
         out() << fields.join(u',') << "\r\n";
     }
 }
@@ -144,10 +152,10 @@ std::optional<int> parseArguments(QCommandLineParser &parser, const QStringList 
 {
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
-    if (parser.parse(QStringList{QStringLiteral("ovrika-cli")} + args))
-        return std::nullopt;
+    if (parser.parse(QStringList{QStringLiteral("ovrika-cli")} + args)) return std::nullopt;
     if (!parser.unknownOptionNames().isEmpty())
-        return usage(QStringLiteral("unknown option: --%1").arg(parser.unknownOptionNames().first()));
+        return usage(
+            QStringLiteral("unknown option: --%1").arg(parser.unknownOptionNames().first()));
     // Qt's text is "Missing value after '--x'."; we name the option our way.
     static const QRegularExpression quoted(QStringLiteral("'([^']*)'"));
     const QRegularExpressionMatch m = quoted.match(parser.errorText());
@@ -176,11 +184,9 @@ int query(const QStringList &args)
     const QCommandLineOption formatOpt = valueOption("format", "FORMAT");
     parser.addOptions({typeOpt, fromOpt, toOpt, disciplineOpt, andOpt, searchOpt, sortOpt,
                        favouritesOpt, limitOpt, countOpt, formatOpt});
-    if (const auto rc = parseArguments(parser, args))
-        return *rc;
+    if (const auto rc = parseArguments(parser, args)) return *rc;
     const QStringList positional = parser.positionalArguments();
-    if (positional.isEmpty())
-        return usage(QStringLiteral("query needs a folder"));
+    if (positional.isEmpty()) return usage(QStringLiteral("query needs a folder"));
     if (positional.size() > 1)
         return usage(QStringLiteral("unknown argument: %1").arg(positional.at(1)));
     const QString dir = positional.first();
@@ -193,9 +199,9 @@ int query(const QStringList &args)
         if (in.type < 0)
             return usage(QStringLiteral("unknown type: %1").arg(parser.value(typeOpt)));
     }
-    for (const auto &[opt, bound] : {std::pair{&fromOpt, &in.ovrOd}, std::pair{&toOpt, &in.ovrDo}}) {
-        if (!parser.isSet(*opt))
-            continue;
+    for (const auto &[opt, bound] :
+         {std::pair{&fromOpt, &in.ovrOd}, std::pair{&toOpt, &in.ovrDo}}) {
+        if (!parser.isSet(*opt)) continue;
         const auto n = intArg(parser.value(*opt));
         if (!n)
             return usage(QStringLiteral("--%1 needs an integer: %2")
@@ -210,8 +216,7 @@ int query(const QStringList &args)
         static const QStringList sorts{QStringLiteral("none"), QStringLiteral("asc"),
                                        QStringLiteral("desc")};
         sort = int(sorts.indexOf(parser.value(sortOpt)));
-        if (sort < 0)
-            return usage(QStringLiteral("unknown sort: %1").arg(parser.value(sortOpt)));
+        if (sort < 0) return usage(QStringLiteral("unknown sort: %1").arg(parser.value(sortOpt)));
     }
     bool csv = false;
     if (parser.isSet(formatOpt)) {
@@ -224,13 +229,13 @@ int query(const QStringList &args)
     if (parser.isSet(limitOpt)) {
         const auto n = intArg(parser.value(limitOpt));
         if (!n || *n < 0)
-            return usage(QStringLiteral("--limit needs a number of rows: %1").arg(parser.value(limitOpt)));
+            return usage(
+                QStringLiteral("--limit needs a number of rows: %1").arg(parser.value(limitOpt)));
         limit = *n;
     }
     const bool countOnly = parser.isSet(countOpt);
     const QString favouritesFile = parser.value(favouritesOpt);
-    if (!folderExists(dir))
-        return usage(QStringLiteral("no such folder: %1").arg(dir));
+    if (!folderExists(dir)) return usage(QStringLiteral("no such folder: %1").arg(dir));
     if (!favouritesFile.isEmpty()) {
         const ListReadResult favs = readListFile(favouritesFile);
         if (!favs.ok) {
@@ -260,7 +265,8 @@ int query(const QStringList &args)
         out() << source.visibleCount() << "\n";
         return kExitOk;
     }
-    const qsizetype n = limit < 0 ? source.visibleCount() : qMin<qsizetype>(limit, source.visibleCount());
+    const qsizetype n =
+        limit < 0 ? source.visibleCount() : qMin<qsizetype>(limit, source.visibleCount());
     if (csv) {
         printCsv(source, n, names);
         return kExitOk;
@@ -278,11 +284,9 @@ int query(const QStringList &args)
 int check(const QStringList &arguments)
 {
     QCommandLineParser parser;
-    if (const auto rc = parseArguments(parser, arguments))
-        return *rc;
+    if (const auto rc = parseArguments(parser, arguments)) return *rc;
     const QStringList args = parser.positionalArguments();
-    if (args.size() != 1)
-        return usage(QStringLiteral("check needs exactly one folder"));
+    if (args.size() != 1) return usage(QStringLiteral("check needs exactly one folder"));
     if (!folderExists(args.first()))
         return usage(QStringLiteral("no such folder: %1").arg(args.first()));
     const CatalogueCheck result = checkCatalogue(args.first());
@@ -290,16 +294,15 @@ int check(const QStringList &arguments)
     for (const CatalogueProblem &p : result.problems)
         out() << p.file << ':' << p.line << ": " << escaped(p.reason) << "\n";
     out() << "disciplines: " << result.disciplines << ", journal rows: " << result.journalRows
-          << ", conference rows: " << result.conferenceRows << ", problems: "
-          << result.problems.size() << "\n";
+          << ", conference rows: " << result.conferenceRows
+          << ", problems: " << result.problems.size() << "\n";
     return result.problems.isEmpty() ? kExitOk : kExitProblems;
 }
 
 int buildCache(const QStringList &arguments)
 {
     QCommandLineParser parser;
-    if (const auto rc = parseArguments(parser, arguments))
-        return *rc;
+    if (const auto rc = parseArguments(parser, arguments)) return *rc;
     const QStringList args = parser.positionalArguments();
     if (args.size() != 2)
         return usage(QStringLiteral("build-cache needs a folder and an output file"));
@@ -331,8 +334,7 @@ int importCommand(const QStringList &args)
     const QCommandLineOption dropOpt(QStringLiteral("drop-unknown"));
     const QCommandLineOption builtinOpt(QStringLiteral("builtin-disciplines"));
     parser.addOptions({intoOpt, labelOpt, dropOpt, builtinOpt});
-    if (const auto rc = parseArguments(parser, args))
-        return *rc;
+    if (const auto rc = parseArguments(parser, args)) return *rc;
     ImportOptions options;
     options.dir = parser.value(intoOpt);
     options.label = parser.value(labelOpt);
@@ -341,15 +343,15 @@ int importCommand(const QStringList &args)
     options.sources = parser.positionalArguments();
     if (options.sources.isEmpty())
         return usage(QStringLiteral("import needs at least one source file"));
-    if (options.dir.isEmpty())
-        return usage(QStringLiteral("import needs --into DIR"));
+    if (options.dir.isEmpty()) return usage(QStringLiteral("import needs --into DIR"));
     if (!folderExists(options.dir))
         return usage(QStringLiteral("no such folder: %1").arg(options.dir));
     const ImportOutcome result = importCatalogue(options);
     for (const QString &p : result.problems)
         err() << p << "\n";
     if (result.problemCount > result.problems.size())
-        err() << "... and " << result.problemCount - result.problems.size() << " more rows left out\n";
+        err() << "... and " << result.problemCount - result.problems.size()
+              << " more rows left out\n";
     if (!result.ok) {
         err() << "ovrika-cli: import failed, nothing written: " << result.error << "\n";
         return kExitProblems;
@@ -365,8 +367,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
-    if (args.isEmpty())
-        return usage(QStringLiteral("missing command"));
+    if (args.isEmpty()) return usage(QStringLiteral("missing command"));
     const QString command = args.takeFirst();
     int rc = kExitUsage;
     if (command == u"query")
