@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Ovrika: browses the catalogue of scored journals and conferences. Takes no arguments.
 
 #include "catalogue/cachefile.h"

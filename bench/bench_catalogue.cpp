@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The catalogue's load and refresh, measured against two peers and against floors, on the same
 // data:
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // What both benchmark programs share: where the generated catalogues are, how resident memory

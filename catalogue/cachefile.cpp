@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cachefile.h"
 
 #include "safefile.h"

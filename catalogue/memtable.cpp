@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "memtable.h"
 
 #include "textutil.h"

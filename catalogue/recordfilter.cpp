@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "recordfilter.h"
 
 #include "textutil.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "catalogue/safefile.h"
 
 #include <QDir>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The binary cache loader over arbitrary bytes: never a crash, and a failed load leaves the
 // table as it was.
 #include "catalogue/cachefile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cache's payload reader, reached past the checksum: the input after its first byte is the
 // payload (counts, fixed-size rows, disciplines texts, row texts), sealed with a sound header and
 // checksum, and the first byte is the row count the header announces. Raw bytes (fuzz_cache)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The list-file reader: parsing never crashes, and what it reads writes back to bytes that
 // read the same entries again.
 #include "userstate/listfile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The catalogue reading over arbitrary bytes as each of the three text files. The first byte
 // picks the file; the other two are small valid files.
 #include "catalogue/memtable.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The line splitter and line breaking over arbitrary text.
 #include "catalogue/textfile.h"
 

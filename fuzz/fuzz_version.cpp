@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The version-file reader over arbitrary bytes.
 #include "userstate/versionfile.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Arbitrary bytes as an XLSX workbook, through the reader and the table finder into the
 // journals file. Whatever the workbook holds, every title written must read back unchanged with
 // the catalogue's own splitter, and nothing may take more than the limits allow.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "catalogtable.h"
 
 #include "catalogue/textfile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "animator.h"
 
 #include <QPauseAnimation>

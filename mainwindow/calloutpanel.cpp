@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "calloutpanel.h"
 
 #include <QGraphicsOpacityEffect>

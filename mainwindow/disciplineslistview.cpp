@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "disciplineslistview.h"
 
 #include <QKeyEvent>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "searchbox.h"
 
 #include <QMenu>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "switchbutton.h"
 
 #include <QPainter>

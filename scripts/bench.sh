@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the release benchmarks and prints how the catalogue compares with an indexed SQLite, with
 # Qt's proxy model and with floors, at the realistic catalogue size and ten times that, plus its
 # memory and the window's refresh and paging on the UI thread. Each figure is the CPU time of

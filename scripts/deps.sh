@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian 12 packages that one command needs, when any is missing. Runs apt-get as
 # root, or through sudo where that is available.
 #

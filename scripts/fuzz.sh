@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the libFuzzer targets with clang, AddressSanitizer and UndefinedBehaviorSanitizer, and
 # runs each for the given number of seconds (default 60) from its seed corpus. A crash or hang
 # leaves its input in build-fuzz/artifacts and fails the run.

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Writes the small workbooks and CSV files under tests/data/import that the import tests read.
 
     /usr/bin/python3 scripts/gen-import-fixtures.py [OUTDIR]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds Ovrika and starts it on the sample catalogue that the build places beside it.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "userstate/fileio.h"
 
 #include "catalogue/safefile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "userstate/settingsfile.h"
 
 #include "catalogue/textfile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "userstate/userfiles.h"
 
 #include "catalogue/textutil.h"

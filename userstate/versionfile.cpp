@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "userstate/versionfile.h"
 
 namespace ovrika {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A catalogue folder of given files and a recorder of what reading it reported, for the tests of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "catalogue/disciplinenames.h"
 #include "catalogue/memtable.h"
 

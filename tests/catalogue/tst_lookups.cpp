@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The table's lookups (favourite keys by hash, ISSN-like search texts by their runs of digits)
 // only name candidates; a pass that uses them must select exactly what the single-row test
 // selects, in the index's order.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cataloguefolder.h"
 
 #include "catalogue/memtable.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "../common/referencefilter.h"
 #include "../common/seeded.h"
 

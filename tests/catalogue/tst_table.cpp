@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "catalogue/memtable.h"
 #include "catalogue/paging.h"
 #include "catalogue/recordfilter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "../common/seeded.h"
 
 #include "catalogue/textfile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The import's parts on their own: the workbook and CSV readers on real and hostile files, the
 // discipline names, the fields as the catalogue reads them back, and the all-or-nothing
 // replacement of a folder's files.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ovrika-cli import end to end: the fixtures of both layouts into a folder, then check and query
 // on that folder with the program's own reading.
 #include <QDir>

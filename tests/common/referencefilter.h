@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The record filter written out the plain way, as the oracle that the filter's fast paths and

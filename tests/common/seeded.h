@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // For tests over random inputs: every run draws the same inputs, and a failing seed is a row of

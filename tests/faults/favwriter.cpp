@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small writer process for the fault tests, which kill it or run it under a file-size limit
 // and then look at what is left on disk.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The window's services as tests see them: dialogs answered and recorded, a clipboard that

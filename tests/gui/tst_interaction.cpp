@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the user does with the window: the filter panel, the disciplines page and the result
 // list, driven by real mouse, key and touch events on the offscreen platform.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's looks: which style book it takes from the system's theme and its own folder, how
 // it follows changes, whether the two shipped books are complete and readable; the info box; and
 // the desktop portal conversation of the system appearance service, on a private bus.

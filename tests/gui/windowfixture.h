@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A real main window on temporary Documents and program folders, with fakes for the dialogs,

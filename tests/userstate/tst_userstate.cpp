@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "userstate/listfile.h"
 #include "userstate/settingsfile.h"
 #include "userstate/userfiles.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ovrika-cli: the catalogue from the command line, for scripts and for those who maintain the
 // catalogue files. It reads a folder with the same code as the application.
 //

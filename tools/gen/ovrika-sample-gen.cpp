@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ovrika-sample-gen: writes a made-up catalogue of scored journals and conferences, shaped like
 // the real one, so that a fresh build has something to browse and the tests and benchmarks have
 // data of a known size.
