@@ -18,7 +18,7 @@ fuzz=(clang-14 libclang-rt-14-dev)
 
 case "${1:-}" in
   run) packages=("${build[@]}") ;;
-  test) packages=("${build[@]}" "${fuzz[@]}") ;;
+  test) packages=("${build[@]}" "${fuzz[@]}" clang-format) ;;
   fuzz) packages=("${build[@]}" "${fuzz[@]}") ;;
   bench) packages=("${build[@]}" libbenchmark-dev libsqlite3-dev python3) ;;
   *)
