@@ -25,8 +25,8 @@ fi
 jobs=$(nproc 2>/dev/null || echo 2)
 build="${OVRIKA_BENCH_BUILD:-build-bench}"
 cmake --preset bench -B "$build" >/dev/null
-# Only the benchmarks and what they need, so that work in progress elsewhere in the tree does
-# not stop the measurement; the window's benchmark is skipped if the window does not build.
+# Only the benchmarks and what they need, so that a change elsewhere in the tree that does not
+# build yet cannot stop the measurement; the window's benchmark is skipped if the window does not build.
 cmake --build "$build" -j "$jobs" --target ovrika_bench_catalogue bench-data
 window=yes
 if ! cmake --build "$build" -j "$jobs" --target ovrika_bench_window >"$build/bench-window-build.log" 2>&1; then

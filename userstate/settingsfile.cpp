@@ -229,7 +229,7 @@ std::optional<QString> findIniValue(QByteArrayView content, QStringView section,
 std::optional<QByteArray> setIniValue(QByteArrayView content, QStringView section, QStringView key,
                                       QStringView value)
 {
-    // Whatever we write has to read back as written, by us and by the Windows program.
+    // Whatever we write has to read back as written, by us and by Windows' ini functions.
     if (!storableName(section) || section.contains(u']') || section.startsWith(u'['))
         return std::nullopt;
     if (!storableName(key) || key.contains(u'=') || key.startsWith(u';') || key.startsWith(u'['))

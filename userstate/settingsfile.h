@@ -12,8 +12,8 @@
 
 namespace ovrika {
 
-// "ovrika.ini" is shared with the Windows program, which reads and writes it through the
-// private-profile functions. Its [General] section and any hand edits must therefore survive
+// "ovrika.ini" is an ordinary Windows ini file: on Windows the private-profile functions read
+// and write it, and users edit it by hand. Its [General] section and any hand edits must survive
 // exactly as they were, which QSettings cannot promise: it rewrites the whole file, drops
 // comments, escapes key names with spaces (%20) and mangles backslashes in values
 // ("C:\path" comes back as "C:ath"). So the file is edited line by line here, the way the
