@@ -1,5 +1,6 @@
 #include "disciplineitemdelegate.h"
 
+#include "mainwindow/currentrowmarker.h"
 #include "mainwindow/disciplinesmodel.h"
 
 #include <QPainter>
@@ -38,6 +39,7 @@ void DisciplineItemDelegate::paint(QPainter *p, const QStyleOptionViewItem &opti
     p->setPen(option.palette.color(QPalette::Mid));
     p->drawLine(option.rect.bottomLeft() + QPoint(12, 0), option.rect.bottomRight());
     p->restore();
+    drawCurrentRowMarker(p, option);
 }
 
 QSize DisciplineItemDelegate::sizeHint(const QStyleOptionViewItem &option,

@@ -39,7 +39,8 @@ QVariant DisciplinesModel::data(const QModelIndex &index, int role) const
 void DisciplinesModel::checksChanged()
 {
     if (!m_items.isEmpty())
-        emit dataChanged(index(0), index(int(m_items.size()) - 1), {CheckedRole});
+        emit dataChanged(index(0), index(int(m_items.size()) - 1),
+                         {CheckedRole, Qt::AccessibleTextRole});
 }
 
 } // namespace ovrika

@@ -98,7 +98,7 @@ public:
     QToolButton *ButtonSearch = nullptr;
     QToolButton *ButtonClearEditSearch = nullptr;
     PanelWidget *LayoutMini = nullptr;
-    QLabel *LabelInfoMini = nullptr;
+    ClickableLabel *LabelInfoMini = nullptr;
     QLabel *ImageUpdate = nullptr;
     QLabel *ImageSettings = nullptr;
     PieShape *PieProgress = nullptr;
@@ -207,6 +207,7 @@ private:
     void applyStartupTheme();
     void readUserFiles();
     void collapseWithoutAnimation();
+    void setFiltersReachable(bool expanded);
     void setWaitingColour(QLabel *label, bool waiting);
     void showWaiting();
     void showCount();

@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollBar>
@@ -30,6 +31,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <type_traits>
 
 namespace ovrika {
@@ -63,6 +65,48 @@ W *named(W *widget, const char *objectName, const QString &accessibleName = {})
     return widget;
 }
 
+// A focused tool button is pressed by Return as well as by Space, as push buttons are.
+class ReturnPresses : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            auto *button = qobject_cast<QToolButton *>(watched);
+            if (button && button->isEnabled() && key->modifiers() == Qt::NoModifier &&
+                (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+                if (!key->isAutoRepeat()) button->click();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// Calls back whenever a watched widget is raised over its siblings.
+class RaiseHook : public QObject
+{
+public:
+    RaiseHook(QObject *parent, std::function<void()> raised)
+        : QObject(parent), m_raised(std::move(raised))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::ZOrderChange) m_raised();
+        return false;
+    }
+
+private:
+    std::function<void()> m_raised;
+};
+
 QToolButton *toolButton(QWidget *parent, const char *objectName, const QString &text,
                         const QString &accessibleName, const char *look)
 {
@@ -71,6 +115,7 @@ QToolButton *toolButton(QWidget *parent, const char *objectName, const QString &
     b->setProperty("look", QString::fromLatin1(look));
     b->setAutoRaise(true);
     b->setFocusPolicy(Qt::TabFocus);
+    b->installEventFilter(new ReturnPresses(b));
     return b;
 }
 
@@ -137,8 +182,7 @@ void TFOvrikaMain::buildResultsPage()
 
 void TFOvrikaMain::buildToolBarHeader(QWidget *page)
 {
-    ToolBarLabel =
-        named(new QLabel(QStringLiteral("Ovrika")), "ToolBarLabel", QStringLiteral("Nagłówek"));
+    ToolBarLabel = named(new QLabel(QStringLiteral("Ovrika")), "ToolBarLabel");
     ToolBarLabel->setAlignment(Qt::AlignCenter);
     ToolBarLabel->setProperty("look", QStringLiteral("toollabel"));
     ToolBarHeader = named(new CoveredToolBar(page, ToolBarLabel), "ToolBarHeader");
@@ -159,9 +203,8 @@ void TFOvrikaMain::buildToolBarHeader(QWidget *page)
     }
     ButtonSave->setVisible(false);
     bar->addStretch(1);
-    ButtonDyscypliny =
-        toolButton(ToolBarHeader, "ButtonDyscypliny", QStringLiteral("(*) dyscypliny"),
-                   QStringLiteral("Dyscypliny"), "toolbutton");
+    ButtonDyscypliny = toolButton(ToolBarHeader, "ButtonDyscypliny",
+                                  QStringLiteral("(*) dyscypliny"), {}, "toolbutton");
     ButtonDyscypliny->setFixedSize(130, 44);
     bar->addSpacing(5);
     bar->addWidget(ButtonDyscypliny);
@@ -192,6 +235,15 @@ void TFOvrikaMain::buildFilterPanel(QWidget *page)
     overlap->addWidget(LayoutFilters);
     overlap->addWidget(LayoutMini);
     overlap->setStackingMode(QStackedLayout::StackAll);
+
+    // Whichever of the panel and the bar lies on top is the one shown: every collapse and
+    // expansion, animated or not, raises it.
+    auto *hook = new RaiseHook(LayoutFiltersOuter, [this] {
+        const QObjectList &order = LayoutFiltersOuter->children();
+        setFiltersReachable(order.indexOf(LayoutFilters) > order.indexOf(LayoutMini));
+    });
+    LayoutFilters->installEventFilter(hook);
+    LayoutMini->installEventFilter(hook);
 }
 
 QWidget *TFOvrikaMain::buildFilterRows()
@@ -217,6 +269,13 @@ QWidget *TFOvrikaMain::buildFilterRows()
                              QStringLiteral("ovrika malejąco")},
                             0, QSize(100, 30));
     ComboBoxSort->view()->setMinimumWidth(120);
+    // On Linux a combo box is announced by its current item; its name reaches a screen reader
+    // only from a label it is the buddy of. The labels stay hidden: the row has no room.
+    for (QComboBox *box : {ComboBoxTyp, ComboBoxSort}) {
+        auto *label = new QLabel(box->accessibleName(), Layout2);
+        label->setBuddy(box);
+        label->setVisible(false);
+    }
     row2->addWidget(ComboBoxTyp);
     row2->addStretch(1);
     row2->addWidget(ImageUpdateBig);
@@ -234,7 +293,7 @@ QWidget *TFOvrikaMain::buildFilterRows()
     Label1 = named(new QLabel(QStringLiteral("od:"), Layout3), "Label1");
     ComboBoxOvrOd =
         comboBox(Layout3, "ComboBoxOvrOd", QStringLiteral("Punkty od"), points, 0, QSize(64, 30));
-    LabelInfo = named(new ClickableLabel(Layout3), "LabelInfo", QStringLiteral("Stan"));
+    LabelInfo = named(new ClickableLabel(Layout3), "LabelInfo");
     LabelInfo->setAlignment(Qt::AlignCenter);
     LabelInfo->setFont(boldFont(LabelInfo));
     LabelInfo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -272,7 +331,7 @@ QWidget *TFOvrikaMain::buildFilterRows()
 
 void TFOvrikaMain::buildMiniBar()
 {
-    LabelInfoMini = named(new QLabel(LayoutMini), "LabelInfoMini", QStringLiteral("Stan"));
+    LabelInfoMini = named(new ClickableLabel(LayoutMini), "LabelInfoMini");
     LabelInfoMini->setAlignment(Qt::AlignCenter);
     LabelInfoMini->setFont(boldFont(LabelInfo));
     LabelInfoMini->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -302,6 +361,30 @@ void TFOvrikaMain::buildMiniBar()
     row->addWidget(ImageSettings, 0, Qt::AlignTop);
     row->addStretch(1);
     row->addWidget(PieProgress, 0, Qt::AlignTop);
+}
+
+// Tab reaches only what can be seen: the filters while the panel is expanded, the collapsed
+// bar's label while it is collapsed. The focus leaves a part as it is hidden, so that arrow
+// keys never change a filter nobody sees.
+void TFOvrikaMain::setFiltersReachable(bool expanded)
+{
+    const char *kept = "ovrikaFocusPolicy";
+    for (QWidget *w : LayoutFilters->findChildren<QWidget *>()) {
+        const QVariant policy = w->property(kept);
+        if (expanded && policy.isValid()) {
+            w->setFocusPolicy(Qt::FocusPolicy(policy.toInt()));
+            w->setProperty(kept, QVariant());
+        } else if (!expanded && w->focusPolicy() != Qt::NoFocus) {
+            w->setProperty(kept, int(w->focusPolicy()));
+            w->setFocusPolicy(Qt::NoFocus);
+        }
+    }
+    LabelInfoMini->setFocusPolicy(expanded ? Qt::NoFocus : Qt::TabFocus);
+    QWidget *focus = focusWidget();
+    if (!expanded && focus && LayoutFilters->isAncestorOf(focus))
+        LabelInfoMini->setFocus(Qt::TabFocusReason);
+    else if (expanded && focus == LabelInfoMini)
+        LabelInfo->setFocus(Qt::TabFocusReason);
 }
 
 void TFOvrikaMain::buildResultList(QWidget *page)
@@ -357,8 +440,7 @@ void TFOvrikaMain::buildDisciplinesPage()
                                 QStringLiteral("Odznacz wszystkie"), "trashtoolbutton");
     ButtonClearAll->setFixedSize(44, 44);
     bar->addWidget(ButtonClearAll);
-    LabelAndOr = named(new QLabel(QStringLiteral("OR"), ToolBar1), "LabelAndOr",
-                       QStringLiteral("Łączenie dyscyplin"));
+    LabelAndOr = named(new QLabel(QStringLiteral("OR"), ToolBar1), "LabelAndOr");
     LabelAndOr->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     bar->addWidget(LabelAndOr);
     bar->addSpacing(10);
@@ -437,10 +519,16 @@ void TFOvrikaMain::connectResultsPage()
             &TFOvrikaMain::ButtonClearEditSearchClick);
     connect(LabelInfo, &ClickableLabel::clicked, this, &TFOvrikaMain::LabelInfoClick);
     connect(LayoutMini, &PanelWidget::clicked, this, &TFOvrikaMain::LayoutMiniClick);
+    // The collapsed bar's label is the bar for the keyboard, and acts only when the bar would.
+    connect(LabelInfoMini, &ClickableLabel::clicked, this, [this] {
+        if (LayoutMini->hitTest()) LayoutMiniClick();
+    });
     connect(ListViewItems, &ResultListView::rowClicked, this,
             &TFOvrikaMain::ListViewItemsItemClickEx);
     connect(ListViewItems, &ResultListView::doubleClickedList, this,
             &TFOvrikaMain::ListViewItemsDblClick);
+    connect(ListViewItems, &ResultListView::copyRequested, this, &TFOvrikaMain::CopyItem);
+    connect(ListViewItems, &ResultListView::favouriteRequested, this, &TFOvrikaMain::ToggleFavItem);
     connect(ListViewItems->verticalScrollBar(), &QScrollBar::valueChanged, this,
             &TFOvrikaMain::ListViewItemsScrollViewChange);
 }

@@ -1,5 +1,6 @@
 #include "resultitemdelegate.h"
 
+#include "mainwindow/currentrowmarker.h"
 #include "mainwindow/resultlistmodel.h"
 
 #include <QPainter>
@@ -103,6 +104,7 @@ void ResultItemDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
         p->drawPixmap(target, heart);
     }
     p->restore();
+    drawCurrentRowMarker(p, option);
 }
 
 QSize ResultItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const

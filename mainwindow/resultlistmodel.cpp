@@ -31,10 +31,13 @@ QVariant ResultListModel::data(const QModelIndex &index, int role) const
         return m_favourite && m_favourite(favouriteKey(m_view.detail(row)));
     case Qt::ToolTipRole:
         return resultRowToolTip(m_view, row, m_names);
-    case Qt::AccessibleTextRole:
-        return QStringLiteral("%1 pkt, %2, %3")
+    case Qt::AccessibleTextRole: {
+        const bool favourite = m_favourite && m_favourite(favouriteKey(m_view.detail(row)));
+        return QStringLiteral("%1 pkt, %2, %3%4")
             .arg(m_view.intValue(row, Field::Ovrika))
-            .arg(m_view.text(row, Field::Tytul), m_view.detail(row));
+            .arg(m_view.text(row, Field::Tytul), m_view.detail(row),
+                 favourite ? QStringLiteral(", ulubione") : QString());
+    }
     default:
         return {};
     }
@@ -76,7 +79,8 @@ void ResultListModel::sync()
 
 void ResultListModel::favouritesChanged()
 {
-    if (m_rows > 0) emit dataChanged(index(0), index(m_rows - 1), {FavouriteRole});
+    if (m_rows > 0)
+        emit dataChanged(index(0), index(m_rows - 1), {FavouriteRole, Qt::AccessibleTextRole});
 }
 
 } // namespace ovrika

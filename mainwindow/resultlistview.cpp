@@ -1,5 +1,6 @@
 #include "resultlistview.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 
@@ -17,19 +18,31 @@ ResultListView::ResultListView(QWidget *parent) : QListView(parent)
     verticalScrollBar()->setSingleStep(20);
 }
 
+// The update state holds back the rows and their layout only: a list with its updates
+// disabled is never painted, and a load shows a black rectangle where the empty list belongs.
 void ResultListView::beginUpdate()
 {
-    if (m_updateDepth++ == 0) setUpdatesEnabled(false);
+    if (m_updateDepth++ == 0) viewport()->update();
 }
 
 void ResultListView::endUpdate()
 {
     if (m_updateDepth == 0) return;
     if (--m_updateDepth == 0) {
-        setUpdatesEnabled(true);
         doItemsLayout();
         viewport()->update();
     }
+}
+
+void ResultListView::doItemsLayout()
+{
+    if (!inUpdate()) QListView::doItemsLayout();
+}
+
+void ResultListView::paintEvent(QPaintEvent *event)
+{
+    // The viewport fills its own background; the rows wait for the update state's end.
+    if (!inUpdate()) QListView::paintEvent(event);
 }
 
 void ResultListView::reportRowAt(QPointF position)
@@ -61,6 +74,25 @@ void ResultListView::mouseDoubleClickEvent(QMouseEvent *event)
         emit doubleClickedList();
     }
     event->accept();
+}
+
+// Return and Ctrl+C copy the current row as a double click on it does; Space toggles its
+// heart, as Space toggles a row of the disciplines list.
+void ResultListView::keyPressEvent(QKeyEvent *event)
+{
+    const int row = currentIndex().row();
+    const bool copy = event->matches(QKeySequence::Copy) || event->key() == Qt::Key_Return ||
+                      event->key() == Qt::Key_Enter;
+    const bool favourite = event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier;
+    if (row >= 0 && (copy || favourite)) {
+        if (copy)
+            emit copyRequested(row);
+        else
+            emit favouriteRequested(row);
+        event->accept();
+        return;
+    }
+    QListView::keyPressEvent(event);
 }
 
 } // namespace ovrika

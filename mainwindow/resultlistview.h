@@ -13,19 +13,26 @@ class ResultListView : public QListView
 public:
     explicit ResultListView(QWidget *parent = nullptr);
 
-    // The update state: no redrawing or layout until it ends.
+    // The update state: no rows drawn and no layout until it ends; the empty list still shows.
     void beginUpdate();
     void endUpdate();
     bool inUpdate() const { return m_updateDepth > 0; }
 
+    void doItemsLayout() override;
+
 signals:
     void rowClicked(int row, QPointF positionInRow);
     void doubleClickedList();
+    // The keyboard's copy and favourite toggle of the current row.
+    void copyRequested(int row);
+    void favouriteRequested(int row);
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void reportRowAt(QPointF position);

@@ -1,0 +1,363 @@
+// What a screen reader announces and what the keyboard alone can do, on the real window on the
+// offscreen platform, through Qt's accessibility interfaces and real key events.
+
+#include "windowfixture.h"
+
+#include "mainwindow/calloutpanel.h"
+#include "mainwindow/clickablelabel.h"
+#include "mainwindow/disciplineslistview.h"
+#include "mainwindow/disciplinesmodel.h"
+#include "mainwindow/panelwidget.h"
+#include "mainwindow/slidingpages.h"
+#include "mainwindow/switchbutton.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QToolButton>
+
+using namespace ovrika;
+using namespace ovrika::testing;
+
+namespace {
+
+const QByteArray kBom = "\xEF\xBB\xBF";
+const QByteArray kDisc = "Matematyka;101\r\nFizyka;102\r\nChemia;103\r\n";
+const QByteArray kJournals = "1;Alfa Journal;1234-5679;2345-678X;;;;100;x;x;\r\n"
+                             "2;Beta Review;;;;;;40;x;;\r\n"
+                             "3;Gamma Letters;1111-2222;;;;;70;;x;\r\n";
+const QByteArray kConferences = "1;Konferencja Delta;20;;\r\n";
+const QString kAlfaKey = QStringLiteral("Czas.(Id.1, Kol.1)");
+const QString kBetaKey = QStringLiteral("Czas.(Id.2, Kol.1)");
+
+void endPanelAnimations(TFOvrikaMain &w)
+{
+    for (PanelWidget *layout : {w.LayoutFilters, w.LayoutFiltersOuter, w.LayoutMini}) {
+        w.animator()->finish(layout, "opacity");
+        w.animator()->finish(layout, "panelHeight");
+    }
+}
+
+bool openReady(WindowFixture &f)
+{
+    TFOvrikaMain &w = f.open();
+    w.activateWindow();
+    if (!QTest::qWaitForWindowActive(&w) || !f.waitForLoad()) return false;
+    endPanelAnimations(w);
+    return QTest::qWaitFor([&w] { return w.LayoutFiltersOuter->height() == 150; });
+}
+
+QString nameOf(QObject *object)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(object);
+    return iface ? iface->text(QAccessible::Name) : QStringLiteral("<no interface>");
+}
+
+QString rowName(QAbstractItemView *list, int row)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(list);
+    if (!iface || !iface->tableInterface()) return QStringLiteral("<no table>");
+    QAccessibleInterface *cell = iface->tableInterface()->cellAt(row, 0);
+    return cell ? cell->text(QAccessible::Name) : QStringLiteral("<no cell>");
+}
+
+bool openDisciplinesPage(TFOvrikaMain &w)
+{
+    QTest::mouseClick(w.ButtonDyscypliny, Qt::LeftButton);
+    return QTest::qWaitFor(
+        [&w] { return w.TabControlMain->currentIndex() == 1 && !w.TabControlMain->isSliding(); });
+}
+
+int countColour(const QImage &image, QRgb colour)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += image.pixel(x, y) == colour;
+    return n;
+}
+
+bool focusWithTab(QWidget *target)
+{
+    target->setFocus(Qt::TabFocusReason);
+    return QTest::qWaitFor([target] { return target->hasFocus(); });
+}
+
+} // namespace
+
+class TstAccess : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void labelsAnnounceTheirText_data();
+    void labelsAnnounceTheirText();
+    void boxesNamedByTheirLabels_data();
+    void boxesNamedByTheirLabels();
+    void rowsAnnounceTheirState();
+    void emptyListPaintedDuringTheLoad();
+
+    void countLabelCollapsesAndExpands_data();
+    void countLabelCollapsesAndExpands();
+    void rowKeys_data();
+    void rowKeys();
+    void currentRowMarker_data();
+    void currentRowMarker();
+    void returnPressesToolButtons();
+
+private:
+    std::unique_ptr<WindowFixture> m_fixture;
+};
+
+void TstAccess::init()
+{
+    // Item views make their rows' interfaces only for an active accessibility client.
+    QAccessible::setActive(true);
+    m_fixture = std::make_unique<WindowFixture>();
+    m_fixture->catalogue(kDisc, kJournals, kConferences);
+}
+
+void TstAccess::cleanup()
+{
+    m_fixture->close();
+    m_fixture.reset();
+}
+
+// ---- screen readers -----------------------------------------------------------------------
+
+void TstAccess::labelsAnnounceTheirText_data()
+{
+    QTest::addColumn<QString>("objectName");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("count") << "LabelInfo"
+                           << "Pozycji: 4";
+    QTest::newRow("collapsed count") << "LabelInfoMini"
+                                     << "Pozycji: 4";
+    QTest::newRow("header") << "ToolBarLabel"
+                            << "Ovrika";
+    QTest::newRow("and/or") << "LabelAndOr"
+                            << "OR";
+    QTest::newRow("disciplines button") << "ButtonDyscypliny"
+                                        << "(*) dyscypliny";
+}
+
+void TstAccess::labelsAnnounceTheirText()
+{
+    QFETCH(QString, objectName);
+    QFETCH(QString, shown);
+    WindowFixture &f = *m_fixture;
+    QVERIFY(openReady(f));
+    TFOvrikaMain &w = *f.window;
+    QWidget *widget = w.findChild<QWidget *>(objectName);
+    QVERIFY(widget);
+    QCOMPARE(nameOf(widget), shown);
+
+    // The names follow the texts: a checked discipline and the AND switch change both.
+    QVERIFY(openDisciplinesPage(w));
+    QTest::mouseClick(w.ListViewDyscypliny->viewport(), Qt::LeftButton, {},
+                      w.ListViewDyscypliny->visualRect(w.disciplinesModel()->index(0)).center());
+    QTest::mouseClick(w.SwitchAndOr, Qt::LeftButton);
+    QTRY_COMPARE(w.LabelAndOr->text(), "AND");
+    QTest::mouseClick(w.ButtonWroc, Qt::LeftButton);
+    QTRY_COMPARE(w.ButtonDyscypliny->text(), "(1) dyscypliny");
+    QTRY_VERIFY(!w.isLoading());
+    const QString now = qobject_cast<QLabel *>(widget)
+                            ? qobject_cast<QLabel *>(widget)->text()
+                            : qobject_cast<QToolButton *>(widget)->text();
+    QCOMPARE(nameOf(widget), now);
+}
+
+void TstAccess::boxesNamedByTheirLabels_data()
+{
+    QTest::addColumn<QString>("objectName");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("type") << "ComboBoxTyp"
+                          << "Typ pozycji";
+    QTest::newRow("sort") << "ComboBoxSort"
+                          << "Sortowanie";
+}
+
+// Qt announces a combo box on Linux by its current item and gives its name through the
+// "labelled by" relation, which AT-SPI exports.
+void TstAccess::boxesNamedByTheirLabels()
+{
+    QFETCH(QString, objectName);
+    QFETCH(QString, name);
+    WindowFixture &f = *m_fixture;
+    QVERIFY(openReady(f));
+    QAccessibleInterface *box =
+        QAccessible::queryAccessibleInterface(f.window->findChild<QComboBox *>(objectName));
+    QVERIFY(box);
+    QStringList labels;
+    for (const auto &relation : box->relations(QAccessible::Label))
+        labels << relation.first->text(QAccessible::Name);
+    QCOMPARE(labels, QStringList{name});
+}
+
+void TstAccess::rowsAnnounceTheirState()
+{
+    WindowFixture &f = *m_fixture;
+    writeFile(f.doc("ovrika_fav20.dat"), kBom + kAlfaKey.toUtf8() + "\r\n");
+    QVERIFY(openReady(f));
+    TFOvrikaMain &w = *f.window;
+    auto details = [&w](int row) {
+        return w.resultModel()->index(row).data(ResultListModel::DetailsRole).toString();
+    };
+    QVERIFY(!details(0).isEmpty());
+    QCOMPARE(rowName(w.ListViewItems, 0), "100 pkt, Alfa Journal, " + details(0) + ", ulubione");
+    QCOMPARE(rowName(w.ListViewItems, 1), "40 pkt, Beta Review, " + details(1));
+
+    QCOMPARE(rowName(w.ListViewDyscypliny, 1), "Fizyka (102)");
+    QVERIFY(openDisciplinesPage(w));
+    QVERIFY(focusWithTab(w.ListViewDyscypliny));
+    QTest::keyClick(w.ListViewDyscypliny, Qt::Key_Down);
+    QTest::keyClick(w.ListViewDyscypliny, Qt::Key_Space);
+    QCOMPARE(rowName(w.ListViewDyscypliny, 1), "Fizyka (102), zaznaczona");
+}
+
+// The list keeps its rows and layout back while the catalogue loads, but is painted, empty.
+void TstAccess::emptyListPaintedDuringTheLoad()
+{
+    WindowFixture &f = *m_fixture;
+    f.catalogue(kDisc, journals(2000), QByteArray());
+    QFile::remove(f.prog("konferencje.dat"));
+    QImage during;
+    bool updating = false;
+    // The missing conferences file's message comes while the load is under way.
+    f.dialogs.onMessage = [&](const QString &) {
+        updating = f.window->ListViewItems->inUpdate();
+        during = f.window->ListViewItems->grab().toImage();
+    };
+    TFOvrikaMain &w = f.open();
+    QVERIFY(f.waitForLoad());
+    QVERIFY(updating);
+    QVERIFY(!during.isNull());
+    // The loaded list's empty part below its few rows shows the look's background.
+    const QRect inner = w.ListViewItems->viewport()->geometry().adjusted(2, 2, -2, -2);
+    const QImage after = w.ListViewItems->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb background = after.pixel(inner.center().x(), inner.bottom());
+    QVERIFY(background != qRgb(0, 0, 0));
+    const QImage image = during.convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(countColour(image.copy(inner), background), inner.width() * inner.height());
+}
+
+// ---- the keyboard -------------------------------------------------------------------------
+
+void TstAccess::countLabelCollapsesAndExpands_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("space") << int(Qt::Key_Space);
+    QTest::newRow("return") << int(Qt::Key_Return);
+}
+
+void TstAccess::countLabelCollapsesAndExpands()
+{
+    QFETCH(int, key);
+    WindowFixture &f = *m_fixture;
+    QVERIFY(openReady(f));
+    TFOvrikaMain &w = *f.window;
+    QVERIFY(focusWithTab(w.LabelInfo));
+    QTest::keyClick(w.LabelInfo, Qt::Key(key));
+    QTRY_COMPARE(w.LayoutFiltersOuter->height(), 50);
+    // The focus left the hidden panel for the collapsed bar, and Tab never goes back in.
+    QVERIFY(w.LabelInfoMini->hasFocus());
+    for (int i = 0; i < 20; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QVERIFY2(!w.LayoutFilters->isAncestorOf(focus), qPrintable(focus->objectName()));
+    }
+    QVERIFY(focusWithTab(w.LabelInfoMini));
+    QTest::keyClick(w.LabelInfoMini, Qt::Key(key));
+    QTRY_COMPARE(w.LayoutFiltersOuter->height(), 150);
+    QVERIFY(w.LabelInfo->hasFocus());
+    QVERIFY(focusWithTab(w.ComboBoxTyp));
+    QTest::keyClick(w.ComboBoxTyp, Qt::Key_Down);
+    QCOMPARE(w.ComboBoxTyp->currentIndex(), 3);
+}
+
+void TstAccess::rowKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("copied");
+    QTest::addColumn<QStringList>("favourites");
+    const QString beta = QStringLiteral("Beta Review  /");
+    QTest::newRow("return copies") << int(Qt::Key_Return) << 0 << beta << QStringList();
+    QTest::newRow("ctrl+c copies")
+        << int(Qt::Key_C) << int(Qt::ControlModifier) << beta << QStringList();
+    QTest::newRow("space toggles the heart")
+        << int(Qt::Key_Space) << 0 << QString() << QStringList{kBetaKey};
+}
+
+void TstAccess::rowKeys()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, copied);
+    QFETCH(QStringList, favourites);
+    WindowFixture &f = *m_fixture;
+    QVERIFY(openReady(f));
+    TFOvrikaMain &w = *f.window;
+    QVERIFY(focusWithTab(w.ListViewItems));
+    QCOMPARE(w.ListViewItems->currentIndex().row(), 0);
+    QTest::keyClick(w.ListViewItems, Qt::Key_Down);
+    QCOMPARE(w.ListViewItems->currentIndex().row(), 1);
+    QTest::keyClick(w.ListViewItems, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(f.clipboard.texts, copied.isEmpty() ? QStringList() : QStringList{copied});
+    QCOMPARE(w.FFavourites, favourites);
+    if (!copied.isEmpty()) {
+        QCOMPARE(w.LabelCallout->text(), "skopiowane do schowka: " + copied);
+        QTRY_VERIFY(w.CalloutPanelInfo->opacity() > 0.0);
+    }
+}
+
+void TstAccess::currentRowMarker_data()
+{
+    QTest::addColumn<bool>("disciplines");
+    QTest::newRow("results") << false;
+    QTest::newRow("disciplines") << true;
+}
+
+void TstAccess::currentRowMarker()
+{
+    QFETCH(bool, disciplines);
+    WindowFixture &f = *m_fixture;
+    QVERIFY(openReady(f));
+    TFOvrikaMain &w = *f.window;
+    if (disciplines) QVERIFY(openDisciplinesPage(w));
+    QAbstractItemView *list = disciplines ? static_cast<QAbstractItemView *>(w.ListViewDyscypliny)
+                                          : static_cast<QAbstractItemView *>(w.ListViewItems);
+    const QRgb marker = list->palette().color(QPalette::Highlight).rgb();
+    auto markerPixels = [&] {
+        const QRect row = list->visualRect(list->model()->index(1, 0));
+        return countColour(
+            list->viewport()->grab(row).toImage().convertToFormat(QImage::Format_RGB32), marker);
+    };
+    QCOMPARE(markerPixels(), 0);
+    QVERIFY(focusWithTab(list));
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(list->currentIndex().row(), 1);
+    QTRY_VERIFY(markerPixels() > 2 * list->visualRect(list->currentIndex()).width());
+}
+
+void TstAccess::returnPressesToolButtons()
+{
+    WindowFixture &f = *m_fixture;
+    QVERIFY(openReady(f));
+    TFOvrikaMain &w = *f.window;
+    QVERIFY(focusWithTab(w.ButtonDyscypliny));
+    QTest::keyClick(w.ButtonDyscypliny, Qt::Key_Return);
+    QTRY_VERIFY(w.TabControlMain->currentIndex() == 1 && !w.TabControlMain->isSliding());
+    QVERIFY(focusWithTab(w.ButtonWroc));
+    QTest::keyClick(w.ButtonWroc, Qt::Key_Return);
+    QTRY_VERIFY(w.TabControlMain->currentIndex() == 0 && !w.TabControlMain->isSliding());
+}
+
+QTEST_MAIN(TstAccess)
+#include "tst_access.moc"
