@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a screen reader announces and what the keyboard alone can do, on the real window on the
 // offscreen platform, through Qt's accessibility interfaces and real key events.
 
