@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+#include "../common/clirun.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -9,21 +11,11 @@
 
 namespace {
 
-struct Run
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Run = ovrika::testing::CliRun;
 
 Run cli(const QStringList &args)
 {
-    QProcess p;
-    p.start(QStringLiteral(OVRIKA_CLI), args);
-    if (!p.waitForFinished(60000)) return {};
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return ovrika::testing::runCli(args);
 }
 
 void writeFile(const QString &path, const QByteArray &bytes)
