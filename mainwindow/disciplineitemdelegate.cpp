@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "disciplineitemdelegate.h"
 
 #include "mainwindow/currentrowmarker.h"

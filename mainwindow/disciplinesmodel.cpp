@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "disciplinesmodel.h"
 
 namespace ovrika {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Construction of the window: its controls, their names, looks and connections. What the
 // controls do is in mainwindow.cpp.
 

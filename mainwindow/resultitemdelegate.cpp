@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "resultitemdelegate.h"
 
 #include "mainwindow/currentrowmarker.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "resultlistmodel.h"
 
 #include "catalogue/record.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "resultlistview.h"
 
 #include <QKeyEvent>
