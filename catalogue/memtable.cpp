@@ -619,22 +619,22 @@ void MemTable::makeLookups() const
     for (size_t row = 0; row < n; ++row)
         m_byKeyHash[row] = (quint64(m_rows[row].keyHash) << 32) | row;
     sortByUpperHalf(m_byKeyHash);
-    for (size_t row = 0; row < n; ++row) {
-        const QStringView title = lowerTitle(qsizetype(row));
-        if (std::any_of(title.begin(), title.end(),
-                        [](QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }))
-            m_digitTitles.push_back(quint32(row));
-        // Every window of kRunWindow units that lies within one run, by its hash.
-        const QStringView detail = lowerDetail(qsizetype(row));
-        const auto *units = unitsOf(detail);
+    // Every window of kRunWindow units that lies within one run, by its hash, of both forms.
+    auto indexRuns = [this](QStringView text, size_t row) {
+        const auto *units = unitsOf(text);
         qsizetype runStart = 0;
-        for (qsizetype i = 0; i <= detail.size(); ++i) {
-            if (i < detail.size() && isRunUnit(units[i])) continue;
+        for (qsizetype i = 0; i <= text.size(); ++i) {
+            if (i < text.size() && isRunUnit(units[i]))
+                continue;
             for (qsizetype w = runStart; w + kRunWindow <= i; ++w)
                 m_byRunWindow.push_back(
                     (quint64(hashUnits(QStringView(units + w, kRunWindow))) << 32) | row);
             runStart = i + 1;
         }
+    };
+    for (size_t row = 0; row < n; ++row) {
+        indexRuns(lowerTitle(qsizetype(row)), row);
+        indexRuns(lowerDetail(qsizetype(row)), row);
     }
     sortByUpperHalf(m_byRunWindow);
     m_lookupsMade = true;
@@ -650,13 +650,10 @@ bool MemTable::rowsMaybeContaining(QStringView needle, std::vector<quint32> &out
 {
     if (needle.size() < kRunWindow) return false;
     const auto *units = unitsOf(needle);
-    if (!std::all_of(units, units + needle.size(), isRunUnit) ||
-        std::none_of(units, units + needle.size(),
-                     [](char16_t u) { return u >= u'0' && u <= u'9'; }))
+    if (!std::all_of(units, units + needle.size(), isRunUnit))
         return false;
     makeLookups();
     appendRowsWithHash(m_byRunWindow, hashUnits(needle.first(kRunWindow)), out);
-    out.insert(out.end(), m_digitTitles.begin(), m_digitTitles.end());
     return true;
 }
 

@@ -112,9 +112,9 @@ public:
     // Appends every row whose lower-cased title or detail text might contain needle (a
     // lower-cased search text), and returns true; or returns false, appending nothing, when
     // needle is not one the lookup answers: it must have at least kRunWindow units, all digits,
-    // "x" or "-", and at least one digit, as an ISSN has. Such a needle lies within a run of
-    // those units, and the detail texts' runs are indexed by their first kRunWindow units; in
-    // a title it needs a digit, and few titles have one.
+    // "x" or "-", as an ISSN has. Wherever such a needle occurs, it lies within a run of those
+    // units, and every window of kRunWindow units within the runs of both forms is indexed;
+    // runs that long are rare outside the ISSNs.
     static constexpr qsizetype kRunWindow = 9;
     bool rowsMaybeContaining(QStringView needle, std::vector<quint32> &out) const;
     // The key by which the current index orders a row (ties go by row): for placing a few rows
@@ -228,7 +228,6 @@ private:
         m_lookupsMade = false;
         m_byKeyHash.clear();
         m_byRunWindow.clear();
-        m_digitTitles.clear();
     }
     void makeLookups() const;
     void appendVisible(qsizetype row);
@@ -250,12 +249,11 @@ private:
     std::vector<char16_t> m_typUnits;
     std::vector<quint32> m_visible;
     std::map<Index, std::vector<quint32>> m_orders;
-    // The lookups, each entry a hash in the upper half and a row in the lower, sorted; and the
-    // rows whose lower-cased title holds a digit. Made by makeLookups() on demand.
+    // The lookups, each entry a hash in the upper half and a row in the lower, sorted. Made by
+    // makeLookups() on demand.
     mutable bool m_lookupsMade = false;
     mutable std::vector<quint64> m_byKeyHash;
     mutable std::vector<quint64> m_byRunWindow;
-    mutable std::vector<quint32> m_digitTitles;
     std::optional<Index> m_index;
     RowFilter *m_filter = nullptr;
     bool m_filtered = true;
