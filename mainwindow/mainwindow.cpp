@@ -621,6 +621,7 @@ void TFOvrikaMain::setStyleBook(const QString &name, const QString &styleSheet)
     // A book without a callout style gives the ordinary callout look, not the previous book's.
     CalloutPanelInfo->resetLook();
     setStyleSheet(styleSheet);
+    applyToolIcons();
 }
 
 void TFOvrikaMain::AdjustTheme()

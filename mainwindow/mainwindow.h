@@ -204,6 +204,7 @@ private:
     void buildTimers();
     void connectResultsPage();
     void connectDisciplinesPage();
+    void applyToolIcons();
 
     void applyStartupTheme();
     void readUserFiles();

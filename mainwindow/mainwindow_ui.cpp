@@ -34,6 +34,7 @@
 
 #include <functional>
 #include <type_traits>
+#include <utility>
 
 namespace ovrika {
 
@@ -52,6 +53,20 @@ QPixmap renderSvg(const QString &resource, QSize size, qreal ratio = 1.0)
     QPainter p(&pixmap);
     renderer.render(&p, QRectF(QPointF(0, 0), QSizeF(size)));
     return pixmap;
+}
+
+// The icon shapes are drawn in one colour, the button's text colour, so that every book, the
+// window's own plain one included, shows them in a colour that suits its background.
+QIcon tintedIcon(const QString &resource, const QColor &colour, qreal ratio)
+{
+    // Larger than any size a book gives the icons; Qt scales it down smoothly.
+    const QSize size(48, 48);
+    QPixmap pixmap = renderSvg(resource, size, ratio);
+    QPainter p(&pixmap);
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.fillRect(QRect(QPoint(0, 0), size), colour);
+    p.end();
+    return QIcon(pixmap);
 }
 
 template <typename W>
@@ -113,6 +128,8 @@ QToolButton *toolButton(QWidget *parent, const char *objectName, const QString &
 {
     auto *b = named(new QToolButton(parent), objectName, accessibleName);
     b->setText(text);
+    // A button that shows only its icon still tells a mouse user what it does.
+    if (!accessibleName.isEmpty()) b->setToolTip(accessibleName);
     b->setProperty("look", QString::fromLatin1(look));
     b->setAutoRaise(true);
     b->setFocusPolicy(Qt::TabFocus);
@@ -201,6 +218,11 @@ void TFOvrikaMain::buildToolBarHeader(QWidget *page)
     for (QToolButton *b : {ButtonRefresh, ButtonInfo, ButtonSave}) {
         b->setFixedSize(44, 44);
         bar->addWidget(b);
+    }
+    // Their captions are for the window's definition only; the icons stand for them.
+    for (QToolButton *b : {ButtonRefresh, ButtonInfo}) {
+        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        b->setIconSize(QSize(22, 22));
     }
     ButtonSave->setVisible(false);
     bar->addStretch(1);
@@ -317,9 +339,16 @@ QWidget *TFOvrikaMain::buildFilterRows()
     ButtonSearch = toolButton(nullptr, "ButtonSearch", QStringLiteral("⌕"), QStringLiteral("Lupa"),
                               "searcheditbutton");
     ButtonSearch->setFixedSize(22, 26);
+    auto *faded = new QGraphicsOpacityEffect(ButtonSearch);
+    faded->setOpacity(0.7);
+    ButtonSearch->setGraphicsEffect(faded);
     ButtonClearEditSearch = toolButton(nullptr, "ButtonClearEditSearch", QStringLiteral("✕"),
                                        QStringLiteral("Wyczyść wyszukiwanie"), "cleareditbutton");
     ButtonClearEditSearch->setFixedSize(22, 27);
+    for (QToolButton *b : {ButtonSearch, ButtonClearEditSearch}) {
+        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        b->setIconSize(QSize(16, 16));
+    }
     EditSearch = named(new SearchBox(searchRow, ButtonSearch, ButtonClearEditSearch), "EditSearch",
                        QStringLiteral("Szukaj"));
     EditSearch->setFixedHeight(30);
@@ -434,12 +463,16 @@ void TFOvrikaMain::buildDisciplinesPage()
     ButtonWroc = toolButton(ToolBar1, "ButtonWroc", PreviousTabActionOvrika->text(),
                             QStringLiteral("Wróć"), "backtoolbutton");
     ButtonWroc->setFixedSize(80, 44);
-    ButtonWroc->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // The back arrow with the previous page's name beside it, as in both style files.
+    ButtonWroc->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    ButtonWroc->setIconSize(QSize(18, 18));
     bar->addWidget(ButtonWroc);
     bar->addStretch(1);
     ButtonClearAll = toolButton(ToolBar1, "ButtonClearAll", QStringLiteral("Wyczyść"),
                                 QStringLiteral("Odznacz wszystkie"), "trashtoolbutton");
     ButtonClearAll->setFixedSize(44, 44);
+    ButtonClearAll->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    ButtonClearAll->setIconSize(QSize(22, 22));
     bar->addWidget(ButtonClearAll);
     LabelAndOr = named(new QLabel(QStringLiteral("OR"), ToolBar1), "LabelAndOr");
     LabelAndOr->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -545,6 +578,22 @@ void TFOvrikaMain::connectDisciplinesPage()
     connect(SwitchAndOr, &SwitchButton::toggled, this, &TFOvrikaMain::SwitchAndOrSwitch);
     connect(ListViewDyscypliny, &DisciplinesListView::rowClicked, this,
             &TFOvrikaMain::ListViewDyscyplinyItemClick);
+}
+
+// Called whenever a book comes into force: the book sets the buttons' text colours, and the
+// icons follow them.
+void TFOvrikaMain::applyToolIcons()
+{
+    const std::pair<QToolButton *, const char *> icons[] = {
+        {ButtonRefresh, "refresh"}, {ButtonInfo, "info"},     {ButtonClearAll, "trash"},
+        {ButtonWroc, "back"},       {ButtonSearch, "search"}, {ButtonClearEditSearch, "clear"}};
+    for (const auto &[button, shape] : icons) {
+        button->ensurePolished();
+        const QColor colour = button->palette().color(QPalette::ButtonText);
+        const QString resource =
+            QStringLiteral(":/icons/concrete/%1.svg").arg(QLatin1StringView(shape));
+        button->setIcon(tintedIcon(resource, colour, devicePixelRatioF()));
+    }
 }
 
 } // namespace ovrika

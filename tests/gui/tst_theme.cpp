@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPainter>
 #include <QProcess>
@@ -182,6 +183,18 @@ bool paintsSomething(const QIcon &icon)
     return false;
 }
 
+// The colour of the icon's most opaque pixel, without its alpha.
+QColor iconColour(const QIcon &icon)
+{
+    const QImage image = icon.pixmap(QSize(24, 24)).toImage();
+    QColor best(Qt::transparent);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y).alpha() > best.alpha()) best = image.pixelColor(x, y);
+    best.setAlpha(255);
+    return best;
+}
+
 QColor declaredCalloutFill(const QByteArray &book)
 {
     static const QRegularExpression rule(QStringLiteral(
@@ -252,6 +265,7 @@ private slots:
     void followsChanges();
     void shippedBook_data();
     void shippedBook();
+    void plainLookIcons();
     void infoBox_data();
     void infoBox();
 
@@ -497,6 +511,8 @@ void TstTheme::shippedBook()
         if (!iconLooks.contains(look)) continue;
         seen << look;
         QVERIFY2(paintsSomething(button->icon()), qPrintable(look));
+        // Drawn in the colour the book gives the button's text, not in the plain look's.
+        QCOMPARE(iconColour(button->icon()), button->palette().color(QPalette::ButtonText));
     }
     seen.sort();
     QStringList expectedLooks = iconLooks;
@@ -725,14 +741,55 @@ void TstTheme::portalChanges()
 // ---- pictures for the documentation -------------------------------------------------------
 
 // Runs only when OVRIKA_SCREENSHOTS names a folder: grabs both pages of the real window on the
-// sample catalogue, in each shipped book, into screenshot-light.png and screenshot-dark.png.
+// sample catalogue, in each shipped book and in the window's own plain look, into
+// screenshot-light.png, screenshot-dark.png and screenshot-plain.png.
+// Without the style files the buttons keep their icons and show none of their captions, which
+// stay for screen readers.
+void TstTheme::plainLookIcons()
+{
+    Fixture fx;
+    TFOvrikaMain &w = fx.open();
+    QTRY_COMPARE(fx.loaded->count(), 1);
+    QCOMPARE(w.styleBookName(), QStringLiteral("StyleBook1"));
+
+    const QColor text = w.palette().color(QPalette::ButtonText);
+    for (QToolButton *button : {w.ButtonRefresh, w.ButtonInfo, w.ButtonClearAll, w.ButtonWroc,
+                                w.ButtonSearch, w.ButtonClearEditSearch}) {
+        const QString name = button->objectName();
+        QVERIFY2(paintsSomething(button->icon()), qPrintable(name));
+        QCOMPARE(iconColour(button->icon()), text);
+        QVERIFY2(!button->accessibleName().isEmpty(), qPrintable(name));
+        QCOMPARE(button->toolTip(), button->accessibleName());
+        if (button == w.ButtonWroc) continue;
+        QVERIFY2(button->toolButtonStyle() == Qt::ToolButtonIconOnly, qPrintable(name));
+    }
+    // The back button names the page it goes back to beside its arrow.
+    QCOMPARE(w.ButtonWroc->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    QCOMPARE(w.ButtonWroc->text(), QStringLiteral("Ovrika"));
+
+    auto *faded = qobject_cast<QGraphicsOpacityEffect *>(w.ButtonSearch->graphicsEffect());
+    QVERIFY(faded);
+    QCOMPARE(faded->opacity(), 0.7);
+}
+
 void TstTheme::screenshots()
 {
     const QString target = qEnvironmentVariable("OVRIKA_SCREENSHOTS");
     if (target.isEmpty()) QSKIP("OVRIKA_SCREENSHOTS is not set");
     QVERIFY(QDir().mkpath(target));
 
-    for (const ThemeKind kind : {ThemeKind::Light, ThemeKind::Dark}) {
+    struct Shot
+    {
+        const char *file;
+        ThemeKind kind;
+        bool books;
+    };
+    // The plain look is what a desktop without the appearance service, or without the style
+    // files, gets.
+    for (const Shot shot : {Shot{"screenshot-light.png", ThemeKind::Light, true},
+                            Shot{"screenshot-dark.png", ThemeKind::Dark, true},
+                            Shot{"screenshot-plain.png", ThemeKind::Unspecified, false}}) {
+        const ThemeKind kind = shot.kind;
         Fixture fx;
         const QDir built(QCoreApplication::applicationDirPath());
         for (const char *name : {"dyscypliny.dat", "czasopisma.dat", "konferencje.dat"}) {
@@ -740,8 +797,9 @@ void TstTheme::screenshots()
             if (!sample.isEmpty()) fx.write(name, sample);
         }
         fx.write("ovrika_app_ver.dat", "Wersja 2.0.0");
-        fx.books(readFile(resourcesDir() + QStringLiteral("/Nero_Win.style")),
-                 readFile(resourcesDir() + QStringLiteral("/Concrete_Win.style")));
+        if (shot.books)
+            fx.books(readFile(resourcesDir() + QStringLiteral("/Nero_Win.style")),
+                     readFile(resourcesDir() + QStringLiteral("/Concrete_Win.style")));
         fx.appearance.kind = kind;
         TFOvrikaMain &w = fx.open(QSize(420, 640));
         QTRY_COMPARE_WITH_TIMEOUT(fx.loaded->count(), 1, 60000);
@@ -772,9 +830,7 @@ void TstTheme::screenshots()
         p.drawImage(0, 0, left);
         p.drawImage(left.width() + gap, 0, right);
         p.end();
-        const QString name = kind == ThemeKind::Dark ? QStringLiteral("screenshot-dark.png")
-                                                     : QStringLiteral("screenshot-light.png");
-        QVERIFY(both.save(QDir(target).filePath(name)));
+        QVERIFY(both.save(QDir(target).filePath(QString::fromLatin1(shot.file))));
         w.close();
     }
 }
