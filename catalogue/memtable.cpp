@@ -611,14 +611,22 @@ void MemTable::findInDisciplines(QStringView needle, std::vector<quint8> &hits) 
     findInArena(m_disciplineTexts, m_disciplines, needle, hits);
 }
 
-void MemTable::makeLookups() const
+void MemTable::makeKeyLookup() const
 {
-    if (m_lookupsMade) return;
+    if (m_keyLookupMade)
+        return;
     const size_t n = m_rows.size();
     m_byKeyHash.resize(n);
     for (size_t row = 0; row < n; ++row)
         m_byKeyHash[row] = (quint64(m_rows[row].keyHash) << 32) | row;
     sortByUpperHalf(m_byKeyHash);
+    m_keyLookupMade = true;
+}
+
+void MemTable::makeRunLookup() const
+{
+    if (m_runLookupMade)
+        return;
     // Every window of kRunWindow units that lies within one run, by its hash, of both forms.
     auto indexRuns = [this](QStringView text, size_t row) {
         const auto *units = unitsOf(text);
@@ -632,27 +640,28 @@ void MemTable::makeLookups() const
             runStart = i + 1;
         }
     };
-    for (size_t row = 0; row < n; ++row) {
+    for (size_t row = 0; row < m_rows.size(); ++row) {
         indexRuns(lowerTitle(qsizetype(row)), row);
         indexRuns(lowerDetail(qsizetype(row)), row);
     }
     sortByUpperHalf(m_byRunWindow);
-    m_lookupsMade = true;
+    m_runLookupMade = true;
 }
 
 void MemTable::rowsWithKeyHash(quint32 hash, std::vector<quint32> &out) const
 {
-    makeLookups();
+    makeKeyLookup();
     appendRowsWithHash(m_byKeyHash, hash, out);
 }
 
 bool MemTable::rowsMaybeContaining(QStringView needle, std::vector<quint32> &out) const
 {
-    if (needle.size() < kRunWindow) return false;
+    if (needle.size() < kRunWindow)
+        return false;
     const auto *units = unitsOf(needle);
     if (!std::all_of(units, units + needle.size(), isRunUnit))
         return false;
-    makeLookups();
+    makeRunLookup();
     appendRowsWithHash(m_byRunWindow, hashUnits(needle.first(kRunWindow)), out);
     return true;
 }

@@ -225,11 +225,13 @@ private:
     void invalidateOrders()
     {
         m_orders.clear();
-        m_lookupsMade = false;
+        m_keyLookupMade = false;
+        m_runLookupMade = false;
         m_byKeyHash.clear();
         m_byRunWindow.clear();
     }
-    void makeLookups() const;
+    void makeKeyLookup() const;
+    void makeRunLookup() const;
     void appendVisible(qsizetype row);
     static void findInArena(const Arena &arena, const std::vector<Span> &spans, QStringView needle,
                             std::vector<quint8> &hits);
@@ -250,8 +252,9 @@ private:
     std::vector<quint32> m_visible;
     std::map<Index, std::vector<quint32>> m_orders;
     // The lookups, each entry a hash in the upper half and a row in the lower, sorted. Made by
-    // makeLookups() on demand.
-    mutable bool m_lookupsMade = false;
+    // makeKeyLookup() and makeRunLookup() on demand, each for its kind of question.
+    mutable bool m_keyLookupMade = false;
+    mutable bool m_runLookupMade = false;
     mutable std::vector<quint64> m_byKeyHash;
     mutable std::vector<quint64> m_byRunWindow;
     std::optional<Index> m_index;
