@@ -150,10 +150,24 @@ void registerSession(Session &s)
         {"refresh_sort_desc", TypeAll, 2, ""},
         {"refresh_journals_asc", TypeJournals, 1, ""},
         {"refresh_search_3", TypeAll, 0, "pol"},
+        {"refresh_search_issn", TypeAll, 0, "issn"}, // an ISSN of the middle row, below
+        {"refresh_favourites", TypeFavourites, 0, ""}, // 500 favourites, below
     };
+    // What a user who copied an ISSN, or who kept many favourites, refreshes to.
+    const MemTable &source = w.FDMemTableSource;
+    QString issn;
+    for (qsizetype r = source.rowCount() / 2; r < source.rowCount() && issn.isEmpty(); ++r)
+        issn = source.textValue(r, Field::ISSN).toString();
+    QStringList favourites;
+    for (int i = 0; i < 500; ++i) {
+        const qsizetype r = qsizetype((quint64(i) * 2654435761u) % quint64(source.rowCount()));
+        favourites << favouriteKey(source.detail(r)).toString();
+    }
+    w.FFavourites = favourites;
     for (const RefreshCase &c : cases) {
-        bench::configure(benchmark::RegisterBenchmark((p + c.id).c_str(), [&s, &w, c](benchmark::State &st) {
-            s.setState(c.type, c.sort, QString::fromLatin1(c.search));
+        bench::configure(benchmark::RegisterBenchmark((p + c.id).c_str(), [&s, &w, c, issn](benchmark::State &st) {
+            const QString search = QString::fromLatin1(c.search);
+            s.setState(c.type, c.sort, search == u"issn" ? issn : search);
             for (auto _ : st)
                 w.DoRefreshData();
             st.counters["visible"] = double(w.FDMemTableSource.visibleCount());

@@ -152,6 +152,8 @@ if window:
         ("refresh_sort_desc", "DoRefreshData: everything, points descending"),
         ("refresh_journals_asc", "DoRefreshData: czasopisma, points ascending"),
         ("refresh_search_3", "DoRefreshData: search \"pol\""),
+        ("refresh_search_issn", "DoRefreshData: search a full ISSN"),
+        ("refresh_favourites", "DoRefreshData: ulubione, 500 favourites"),
         ("refresh_first_sort_desc", "DoRefreshData: first sort after the load"),
         ("transfer_next_page", "TransferData: the next page"),
         ("scroll_to_end", "scroll to the end of the list (handler, transfer, layout)"),
