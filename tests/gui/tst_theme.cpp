@@ -560,6 +560,14 @@ void TstTheme::shippedBook()
         const QRect name(row.left() + 12, row.top() + 2, row.width() - 56, row.height() / 2 - 2);
         QVERIFY(textContrast(list, name, background) >= 4.5);
     }
+
+    // The other book's colours reach the icons as soon as it comes into force.
+    const QColor refreshBefore = iconColour(w.ButtonRefresh->icon());
+    fx.appearance.kind = kind == ThemeKind::Dark ? ThemeKind::Light : ThemeKind::Dark;
+    w.SystemAppearanceChangedListener();
+    QCOMPARE(iconColour(w.ButtonRefresh->icon()),
+             w.ButtonRefresh->palette().color(QPalette::ButtonText));
+    QVERIFY(iconColour(w.ButtonRefresh->icon()) != refreshBefore);
 }
 
 // ---- the info box -------------------------------------------------------------------------
