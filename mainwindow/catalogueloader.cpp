@@ -16,12 +16,17 @@ CatalogueLoader::~CatalogueLoader()
 
 void CatalogueLoader::start(std::function<void()> work)
 {
-    m_thread = QThread::create(std::move(work));
+    m_ended = std::make_shared<std::atomic<bool>>(false);
+    m_thread = QThread::create([work = std::move(work), ended = m_ended] {
+        work();
+        ended->store(true, std::memory_order_release);
+    });
     // Deleted on the UI thread once it has ended, unless a stop has already waited for it and
     // taken it away.
-    connect(m_thread, &QThread::finished, this, [this, thread = m_thread] {
+    connect(m_thread, &QThread::finished, this, [this, thread = m_thread, ended = m_ended] {
         if (m_thread != thread) return;
         thread->wait();
+        (void)ended->load(std::memory_order_acquire);
         m_thread = nullptr;
         delete thread;
     });
@@ -57,6 +62,7 @@ void CatalogueLoader::stop()
     QThread *thread = std::exchange(m_thread, nullptr); // the finished handler leaves it be
     while (!thread->wait(10))
         QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    (void)m_ended->load(std::memory_order_acquire);
     delete thread;
 }
 

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
 class QThread;
 
@@ -36,6 +37,10 @@ private:
     // stop waits for it.
     QThread *m_thread = nullptr;
     std::atomic<bool> m_stopping{false};
+    // Set by the loading thread as its very last step and read once it has been waited for.
+    // Waiting for a thread already orders everything it did before whatever follows; Qt's wait
+    // is not visible to ThreadSanitizer, this pair is. Shared, so that it outlives both sides.
+    std::shared_ptr<std::atomic<bool>> m_ended;
 };
 
 } // namespace ovrika
