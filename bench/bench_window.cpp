@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the user waits for on the UI thread, on the real window: a refresh (DoRefreshData: the
 // index, the filter pass, the first page, the list's reset and the labels) and a scroll to the
 // end of the list that brings the next page. Everything else the window does (the load thread,
@@ -150,7 +151,7 @@ void registerSession(Session &s)
         {"refresh_sort_desc", TypeAll, 2, ""},
         {"refresh_journals_asc", TypeJournals, 1, ""},
         {"refresh_search_3", TypeAll, 0, "pol"},
-        {"refresh_search_issn", TypeAll, 0, "issn"}, // an ISSN of the middle row, below
+        {"refresh_search_issn", TypeAll, 0, "issn"},   // an ISSN of the middle row, below
         {"refresh_favourites", TypeFavourites, 0, ""}, // 500 favourites, below
     };
     // What a user who copied an ISSN, or who kept many favourites, refreshes to.
@@ -165,52 +166,57 @@ void registerSession(Session &s)
     }
     w.FFavourites = favourites;
     for (const RefreshCase &c : cases) {
-        bench::configure(benchmark::RegisterBenchmark((p + c.id).c_str(), [&s, &w, c, issn](benchmark::State &st) {
-            const QString search = QString::fromLatin1(c.search);
-            s.setState(c.type, c.sort, search == u"issn" ? issn : search);
-            for (auto _ : st)
-                w.DoRefreshData();
-            st.counters["visible"] = double(w.FDMemTableSource.visibleCount());
-        }));
+        bench::configure(benchmark::RegisterBenchmark(
+            (p + c.id).c_str(), [&s, &w, c, issn](benchmark::State &st) {
+                const QString search = QString::fromLatin1(c.search);
+                s.setState(c.type, c.sort, search == u"issn" ? issn : search);
+                for (auto _ : st)
+                    w.DoRefreshData();
+                st.counters["visible"] = double(w.FDMemTableSource.visibleCount());
+            }));
     }
     // The first sorted refresh after a load pays for the sort itself.
-    bench::configure(benchmark::RegisterBenchmark((p + "refresh_first_sort_desc").c_str(), [&s, &w](benchmark::State &st) {
-        s.setState(TypeAll, 2, QString());
-        for (auto _ : st) {
-            st.PauseTiming();
-            s.dropSortOrders();
-            st.ResumeTiming();
-            w.DoRefreshData();
-        }
-    }));
+    bench::configure(benchmark::RegisterBenchmark((p + "refresh_first_sort_desc").c_str(),
+                                                  [&s, &w](benchmark::State &st) {
+                                                      s.setState(TypeAll, 2, QString());
+                                                      for (auto _ : st) {
+                                                          st.PauseTiming();
+                                                          s.dropSortOrders();
+                                                          st.ResumeTiming();
+                                                          w.DoRefreshData();
+                                                      }
+                                                  }));
     // The next page, as the scroll handler asks for it.
-    bench::configure(benchmark::RegisterBenchmark((p + "transfer_next_page").c_str(), [&s, &w](benchmark::State &st) {
-        s.setState(TypeAll, 0, QString());
-        for (auto _ : st) {
-            st.PauseTiming();
-            s.toFirstPage();
-            st.ResumeTiming();
-            benchmark::DoNotOptimize(w.TransferData());
-        }
-    })->Iterations(200));
+    bench::configure(
+        benchmark::RegisterBenchmark((p + "transfer_next_page").c_str(), [&s, &w](
+                                                                             benchmark::State &st) {
+            s.setState(TypeAll, 0, QString());
+            for (auto _ : st) {
+                st.PauseTiming();
+                s.toFirstPage();
+                st.ResumeTiming();
+                benchmark::DoNotOptimize(w.TransferData());
+            }
+        })->Iterations(200));
     // The whole scroll: the scroll bar reaches its end, the handler sees the last row at the
     // bottom, transfers the next page and lays the list out again.
-    bench::configure(benchmark::RegisterBenchmark((p + "scroll_to_end").c_str(), [&s, &w](benchmark::State &st) {
-        s.setState(TypeAll, 0, QString());
-        int rowsAfter = 0;
-        for (auto _ : st) {
-            st.PauseTiming();
-            s.toFirstPage();
-            QScrollBar *bar = w.ListViewItems->verticalScrollBar();
-            st.ResumeTiming();
-            bar->setValue(bar->maximum());
-            st.PauseTiming();
-            rowsAfter = w.resultModel()->rowCount();
-            st.ResumeTiming();
-        }
-        if (rowsAfter != 2 * kPageSize)
-            st.SkipWithError("the scroll did not bring the next page");
-    })->Iterations(200));
+    bench::configure(
+        benchmark::RegisterBenchmark((p + "scroll_to_end").c_str(), [&s, &w](benchmark::State &st) {
+            s.setState(TypeAll, 0, QString());
+            int rowsAfter = 0;
+            for (auto _ : st) {
+                st.PauseTiming();
+                s.toFirstPage();
+                QScrollBar *bar = w.ListViewItems->verticalScrollBar();
+                st.ResumeTiming();
+                bar->setValue(bar->maximum());
+                st.PauseTiming();
+                rowsAfter = w.resultModel()->rowCount();
+                st.ResumeTiming();
+            }
+            if (rowsAfter != 2 * kPageSize)
+                st.SkipWithError("the scroll did not bring the next page");
+        })->Iterations(200));
 }
 
 } // namespace
@@ -220,15 +226,13 @@ int main(int argc, char **argv)
     // The window is measured where it matters most: on the large catalogue.
     const std::vector<int> scales = bench::takeScalesArgument(argc, argv, {10});
     benchmark::Initialize(&argc, argv);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     std::vector<std::unique_ptr<Session>> sessions;
     for (const int scale : scales) {
         auto s = std::make_unique<Session>();
         s->scale = scale;
-        if (!s->open())
-            return 1;
+        if (!s->open()) return 1;
         registerSession(*s);
         sessions.push_back(std::move(s));
     }

@@ -613,8 +613,7 @@ void MemTable::findInDisciplines(QStringView needle, std::vector<quint8> &hits) 
 
 void MemTable::makeKeyLookup() const
 {
-    if (m_keyLookupMade)
-        return;
+    if (m_keyLookupMade) return;
     const size_t n = m_rows.size();
     m_byKeyHash.resize(n);
     for (size_t row = 0; row < n; ++row)
@@ -625,15 +624,13 @@ void MemTable::makeKeyLookup() const
 
 void MemTable::makeRunLookup() const
 {
-    if (m_runLookupMade)
-        return;
+    if (m_runLookupMade) return;
     // Every window of kRunWindow units that lies within one run, by its hash, of both forms.
     auto indexRuns = [this](QStringView text, size_t row) {
         const auto *units = unitsOf(text);
         qsizetype runStart = 0;
         for (qsizetype i = 0; i <= text.size(); ++i) {
-            if (i < text.size() && isRunUnit(units[i]))
-                continue;
+            if (i < text.size() && isRunUnit(units[i])) continue;
             for (qsizetype w = runStart; w + kRunWindow <= i; ++w)
                 m_byRunWindow.push_back(
                     (quint64(hashUnits(QStringView(units + w, kRunWindow))) << 32) | row);
@@ -656,11 +653,9 @@ void MemTable::rowsWithKeyHash(quint32 hash, std::vector<quint32> &out) const
 
 bool MemTable::rowsMaybeContaining(QStringView needle, std::vector<quint32> &out) const
 {
-    if (needle.size() < kRunWindow)
-        return false;
+    if (needle.size() < kRunWindow) return false;
     const auto *units = unitsOf(needle);
-    if (!std::all_of(units, units + needle.size(), isRunUnit))
-        return false;
+    if (!std::all_of(units, units + needle.size(), isRunUnit)) return false;
     makeRunLookup();
     appendRowsWithHash(m_byRunWindow, hashUnits(needle.first(kRunWindow)), out);
     return true;

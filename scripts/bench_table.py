@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Prints the benchmark table (Markdown) from the results that scripts/bench.sh collects.
 
     python3 scripts/bench_table.py RESULTS_DIR WINDOW(yes|no)
