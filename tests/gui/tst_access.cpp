@@ -33,23 +33,6 @@ const QByteArray kConferences = "1;Konferencja Delta;20;;\r\n";
 const QString kAlfaKey = QStringLiteral("Czas.(Id.1, Kol.1)");
 const QString kBetaKey = QStringLiteral("Czas.(Id.2, Kol.1)");
 
-void endPanelAnimations(TFOvrikaMain &w)
-{
-    for (PanelWidget *layout : {w.LayoutFilters, w.LayoutFiltersOuter, w.LayoutMini}) {
-        w.animator()->finish(layout, "opacity");
-        w.animator()->finish(layout, "panelHeight");
-    }
-}
-
-bool openReady(WindowFixture &f)
-{
-    TFOvrikaMain &w = f.open();
-    w.activateWindow();
-    if (!QTest::qWaitForWindowActive(&w) || !f.waitForLoad()) return false;
-    endPanelAnimations(w);
-    return QTest::qWaitFor([&w] { return w.LayoutFiltersOuter->height() == 150; });
-}
-
 QString nameOf(QObject *object)
 {
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(object);

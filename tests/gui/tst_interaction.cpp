@@ -49,30 +49,6 @@ const QString kBetaKey = QStringLiteral("Czas.(Id.2, Kol.1)");
 const QString kDeltaKey = QStringLiteral("Konf.(Lp.1)");
 const QRgb kGrey = qRgb(128, 128, 128);
 
-// Ends the filter panel's running expansion or collapse at once; how the panel animates is not
-// what these tests are about.
-void endPanelAnimations(TFOvrikaMain &w)
-{
-    for (PanelWidget *layout : {w.LayoutFilters, w.LayoutFiltersOuter, w.LayoutMini}) {
-        w.animator()->finish(layout, "opacity");
-        w.animator()->finish(layout, "panelHeight");
-    }
-}
-
-// Opens the window, waits for the load and for the expanded panel: the list's top moves while
-// the panel grows, and the search box lives in the panel.
-bool openReady(WindowFixture &f)
-{
-    TFOvrikaMain &w = f.open();
-    w.activateWindow();
-    if (!QTest::qWaitForWindowActive(&w) || !f.waitForLoad()) return false;
-    endPanelAnimations(w);
-    return QTest::qWaitFor([&w] {
-        return w.LayoutFiltersOuter->height() == 150 &&
-               w.ListViewItems->y() == w.LayoutFiltersOuter->y() + 150;
-    });
-}
-
 QString titleAt(TFOvrikaMain &w, int row)
 {
     return w.resultModel()->index(row).data(ResultListModel::TitleRole).toString();

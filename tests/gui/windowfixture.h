@@ -8,6 +8,7 @@
 
 #include "mainwindow/animator.h"
 #include "mainwindow/mainwindow.h"
+#include "mainwindow/panelwidget.h"
 #include "mainwindow/resultitemdelegate.h"
 #include "mainwindow/resultlistmodel.h"
 #include "mainwindow/resultlistview.h"
@@ -108,5 +109,29 @@ struct WindowFixture
         window.reset();
     }
 };
+
+// Ends the filter panel's running expansion or collapse at once; how the panel animates is not
+// what these tests are about.
+inline void endPanelAnimations(TFOvrikaMain &w)
+{
+    for (PanelWidget *layout : {w.LayoutFilters, w.LayoutFiltersOuter, w.LayoutMini}) {
+        w.animator()->finish(layout, "opacity");
+        w.animator()->finish(layout, "panelHeight");
+    }
+}
+
+// Opens the window, waits for the load and for the expanded panel: the list's top moves while
+// the panel grows, and the search box lives in the panel.
+inline bool openReady(WindowFixture &f)
+{
+    TFOvrikaMain &w = f.open();
+    w.activateWindow();
+    if (!QTest::qWaitForWindowActive(&w) || !f.waitForLoad()) return false;
+    endPanelAnimations(w);
+    return QTest::qWaitFor([&w] {
+        return w.LayoutFiltersOuter->height() == 150 &&
+               w.ListViewItems->y() == w.LayoutFiltersOuter->y() + 150;
+    });
+}
 
 } // namespace ovrika::testing
