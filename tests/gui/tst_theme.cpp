@@ -804,12 +804,14 @@ void TstTheme::screenshots()
             const QByteArray sample = readFile(built.filePath(QString::fromLatin1(name)));
             if (!sample.isEmpty()) fx.write(name, sample);
         }
-        fx.write("ovrika_app_ver.dat", "Wersja 2.0.0");
+        // The version text the build writes beside the sample: pictures of sample data say so.
+        const QByteArray version = readFile(built.filePath(QStringLiteral("ovrika_app_ver.dat")));
+        fx.write("ovrika_app_ver.dat", version.isEmpty() ? QByteArray("Wersja 2.0.0") : version);
         if (shot.books)
             fx.books(readFile(resourcesDir() + QStringLiteral("/Nero_Win.style")),
                      readFile(resourcesDir() + QStringLiteral("/Concrete_Win.style")));
         fx.appearance.kind = kind;
-        TFOvrikaMain &w = fx.open(QSize(420, 640));
+        TFOvrikaMain &w = fx.open(QSize(594, 640)); // the window's own default width
         QTRY_COMPARE_WITH_TIMEOUT(fx.loaded->count(), 1, 60000);
         QTRY_COMPARE(w.LayoutFilters->opacity(), 1.0);
 
