@@ -1,15 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "mainwindow.h"
 
-#include "catalogue/cachefile.h"
 #include "catalogue/disciplinenames.h"
 #include "catalogue/paging.h"
 #include "catalogue/reader.h"
-#include "catalogue/record.h"
-#include "catalogue/safefile.h"
-#include "catalogue/textutil.h"
 #include "mainwindow/animator.h"
-#include "mainwindow/calloutpanel.h"
 #include "mainwindow/catalogueloader.h"
 #include "mainwindow/clickablelabel.h"
 #include "mainwindow/disciplineslistview.h"
@@ -21,21 +16,15 @@
 #include "mainwindow/searchbox.h"
 #include "mainwindow/slidingpages.h"
 #include "mainwindow/switchbutton.h"
-#include "userstate/listfile.h"
 #include "userstate/settingsfile.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
-#include <QFileInfo>
 #include <QLabel>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
-#include <QThreadPool>
 #include <QToolButton>
-
-#include <cmath>
 
 namespace ovrika {
 
@@ -45,21 +34,6 @@ const QString kWaitText = QStringLiteral("Proszę czekać...");
 const QString kCountText = QStringLiteral("Pozycji: ");
 const QString kOldFavouritesNotice =
     QStringLiteral("Z powodu zmiany kodowania czasopism ulubione trzeba dodać od nowa!");
-// Our style files are some 20 kB; a megabyte leaves room for any hand-made one.
-constexpr qint64 kMaxStyleFileBytes = qint64(1) << 20;
-const QString kDarkStyleFile = QStringLiteral("Nero_Win.style");
-const QString kLightStyleFile = QStringLiteral("Concrete_Win.style");
-
-// The window's own style book: only the callout's pale violet red look.
-const QString kStyleBook1 = QStringLiteral(
-    "ovrika--CalloutPanel { qproperty-fillColor: #DB7093; qproperty-outlineColor: #DB7093;"
-    " qproperty-cornerRadius: 15; }");
-
-constexpr int kMiniHeight = 50;
-constexpr int kPanelHeight = 150;
-constexpr int kAnimationMs = 500;
-// A double click or tap this far from the list's right edge, or nearer, is on the heart.
-constexpr int kHeartZone = 70;
 
 } // namespace
 
@@ -384,164 +358,6 @@ void TFOvrikaMain::UpdateDisciplinesCaption()
                                   : QStringLiteral("(%1) dyscypliny").arg(FChecked.size()));
 }
 
-// ---- the result list ----------------------------------------------------------------------
-
-ResultItemDelegate::RowStyle TFOvrikaMain::ListViewItemsUpdateObjects(const QModelIndex &,
-                                                                      int listWidth) const
-{
-    ResultItemDelegate::RowStyle style;
-    style.textColor = FThemeMode == ThemeKind::Dark ? QColor(Qt::white) : QColor(Qt::black);
-    // The title wraps within the list's width, short of the points and the heart.
-    style.titleWidth = listWidth - 100;
-    style.titleSize = 13;
-    style.pointsSize = 20;
-    style.detailsSize = 13;
-    return style;
-}
-
-// A press only records the row and whether it fell on the heart; the double click acts.
-void TFOvrikaMain::ListViewItemsItemClickEx(int row, QPointF positionInRow)
-{
-    gidx = row;
-    FToggleFav = positionInRow.x() > ListViewItems->width() - kHeartZone;
-}
-
-void TFOvrikaMain::ListViewItemsDblClick()
-{
-    if (FToggleFav)
-        ToggleFavItem(gidx);
-    else
-        CopyItem(gidx);
-}
-
-int TFOvrikaMain::rowAtWindowY(qreal y) const
-{
-    const qreal top = ListViewItems->mapTo(this, QPoint(0, 0)).y();
-    const qreal scroll = ListViewItems->verticalScrollBar()->value();
-    const qreal h = ResultItemDelegate::kRowHeight;
-    // nearbyint rounds half to even in the default rounding mode.
-    return int(std::nearbyint((y - top + scroll - h / 2) / h));
-}
-
-// A double tap acts at once on the row under the finger, then the list ignores taps for a
-// moment, so that a finger that taps on does not undo what it just did.
-bool TFOvrikaMain::ListViewItemsGesture(QPointF windowPos)
-{
-    if (TimerTap->isActive()) return true;
-    TimerTap->setInterval(500);
-    TimerTap->start();
-    const int row = rowAtWindowY(windowPos.y());
-    if (windowPos.x() > ListViewItems->width() - kHeartZone)
-        ToggleFavItem(row);
-    else
-        CopyItem(row);
-    return true;
-}
-
-void TFOvrikaMain::TimerTapTimer()
-{
-    TimerTap->stop();
-}
-
-QString TFOvrikaMain::favouriteKeyOfRow(int item) const
-{
-    return favouriteKey(FDMemTableCzasKonf.detail(item)).toString();
-}
-
-void TFOvrikaMain::CopyItem(int item)
-{
-    if (!m_env.clipboard) return;
-    if (item < 0 || item >= m_resultModel->rowCount()) return;
-    const QString copied =
-        clipboardText(FDMemTableCzasKonf.text(item, Field::Tytul), FDMemTableCzasKonf.detail(item));
-    m_env.clipboard->setText(copied);
-    showCallout(item, copied);
-}
-
-// The callout stands on the copied row's title, across most of the window, and fades out
-// after a while; a second copy meanwhile starts it over.
-void TFOvrikaMain::showCallout(int item, const QString &copied)
-{
-    QFont font = LabelCallout->font();
-    font.setPixelSize(13);
-    LabelCallout->setFont(font);
-    LabelCallout->setText(QStringLiteral("skopiowane do schowka: ") + copied);
-    const int windowWidth = frameGeometry().width();
-    const int width = qRound(0.8 * windowWidth);
-    const QRect row = ListViewItems->visualRect(m_resultModel->index(item));
-    const QRect titleRect =
-        m_resultDelegate->drawableRect(ResultItemDelegate::TextTitle, row, ListViewItems->width());
-    const int listTop = ListViewItems->mapTo(this, QPoint(0, 0)).y();
-    const int height = CalloutPanelInfo->height();
-    CalloutPanelInfo->setGeometry((windowWidth - width) / 2, listTop + titleRect.top() - height,
-                                  width, height);
-    CalloutPanelInfo->raise();
-    m_animator->start(CalloutPanelInfo, "opacity", 0.9, kAnimationMs);
-    m_animator->start(CalloutPanelInfo, "opacity", 0.0, kAnimationMs, 2000, /*endRunning=*/false);
-}
-
-void TFOvrikaMain::ToggleFavItem(int item)
-{
-    if (item < 0 || item >= m_resultModel->rowCount()) return;
-    const bool added = toggleEntry(FFavourites, favouriteKeyOfRow(item));
-    SaveFavs();
-    m_resultModel->favouritesChanged();
-    // In the favourites view a removed favourite leaves the list.
-    if (!added && ComboBoxTyp->currentIndex() == TypeFavourites) RefreshData();
-}
-
-// ---- the disciplines page -----------------------------------------------------------------
-
-DisciplineItemDelegate::RowStyle
-TFOvrikaMain::ListViewDyscyplinyUpdateObjects(const QModelIndex &) const
-{
-    DisciplineItemDelegate::RowStyle style;
-    style.textColor = FThemeMode == ThemeKind::Dark ? QColor(Qt::white) : QColor(Qt::black);
-    style.detailColor = QColor(0xFF808080u);
-    style.textSize = 15;
-    style.detailSize = 15;
-    return style;
-}
-
-void TFOvrikaMain::ListViewDyscyplinyItemClick(int row)
-{
-    if (row < 0 || row >= m_disciplinesModel->rowCount()) return;
-    toggleEntry(FChecked, m_disciplinesModel->at(row).code);
-    m_disciplinesModel->checksChanged();
-    SaveFavs();
-}
-
-void TFOvrikaMain::ButtonClearAllClick()
-{
-    // The rows that show a mark now, whether on screen or not, each give back one code.
-    QList<int> marked;
-    for (int row = 0; row < m_disciplinesModel->rowCount(); ++row) {
-        if (findIgnoringCase(FChecked, m_disciplinesModel->at(row).code) >= 0) marked.append(row);
-    }
-    for (int row : marked)
-        removeEntry(FChecked, m_disciplinesModel->at(row).code);
-    m_disciplinesModel->checksChanged();
-}
-
-void TFOvrikaMain::SwitchAndOrSwitch()
-{
-    showAndOr();
-    SaveFavs();
-}
-
-void TFOvrikaMain::showAndOr()
-{
-    LabelAndOr->setText(SwitchAndOr->isChecked() ? QStringLiteral("AND") : QStringLiteral("OR"));
-}
-
-void TFOvrikaMain::ButtonWrocClick()
-{
-    UpdateDisciplinesCaption();
-    TimerRefresh->setInterval(500);
-    PreviousTabActionOvrika->trigger();
-    RefreshData();
-}
-
 // ---- the user files -----------------------------------------------------------------------
 
 void TFOvrikaMain::SaveFavs()
@@ -569,82 +385,6 @@ void TFOvrikaMain::takeOverMergedState(const SaveResult &saved)
 void TFOvrikaMain::reportError(const QString &text)
 {
     if (m_env.dialogs) m_env.dialogs->showMessage(this, text);
-}
-
-// ---- the info box, the cache command and the looks ----------------------------------------
-
-void TFOvrikaMain::ButtonInfoClick()
-{
-    const QString crlf = QStringLiteral("\r\n");
-    QString text = QStringLiteral("Ovrika by Zirnovo") + crlf;
-    if (!FAppVersion.isEmpty()) text += FAppVersion + crlf;
-    text += QStringLiteral("Privacy policy/polityka prywatności:") + crlf +
-            m_env.privacyPolicyAddress + crlf + QStringLiteral("Pokazać w przeglądarce?");
-    if (!m_env.dialogs || !m_env.dialogs->confirm(this, text)) return;
-    // The browser may take its time to start: the window does not wait for it.
-    UrlOpener *opener = m_env.urlOpener;
-    const QString address = m_env.privacyPolicyAddress;
-    if (opener) QThreadPool::globalInstance()->start([opener, address] { opener->open(address); });
-}
-
-void TFOvrikaMain::ButtonSaveClick()
-{
-    const CacheResult r = saveCache(FDMemTableSource, m_env.cacheTarget);
-    if (!r.ok) reportError(writeFailureText(m_env.cacheTarget, r.error));
-}
-
-// The window follows the system's theme only when both style files are there; otherwise it
-// keeps its own look.
-void TFOvrikaMain::applyStartupTheme()
-{
-    auto loadStyle = [this](const QString &name, QString &into) {
-        // A pipe or a device under the name must neither block the start nor fill memory:
-        // only a regular file of a style file's size is read; anything else leaves the book
-        // empty, and still counts as present, like a style that could not be read.
-        const QString path = QDir(m_env.programDir).filePath(name);
-        const FileReadResult read = readRegularFile(path, kMaxStyleFileBytes);
-        if (read.ok) into = QString::fromUtf8(read.bytes);
-        return QFileInfo::exists(path);
-    };
-    setStyleBook(QStringLiteral("StyleBook1"), kStyleBook1);
-    const bool dark = loadStyle(kDarkStyleFile, m_darkStyle);
-    const bool light = loadStyle(kLightStyleFile, m_lightStyle);
-    if (dark && light) {
-        AdjustTheme();
-        m_themeFollowing = true;
-    }
-}
-
-void TFOvrikaMain::setStyleBook(const QString &name, const QString &styleSheet)
-{
-    m_styleBookName = name;
-    // A book without a callout style gives the ordinary callout look, not the previous book's.
-    CalloutPanelInfo->resetLook();
-    setStyleSheet(styleSheet);
-    applyToolIcons();
-}
-
-void TFOvrikaMain::AdjustTheme()
-{
-    if (!m_env.appearance) {
-        FThemeMode = ThemeKind::Unspecified;
-        return;
-    }
-    const ThemeKind kind = m_env.appearance->themeKind();
-    if (kind == FThemeMode) return;
-    FThemeMode = kind;
-    if (kind == ThemeKind::Dark)
-        setStyleBook(QStringLiteral("StyleBookDark"), m_darkStyle);
-    else
-        setStyleBook(QStringLiteral("StyleBookLight"), m_lightStyle);
-    // The rows take their text colour from the theme when they are painted.
-    ListViewItems->viewport()->update();
-    ListViewDyscypliny->viewport()->update();
-}
-
-void TFOvrikaMain::SystemAppearanceChangedListener()
-{
-    if (m_themeFollowing) AdjustTheme();
 }
 
 // ---- closing ------------------------------------------------------------------------------
@@ -687,13 +427,6 @@ void TFOvrikaMain::showEvent(QShowEvent *event)
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
     }
-}
-
-bool TFOvrikaMain::event(QEvent *event)
-{
-    if (event->type() == QEvent::ThemeChange || event->type() == QEvent::ApplicationPaletteChange)
-        SystemAppearanceChangedListener();
-    return QWidget::event(event);
 }
 
 } // namespace ovrika

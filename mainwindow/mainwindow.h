@@ -50,7 +50,8 @@ struct WindowEnvironment
 // The application's one window: the results page with its filters, and the disciplines page.
 // Fields, methods, handlers and controls keep their long-standing names, and a control's object
 // name is its field's name: tests and UI automation find controls by it. The controls are built
-// in mainwindow_ui.cpp; what they do is in mainwindow.cpp.
+// in mainwindow_ui.cpp; the start-up, the load, the refresh and the filter panel are in
+// mainwindow.cpp, the two lists in mainwindow_lists.cpp, the looks in mainwindow_looks.cpp.
 class TFOvrikaMain : public QWidget
 {
     Q_OBJECT
@@ -191,6 +192,12 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    static constexpr int kMiniHeight = 50;   // the collapsed filter bar
+    static constexpr int kPanelHeight = 150; // the expanded filter panel
+    static constexpr int kAnimationMs = 500;
+    // A double click or tap this far from the list's right edge, or nearer, is on the heart.
+    static constexpr int kHeartZone = 70;
+
     // Construction (mainwindow_ui.cpp).
     void buildUi();
     void buildResultsPage();

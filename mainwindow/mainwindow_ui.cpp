@@ -40,9 +40,6 @@ namespace ovrika {
 
 namespace {
 
-constexpr int kMiniHeight = 50;
-constexpr int kPanelHeight = 150;
-
 QPixmap renderSvg(const QString &resource, QSize size, qreal ratio = 1.0)
 {
     QSvgRenderer renderer(resource);

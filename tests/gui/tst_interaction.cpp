@@ -557,9 +557,14 @@ void TstInteraction::rowTextFollowsTheTheme()
     QFETCH(QRgb, text);
     QFETCH(QRgb, other);
     WindowFixture &f = *m_fixture;
+    // With both style files there the window follows the system's theme. Their grey list lets
+    // neither text colour come from the background.
+    const QByteArray grey = "QListView { background-color: #808080; }";
+    writeFile(f.prog("Nero_Win.style"), grey);
+    writeFile(f.prog("Concrete_Win.style"), grey);
+    f.appearance.kind = ThemeKind(theme);
     QVERIFY(openReady(f));
     TFOvrikaMain &w = *f.window;
-    w.FThemeMode = ThemeKind(theme);
     const QImage image = listImage(w);
     const int textWidth = w.ListViewItems->viewport()->width() - 80; // clear of the heart
     for (int row = 0; row < w.resultModel()->rowCount(); ++row) {

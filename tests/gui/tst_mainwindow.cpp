@@ -446,14 +446,21 @@ void TstMainWindow::unwritableSettingsIsReportedAndCloseGoesOn()
                                          "Konf.(Lp.9)\r\n");
     TFOvrikaMain &w = f.open();
     QVERIFY(f.waitForLoad());
-    w.FFavourites.append("Czas.(Id.1, Kol.1)");
-    QVERIFY(w.close());
+    // Space on the current row adds it to the favourites, and saves.
+    w.ListViewItems->setFocus();
+    w.ListViewItems->setCurrentIndex(w.resultModel()->index(0));
+    QTest::keyClick(w.ListViewItems, Qt::Key_Space);
+    QCOMPARE(w.FFavourites.size(), 2);
+    const QByteArray added = w.FFavourites.last().toUtf8();
+    QVERIFY(added.startsWith("Czas.("));
     QCOMPARE(f.dialogs.messages.filter("Unable to write to ").size(), 1);
+    QVERIFY(w.close());
+    QCOMPARE(f.dialogs.messages.filter("Unable to write to ").size(), 2);
     QVERIFY(f.dialogs.messages.last().endsWith(QDir::toNativeSeparators(f.doc("ovrika.ini"))));
     // The list files were still written.
-    QCOMPARE(readFile(f.doc("ovrika_fav20.dat")),
-             QByteArray("\xEF\xBB\xBF"
-                        "Konf.(Lp.9)\r\nCzas.(Id.1, Kol.1)\r\n"));
+    QCOMPARE(readFile(f.doc("ovrika_fav20.dat")), QByteArray("\xEF\xBB\xBF"
+                                                             "Konf.(Lp.9)\r\n") +
+                                                      added + "\r\n");
 }
 
 void TstMainWindow::refreshBeforeTheThreadStartsWaitsForTheLoad()

@@ -1,0 +1,159 @@
+// SPDX-License-Identifier: MIT
+// The window's two lists: what a click, a double click, a tap and a key do on the results and
+// on the disciplines.
+#include "mainwindow.h"
+
+#include "catalogue/record.h"
+#include "catalogue/textutil.h"
+#include "mainwindow/animator.h"
+#include "mainwindow/calloutpanel.h"
+#include "mainwindow/disciplineslistview.h"
+#include "mainwindow/disciplinesmodel.h"
+#include "mainwindow/resultlistmodel.h"
+#include "mainwindow/resultlistview.h"
+#include "mainwindow/switchbutton.h"
+#include "userstate/listfile.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QScrollBar>
+
+#include <cmath>
+
+namespace ovrika {
+
+// ---- the result list ----------------------------------------------------------------------
+
+// A press only records the row and whether it fell on the heart; the double click acts.
+void TFOvrikaMain::ListViewItemsItemClickEx(int row, QPointF positionInRow)
+{
+    gidx = row;
+    FToggleFav = positionInRow.x() > ListViewItems->width() - kHeartZone;
+}
+
+void TFOvrikaMain::ListViewItemsDblClick()
+{
+    if (FToggleFav)
+        ToggleFavItem(gidx);
+    else
+        CopyItem(gidx);
+}
+
+int TFOvrikaMain::rowAtWindowY(qreal y) const
+{
+    const qreal top = ListViewItems->mapTo(this, QPoint(0, 0)).y();
+    const qreal scroll = ListViewItems->verticalScrollBar()->value();
+    const qreal h = ResultItemDelegate::kRowHeight;
+    // nearbyint rounds half to even in the default rounding mode.
+    return int(std::nearbyint((y - top + scroll - h / 2) / h));
+}
+
+// A double tap acts at once on the row under the finger, then the list ignores taps for a
+// moment, so that a finger that taps on does not undo what it just did.
+bool TFOvrikaMain::ListViewItemsGesture(QPointF windowPos)
+{
+    if (TimerTap->isActive()) return true;
+    TimerTap->setInterval(500);
+    TimerTap->start();
+    const int row = rowAtWindowY(windowPos.y());
+    if (windowPos.x() > ListViewItems->width() - kHeartZone)
+        ToggleFavItem(row);
+    else
+        CopyItem(row);
+    return true;
+}
+
+void TFOvrikaMain::TimerTapTimer()
+{
+    TimerTap->stop();
+}
+
+QString TFOvrikaMain::favouriteKeyOfRow(int item) const
+{
+    return favouriteKey(FDMemTableCzasKonf.detail(item)).toString();
+}
+
+void TFOvrikaMain::CopyItem(int item)
+{
+    if (!m_env.clipboard) return;
+    if (item < 0 || item >= m_resultModel->rowCount()) return;
+    const QString copied =
+        clipboardText(FDMemTableCzasKonf.text(item, Field::Tytul), FDMemTableCzasKonf.detail(item));
+    m_env.clipboard->setText(copied);
+    showCallout(item, copied);
+}
+
+// The callout stands on the copied row's title, across most of the window, and fades out
+// after a while; a second copy meanwhile starts it over.
+void TFOvrikaMain::showCallout(int item, const QString &copied)
+{
+    QFont font = LabelCallout->font();
+    font.setPixelSize(13);
+    LabelCallout->setFont(font);
+    LabelCallout->setText(QStringLiteral("skopiowane do schowka: ") + copied);
+    const int windowWidth = frameGeometry().width();
+    const int width = qRound(0.8 * windowWidth);
+    const QRect row = ListViewItems->visualRect(m_resultModel->index(item));
+    const QRect titleRect =
+        m_resultDelegate->drawableRect(ResultItemDelegate::TextTitle, row, ListViewItems->width());
+    const int listTop = ListViewItems->mapTo(this, QPoint(0, 0)).y();
+    const int height = CalloutPanelInfo->height();
+    CalloutPanelInfo->setGeometry((windowWidth - width) / 2, listTop + titleRect.top() - height,
+                                  width, height);
+    CalloutPanelInfo->raise();
+    m_animator->start(CalloutPanelInfo, "opacity", 0.9, kAnimationMs);
+    m_animator->start(CalloutPanelInfo, "opacity", 0.0, kAnimationMs, 2000, /*endRunning=*/false);
+}
+
+void TFOvrikaMain::ToggleFavItem(int item)
+{
+    if (item < 0 || item >= m_resultModel->rowCount()) return;
+    const bool added = toggleEntry(FFavourites, favouriteKeyOfRow(item));
+    SaveFavs();
+    m_resultModel->favouritesChanged();
+    // In the favourites view a removed favourite leaves the list.
+    if (!added && ComboBoxTyp->currentIndex() == TypeFavourites) RefreshData();
+}
+
+// ---- the disciplines page -----------------------------------------------------------------
+
+void TFOvrikaMain::ListViewDyscyplinyItemClick(int row)
+{
+    if (row < 0 || row >= m_disciplinesModel->rowCount()) return;
+    toggleEntry(FChecked, m_disciplinesModel->at(row).code);
+    m_disciplinesModel->checksChanged();
+    SaveFavs();
+}
+
+void TFOvrikaMain::ButtonClearAllClick()
+{
+    // The rows that show a mark now, whether on screen or not, each give back one code.
+    QList<int> marked;
+    for (int row = 0; row < m_disciplinesModel->rowCount(); ++row) {
+        if (findIgnoringCase(FChecked, m_disciplinesModel->at(row).code) >= 0) marked.append(row);
+    }
+    for (int row : marked)
+        removeEntry(FChecked, m_disciplinesModel->at(row).code);
+    m_disciplinesModel->checksChanged();
+}
+
+void TFOvrikaMain::SwitchAndOrSwitch()
+{
+    showAndOr();
+    SaveFavs();
+}
+
+void TFOvrikaMain::showAndOr()
+{
+    LabelAndOr->setText(SwitchAndOr->isChecked() ? QStringLiteral("AND") : QStringLiteral("OR"));
+}
+
+void TFOvrikaMain::ButtonWrocClick()
+{
+    UpdateDisciplinesCaption();
+    TimerRefresh->setInterval(500);
+    PreviousTabActionOvrika->trigger();
+    RefreshData();
+}
+
+} // namespace ovrika
