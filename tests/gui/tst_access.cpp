@@ -2,7 +2,7 @@
 // What a screen reader announces and what the keyboard alone can do, on the real window on the
 // offscreen platform, through Qt's accessibility interfaces and real key events.
 
-#include "windowfixture.h"
+#include "smallcatalogue.h"
 
 #include "mainwindow/calloutpanel.h"
 #include "mainwindow/clickablelabel.h"
@@ -24,15 +24,6 @@ using namespace ovrika::testing;
 
 namespace {
 
-const QByteArray kBom = "\xEF\xBB\xBF";
-const QByteArray kDisc = "Matematyka;101\r\nFizyka;102\r\nChemia;103\r\n";
-const QByteArray kJournals = "1;Alfa Journal;1234-5679;2345-678X;;;;100;x;x;\r\n"
-                             "2;Beta Review;;;;;;40;x;;\r\n"
-                             "3;Gamma Letters;1111-2222;;;;;70;;x;\r\n";
-const QByteArray kConferences = "1;Konferencja Delta;20;;\r\n";
-const QString kAlfaKey = QStringLiteral("Czas.(Id.1, Kol.1)");
-const QString kBetaKey = QStringLiteral("Czas.(Id.2, Kol.1)");
-
 QString nameOf(QObject *object)
 {
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(object);
@@ -45,22 +36,6 @@ QString rowName(QAbstractItemView *list, int row)
     if (!iface || !iface->tableInterface()) return QStringLiteral("<no table>");
     QAccessibleInterface *cell = iface->tableInterface()->cellAt(row, 0);
     return cell ? cell->text(QAccessible::Name) : QStringLiteral("<no cell>");
-}
-
-bool openDisciplinesPage(TFOvrikaMain &w)
-{
-    QTest::mouseClick(w.ButtonDyscypliny, Qt::LeftButton);
-    return QTest::qWaitFor(
-        [&w] { return w.TabControlMain->currentIndex() == 1 && !w.TabControlMain->isSliding(); });
-}
-
-int countColour(const QImage &image, QRgb colour)
-{
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            n += image.pixel(x, y) == colour;
-    return n;
 }
 
 bool focusWithTab(QWidget *target)
@@ -227,7 +202,7 @@ void TstAccess::emptyListPaintedDuringTheLoad()
     const QRgb background = after.pixel(inner.center().x(), inner.bottom());
     QVERIFY(background != qRgb(0, 0, 0));
     const QImage image = during.convertToFormat(QImage::Format_RGB32);
-    QCOMPARE(countColour(image.copy(inner), background), inner.width() * inner.height());
+    QCOMPARE(countColour(image, inner, background), inner.width() * inner.height());
 }
 
 // ---- the keyboard -------------------------------------------------------------------------
@@ -320,8 +295,9 @@ void TstAccess::currentRowMarker()
     const QRgb marker = list->palette().color(QPalette::Highlight).rgb();
     auto markerPixels = [&] {
         const QRect row = list->visualRect(list->model()->index(1, 0));
-        return countColour(
-            list->viewport()->grab(row).toImage().convertToFormat(QImage::Format_RGB32), marker);
+        const QImage image =
+            list->viewport()->grab(row).toImage().convertToFormat(QImage::Format_RGB32);
+        return countColour(image, image.rect(), marker);
     };
     QCOMPARE(markerPixels(), 0);
     QVERIFY(focusWithTab(list));

@@ -2,7 +2,7 @@
 // What the user does with the window: the filter panel, the disciplines page and the result
 // list, driven by real mouse, key and touch events on the offscreen platform.
 
-#include "windowfixture.h"
+#include "smallcatalogue.h"
 
 #include "mainwindow/calloutpanel.h"
 #include "mainwindow/clickablelabel.h"
@@ -32,20 +32,11 @@ using namespace ovrika::testing;
 
 namespace {
 
-const QByteArray kBom = "\xEF\xBB\xBF";
-const QByteArray kDisc = "Matematyka;101\r\nFizyka;102\r\nChemia;103\r\n";
-// Alfa: both ISSNs, disciplines 101 and 102. Beta: no ISSNs, 101. Gamma: ISSN only, 102.
-const QByteArray kJournals = "1;Alfa Journal;1234-5679;2345-678X;;;;100;x;x;\r\n"
-                             "2;Beta Review;;;;;;40;x;;\r\n"
-                             "3;Gamma Letters;1111-2222;;;;;70;;x;\r\n";
-const QByteArray kConferences = "1;Konferencja Delta;20;;\r\n";
 // Rows in "wszystko" without sorting: the journals in file order, then the conference.
 const QString kAlfaCopy = QStringLiteral("Alfa Journal  1234-5679/2345-678X");
 const QString kBetaCopy = QStringLiteral("Beta Review  /");
 const QString kGammaCopy = QStringLiteral("Gamma Letters  1111-2222/");
 const QString kDeltaCopy = QStringLiteral("Konferencja Delta");
-const QString kAlfaKey = QStringLiteral("Czas.(Id.1, Kol.1)");
-const QString kBetaKey = QStringLiteral("Czas.(Id.2, Kol.1)");
 const QString kDeltaKey = QStringLiteral("Konf.(Lp.1)");
 const QRgb kGrey = qRgb(128, 128, 128);
 
@@ -102,13 +93,6 @@ bool isChecked(TFOvrikaMain &w, int row)
     return w.disciplinesModel()->index(row).data(DisciplinesModel::CheckedRole).toBool();
 }
 
-bool openDisciplinesPage(TFOvrikaMain &w)
-{
-    QTest::mouseClick(w.ButtonDyscypliny, Qt::LeftButton);
-    return QTest::qWaitFor(
-        [&w] { return w.TabControlMain->currentIndex() == 1 && !w.TabControlMain->isSliding(); });
-}
-
 // The list as the screen would show it now, on a grey background so that both white and black
 // text stand out.
 QImage listImage(TFOvrikaMain &w)
@@ -117,16 +101,6 @@ QImage listImage(TFOvrikaMain &w)
     w.ListViewItems->setStyleSheet(QStringLiteral("QListView { background: rgb(128, 128, 128); }"));
     w.ListViewItems->viewport()->update();
     return w.ListViewItems->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-int countColour(const QImage &image, const QRect &area, QRgb colour)
-{
-    int n = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x)
-            n += image.pixel(x, y) == colour ? 1 : 0;
-    }
-    return n;
 }
 
 // The rightmost column of the area holding anything but the background; -1 for none.
@@ -557,11 +531,9 @@ void TstInteraction::rowTextFollowsTheTheme()
     QFETCH(QRgb, text);
     QFETCH(QRgb, other);
     WindowFixture &f = *m_fixture;
-    // With both style files there the window follows the system's theme. Their grey list lets
-    // neither text colour come from the background.
-    const QByteArray grey = "QListView { background-color: #808080; }";
-    writeFile(f.prog("Nero_Win.style"), grey);
-    writeFile(f.prog("Concrete_Win.style"), grey);
+    // With both style files there, empty or not, the window follows the system's theme.
+    writeFile(f.prog("Nero_Win.style"), "");
+    writeFile(f.prog("Concrete_Win.style"), "");
     f.appearance.kind = ThemeKind(theme);
     QVERIFY(openReady(f));
     TFOvrikaMain &w = *f.window;
