@@ -349,7 +349,8 @@ void TstMainWindow::easingFollowsTheFormula()
 void TstMainWindow::userFilesFirstRunAndRoundTrip()
 {
     WindowFixture f;
-    f.catalogue(kDisc, journals(3), "");
+    // Every journal in both disciplines: with both checked and AND, the list still shows them.
+    f.catalogue(kDisc, journals(3).replace(";x\r\n", ";x;x\r\n"), "");
     {
         f.open();
         QVERIFY(f.waitForLoad());
@@ -372,7 +373,15 @@ void TstMainWindow::userFilesFirstRunAndRoundTrip()
         QCOMPARE(w.LabelAndOr->text(), "AND");
         QVERIFY(f.waitForLoad());
         QCOMPARE(w.ButtonDyscypliny->text(), "(2) dyscypliny");
-        w.FFavourites.removeFirst();
+        // Space on entry 2 takes it out of the favourites.
+        const QModelIndexList second =
+            w.resultModel()->match(w.resultModel()->index(0), ResultListModel::TitleRole,
+                                   QStringLiteral("TYTUŁ 2"), 1, Qt::MatchExactly);
+        QCOMPARE(second.size(), 1);
+        QVERIFY(second.first().data(ResultListModel::FavouriteRole).toBool());
+        w.ListViewItems->setFocus();
+        w.ListViewItems->setCurrentIndex(second.first());
+        QTest::keyClick(w.ListViewItems, Qt::Key_Space);
         f.close();
     }
     QCOMPARE(readFile(f.doc("ovrika_fav20.dat")), QByteArray("\xEF\xBB\xBF"
