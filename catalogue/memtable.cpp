@@ -625,16 +625,33 @@ void MemTable::makeKeyLookup() const
 void MemTable::makeRunLookup() const
 {
     if (m_runLookupMade) return;
+    m_byRunWindow.clear(); // what an attempt that ran out of memory left
     // Every window of kRunWindow units that lies within one run, by its hash, of both forms.
+    // Most units are letters: rather than test each unit, the scan probes the last unit of the
+    // next possible window, and a probe that is not a run unit rules out every window through it,
+    // so that the probe jumps a whole window ahead. Only around a probe that hits are the run's
+    // bounds looked for unit by unit.
+    constexpr qsizetype w = kRunWindow;
     auto indexRuns = [this](QStringView text, size_t row) {
         const auto *units = unitsOf(text);
-        qsizetype runStart = 0;
-        for (qsizetype i = 0; i <= text.size(); ++i) {
-            if (i < text.size() && isRunUnit(units[i])) continue;
-            for (qsizetype w = runStart; w + kRunWindow <= i; ++w)
-                m_byRunWindow.push_back(
-                    (quint64(hashUnits(QStringView(units + w, kRunWindow))) << 32) | row);
-            runStart = i + 1;
+        const qsizetype n = text.size();
+        qsizetype start = 0; // the unit before start is no run unit (or start is 0)
+        while (start + w <= n) {
+            const qsizetype probe = start + w - 1;
+            if (!isRunUnit(units[probe])) {
+                start = probe + 1;
+                continue;
+            }
+            qsizetype begin = probe;
+            while (begin > start && isRunUnit(units[begin - 1]))
+                --begin;
+            qsizetype end = probe + 1;
+            while (end < n && isRunUnit(units[end]))
+                ++end;
+            for (qsizetype at = begin; at + w <= end; ++at)
+                m_byRunWindow.push_back((quint64(hashUnits(QStringView(units + at, w))) << 32) |
+                                        row);
+            start = end + 1;
         }
     };
     for (size_t row = 0; row < m_rows.size(); ++row) {
@@ -659,6 +676,12 @@ bool MemTable::rowsMaybeContaining(QStringView needle, std::vector<quint32> &out
     makeRunLookup();
     appendRowsWithHash(m_byRunWindow, hashUnits(needle.first(kRunWindow)), out);
     return true;
+}
+
+void MemTable::prepareLookups() const
+{
+    makeKeyLookup();
+    makeRunLookup();
 }
 
 quint32 MemTable::indexKey(qsizetype row) const

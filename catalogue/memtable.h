@@ -117,6 +117,9 @@ public:
     // runs that long are rare outside the ISSNs.
     static constexpr qsizetype kRunWindow = 9;
     bool rowsMaybeContaining(QStringView needle, std::vector<quint32> &out) const;
+    // Makes both lookups now rather than on their first question, which would otherwise pay
+    // for them on the window's thread: the load calls it on its own thread at its end.
+    void prepareLookups() const;
     // The key by which the current index orders a row (ties go by row): for placing a few rows
     // in that order without walking the whole of it. 0 without an index.
     quint32 indexKey(qsizetype row) const;

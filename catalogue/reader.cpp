@@ -223,7 +223,9 @@ QString pathIn(const QString &dir, const char *name)
 
 } // namespace
 
-void readCatalogue(const QString &dir, MemTable &source, const ReaderCallbacks &cb, bool useCache)
+namespace {
+
+void readRows(const QString &dir, MemTable &source, const ReaderCallbacks &cb, bool useCache)
 {
     auto cancelled = [&] { return cb.cancelled && cb.cancelled(); };
     auto failed = [&](const QString &message) {
@@ -298,6 +300,19 @@ void readCatalogue(const QString &dir, MemTable &source, const ReaderCallbacks &
     if (!readLines(kConferencesFileName,
                    [&](QStringView line) { return reader.conferenceLine(line); }))
         failed(conferencesFailureMessage());
+}
+
+} // namespace
+
+void readCatalogue(const QString &dir, MemTable &source, const ReaderCallbacks &cb, bool useCache)
+{
+    readRows(dir, source, cb, useCache);
+    if (cb.cancelled && cb.cancelled()) return;
+    try {
+        source.prepareLookups();
+    } catch (const std::bad_alloc &) {
+        // Each is made on its first question instead, when there is memory for it then.
+    }
 }
 
 CatalogueCheck checkCatalogue(const QString &dir)

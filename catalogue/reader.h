@@ -51,7 +51,9 @@ struct ReaderCallbacks
 // Reads the catalogue of folder dir into source: the disciplines file, then the binary cache
 // when one exists, else the journals file and then the conferences file. A cache that cannot
 // be loaded is reported with cacheFailureMessage() and the text files are read instead.
-// useCache false ignores a cache, for rebuilding one from the text files.
+// useCache false ignores a cache, for rebuilding one from the text files. Last, unless
+// cancelled, it makes the table's lookups, so that the window's first favourites view or ISSN
+// search does not wait for them.
 void readCatalogue(const QString &dir, MemTable &source, const ReaderCallbacks &callbacks,
                    bool useCache = true);
 

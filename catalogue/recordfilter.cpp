@@ -54,28 +54,32 @@ bool RecordFilter::matchesCodes(QStringView disciplines) const
 // The filter's rule for one row, the only place it is written. Both the single-row test and a
 // whole pass use it; they differ only in how they answer the favourite, disciplines and search
 // questions: a single row asks its own texts, a pass looks the answers up in tables it made for
-// all rows at once. Each question is asked only when the tests before it passed.
-template <typename IsFavourite, typename HasCodes, typename HasSearch>
+// all rows at once. The type and points tests are combined without branches: which rows pass
+// them follows no pattern the processor could guess, and a pass over half a million rows would
+// pay a misprediction on many of them. When the disciplines and search answers are cheap
+// look-ups (CheapAnswers) they join the same way; otherwise each is asked only when the tests
+// before it passed.
+template <bool CheapAnswers, typename IsFavourite, typename HasCodes, typename HasSearch>
 inline bool RecordFilter::passesRule(const RuleState &rule, const MemTable &t, quint32 row,
                                      IsFavourite isFavourite, HasCodes hasCodes,
                                      HasSearch hasSearch)
 {
-    switch (rule.type) {
-    case TypeJournals:
-        if (!t.typeIs(row, u'C')) return false;
-        break;
-    case TypeConferences:
-        if (!t.typeIs(row, u'K')) return false;
-        break;
-    case TypeFavourites:
-        if (!isFavourite(row)) return false;
-        break;
-    default:
-        break;
-    }
+    bool ok = true;
+    if (rule.type == TypeJournals)
+        ok = t.typeIs(row, u'C');
+    else if (rule.type == TypeConferences)
+        ok = t.typeIs(row, u'K');
     const qint32 points = t.points(row);
-    return rule.od <= points && points <= rule.to && (!rule.codes || hasCodes(row)) &&
-           (!rule.search || hasSearch(row));
+    ok = ok & (rule.od <= points) & (points <= rule.to);
+    if (rule.type == TypeFavourites) ok = ok && isFavourite(row);
+    if constexpr (CheapAnswers) {
+        if (rule.codes) ok = ok & hasCodes(row);
+        if (rule.search) ok = ok & hasSearch(row);
+    } else {
+        if (rule.codes) ok = ok && hasCodes(row);
+        if (rule.search) ok = ok && hasSearch(row);
+    }
+    return ok;
 }
 
 bool RecordFilter::isFavourite(const MemTable &t, qsizetype row) const
@@ -86,7 +90,7 @@ bool RecordFilter::isFavourite(const MemTable &t, qsizetype row) const
 
 bool RecordFilter::accepts(const MemTable &t, qsizetype row) const
 {
-    return passesRule(
+    return passesRule<false>(
         ruleState(), t, quint32(row), [&](quint32 r) { return isFavourite(t, r); },
         [&](quint32 r) { return matchesCodes(t.textValue(r, Field::Dyscypliny)); },
         [&](quint32 r) {
@@ -100,7 +104,7 @@ void RecordFilter::selectRows(const MemTable &t, const std::vector<quint32> *ord
 {
     const RuleState rule = ruleState();
     auto test = [&](quint32 row) {
-        return passesRule(
+        return passesRule<true>(
             rule, t, row, [&](quint32 r) { return isFavourite(t, r); },
             [&](quint32 r) { return m_codeMatches[t.disciplinesId(r)] != 0; },
             [&](quint32 r) { return m_searchHits[r] != 0; });

@@ -69,7 +69,7 @@ private:
     {
         return {m_type, m_od, m_do, !m_codes.empty(), !m_search.isEmpty()};
     }
-    template <typename IsFavourite, typename HasCodes, typename HasSearch>
+    template <bool CheapAnswers, typename IsFavourite, typename HasCodes, typename HasSearch>
     static bool passesRule(const RuleState &rule, const MemTable &table, quint32 row,
                            IsFavourite isFavourite, HasCodes hasCodes, HasSearch hasSearch);
     bool matchesCodes(QStringView disciplines) const;

@@ -2,14 +2,17 @@
 // The table's lookups (favourite keys by hash, ISSN-like search texts by their runs of digits)
 // only name candidates; a pass that uses them must select exactly what the single-row test
 // selects, in the index's order.
+#include "../common/seeded.h"
 #include "catalogue/memtable.h"
 #include "catalogue/recordfilter.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 #include <algorithm>
 
 using namespace ovrika;
+using namespace ovrika::testing;
 
 namespace {
 
@@ -92,6 +95,8 @@ private slots:
     void passAgreesWithSingleRowTest_data();
     void passAgreesWithSingleRowTest();
     void lookupsFollowNewRows();
+    void randomRunsAgree_data();
+    void randomRunsAgree();
 };
 
 void TstLookups::passAgreesWithSingleRowTest_data()
@@ -163,6 +168,58 @@ void TstLookups::lookupsFollowNewRows()
     QVERIFY(t.append({51, u"C", u"Nowszy", u"", u"", 1, 40, u""}));
     t.rebuild();
     QCOMPARE(visibleRows(t), std::vector<quint32>{quint32(t.rowCount() - 1)});
+}
+
+void TstLookups::randomRunsAgree_data()
+{
+    addSeedRows(20);
+}
+
+// Titles and ISSNs made mostly of run units, with letters and spaces between runs of every length
+// around the lookup's window, at the start, the end and next to each other: wherever the scan
+// that makes the lookup skips ahead, a run it misses shows as a row the pass loses.
+void TstLookups::randomRunsAgree()
+{
+    QFETCH(quint32, seed);
+    QRandomGenerator rng(seed);
+    const QString units = QStringLiteral("0123456789xX--ab ");
+    auto randomText = [&](qsizetype length) {
+        QString text;
+        for (qsizetype i = 0; i < length; ++i)
+            text += units[rng.bounded(units.size())];
+        return text;
+    };
+    // A run of run units only, from 7 to 12 long.
+    auto randomRun = [&] {
+        QString run;
+        const int length = 7 + rng.bounded(6);
+        for (int i = 0; i < length; ++i)
+            run += units[rng.bounded(13)];
+        return run;
+    };
+    MemTable t;
+    t.beginBatch();
+    QStringList texts;
+    for (int row = 0; row < 200; ++row) {
+        QString title = randomText(rng.bounded(4)) + randomRun();
+        if (rng.bounded(2)) title += QLatin1Char(' ') + randomText(randomLength(rng));
+        if (rng.bounded(3) == 0) title += randomRun();
+        const QString issn = rng.bounded(2) ? randomRun() : randomText(rng.bounded(12));
+        texts << title << issn;
+        QVERIFY(t.append({row + 1, u"C", title, issn, u"", 1, 40, u"101,"}));
+    }
+    t.endBatch();
+    for (int probe = 0; probe < 40; ++probe) {
+        // A piece of a text, lower-cased as the filter lowers the search text; most are runs.
+        const QString text = texts[rng.bounded(texts.size())];
+        const qsizetype length = 9 + rng.bounded(3);
+        if (text.size() < length) continue;
+        const QString search = text.mid(rng.bounded(text.size() - length + 1), length);
+        RecordFilter filter(FilterInputs{TypeAll, 20, 200, {}, false, {}, search});
+        t.setFilter(&filter);
+        t.rebuild();
+        QCOMPARE(visibleRows(t), expectedRows(t, filter, u""));
+    }
 }
 
 QTEST_GUILESS_MAIN(TstLookups)
