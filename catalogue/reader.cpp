@@ -275,12 +275,17 @@ void readRows(const QString &dir, MemTable &source, const ReaderCallbacks &cb, b
         bool ok = false;
         bool batch = false;
         try {
-            const LoadedText file = loadText(pathIn(dir, name));
-            if (file.text) {
+            // The whole file is checked before its first line is read, as a file that is not
+            // UTF-8 adds no rows; then it is decoded a block of lines at a time, so that the
+            // load's peak holds the file's bytes but never a UTF-16 copy of the whole.
+            const FileReadResult file = readRegularFile(pathIn(dir, name), kMaxTextFileBytes);
+            const std::optional<QByteArrayView> body =
+                file.ok ? strictUtf8Body(file.bytes) : std::nullopt;
+            if (body) {
                 source.beginBatch();
                 batch = true;
                 ok = true;
-                forEachLine(*file.text, [&](QStringView line) {
+                forEachUtf8Line(*body, [&](QStringView line) {
                     ok = !cancelled() && readLine(line).isEmpty();
                     return ok;
                 });

@@ -63,6 +63,39 @@ int firstInvalidLine(QByteArrayView bytes)
 
 } // namespace
 
+std::optional<QByteArrayView> strictUtf8Body(QByteArrayView bytes, int *invalidLine)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF")) bytes = bytes.sliced(3);
+    if (bytes.isValidUtf8()) return bytes;
+    if (invalidLine) *invalidLine = firstInvalidLine(bytes);
+    return std::nullopt;
+}
+
+namespace detail {
+
+qsizetype endOfLineBlock(QByteArrayView bytes, qsizetype start, qsizetype maxBytes)
+{
+    const qsizetype n = bytes.size();
+    const char *d = bytes.data();
+    if (n - start <= maxBytes) return n;
+    // The last break within the block; a CR there may be the first half of a CR LF.
+    for (qsizetype i = start + maxBytes - 1; i >= start; --i) {
+        if (d[i] == '\n' || d[i] == '\r') return i + lineBreakLength(d, i, n);
+    }
+    const qsizetype i = findLineBreak(d, start + maxBytes, n);
+    return i + lineBreakLength(d, i, n);
+}
+
+QString decodeValidUtf8(QByteArrayView bytes)
+{
+    // The mark that only the start of a file may have is dropped by strictUtf8Body().
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                     QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
+}
+
+} // namespace detail
+
 std::optional<QString> decodeUtf8Strict(QByteArrayView bytes, int *invalidLine)
 {
     if (bytes.startsWith("\xEF\xBB\xBF")) bytes = bytes.sliced(3);

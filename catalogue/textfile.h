@@ -14,6 +14,11 @@ namespace ovrika {
 // byte-order mark is dropped. invalidLine (1-based) tells where the first bad sequence is.
 std::optional<QString> decodeUtf8Strict(QByteArrayView bytes, int *invalidLine = nullptr);
 
+// The same check without the decoding: bytes without their leading byte-order mark when they
+// are strict UTF-8, for forEachUtf8Line(); nothing (and invalidLine) when decodeUtf8Strict()
+// would refuse them.
+std::optional<QByteArrayView> strictUtf8Body(QByteArrayView bytes, int *invalidLine = nullptr);
+
 // The position of the first CR or LF at or after from in the n units of d, or n. The bytes
 // version is for files not decoded yet; it takes its time.
 qsizetype findLineBreak(const char16_t *d, qsizetype from, qsizetype n);
@@ -39,7 +44,8 @@ inline const char *unitsOf(QByteArrayView bytes)
     return bytes.data();
 }
 
-template <typename View, typename F> void forEachLineOf(View text, F &&f)
+// False when f stopped it.
+template <typename View, typename F> bool forEachLineOf(View text, F &&f)
 {
     const qsizetype n = text.size();
     const auto *d = unitsOf(text);
@@ -47,11 +53,18 @@ template <typename View, typename F> void forEachLineOf(View text, F &&f)
     while (start < n) {
         const qsizetype i = findLineBreak(d, start, n);
         if (i >= n) break;
-        if (!f(text.sliced(start, i - start))) return;
+        if (!f(text.sliced(start, i - start))) return false;
         start = i + lineBreakLength(d, i, n);
     }
-    if (start < n) f(text.sliced(start));
+    return start >= n || f(text.sliced(start));
 }
+
+// Where a block of whole lines that starts at start ends: after the last line break within
+// about maxBytes, or after the first one past them when a single line is longer.
+qsizetype endOfLineBlock(QByteArrayView bytes, qsizetype start, qsizetype maxBytes);
+
+// One block of strict UTF-8 decoded; a byte-order mark in it is content.
+QString decodeValidUtf8(QByteArrayView bytes);
 
 } // namespace detail
 
@@ -64,6 +77,21 @@ template <typename F> void forEachLine(QStringView text, F &&f)
 template <typename F> void forEachLine(QByteArrayView bytes, F &&f)
 {
     detail::forEachLineOf(bytes, f);
+}
+
+// forEachLine() over the text that decodeUtf8Strict() would make of body, a result of
+// strictUtf8Body(): the same lines in the same order, but decoded a block of whole lines at a
+// time, so that a large file never has a UTF-16 copy of its whole.
+// blockBytes is for tests.
+template <typename F>
+void forEachUtf8Line(QByteArrayView body, F &&f, qsizetype blockBytes = qsizetype(1) << 20)
+{
+    for (qsizetype start = 0; start < body.size();) {
+        const qsizetype end = detail::endOfLineBlock(body, start, blockBytes);
+        const QString block = detail::decodeValidUtf8(body.sliced(start, end - start));
+        if (!detail::forEachLineOf(QStringView(block), f)) return;
+        start = end;
+    }
 }
 
 // The fields of one line, as views into the line or, for quoted fields with doubled quotes,

@@ -93,6 +93,8 @@ private slots:
     void lines();
     void linesAgreeWithPlainSplitting_data();
     void linesAgreeWithPlainSplitting();
+    void blockwiseDecodingAgreesWithWhole_data();
+    void blockwiseDecodingAgreesWithWhole();
     void fieldsAgreeWithPlainSplitting_data();
     void fieldsAgreeWithPlainSplitting();
 };
@@ -215,6 +217,8 @@ void TstTextFile::utf8()
     QFETCH(bool, valid);
     QCOMPARE(decodeUtf8Strict(bytes).has_value(), valid);
     QCOMPARE(decodeUtf8Strict("\xEF\xBB\xBF" + bytes).has_value(), valid);
+    QCOMPARE(strictUtf8Body(bytes).has_value(), valid);
+    QCOMPARE(strictUtf8Body("\xEF\xBB\xBF" + bytes).has_value(), valid);
 }
 
 void TstTextFile::invalidUtf8Line_data()
@@ -238,6 +242,9 @@ void TstTextFile::invalidUtf8Line()
     QFETCH(int, line);
     int got = 0;
     QVERIFY(!decodeUtf8Strict(bytes, &got));
+    QCOMPARE(got, line);
+    got = 0;
+    QVERIFY(!strictUtf8Body(bytes, &got));
     QCOMPARE(got, line);
 }
 
@@ -292,6 +299,73 @@ void TstTextFile::linesAgreeWithPlainSplitting()
                 cr < 0 ? (lf < 0 ? text.size() : lf) : (lf < 0 ? cr : std::min(cr, lf));
             QCOMPARE(findLineBreak(d, from, text.size()), expected);
         }
+    }
+}
+
+void TstTextFile::blockwiseDecodingAgreesWithWhole_data()
+{
+    addSeedRows(12);
+}
+
+// Bytes of every kind a strict decoder treats apart (ASCII, line breaks, lead and continuation
+// bytes, the leads of surrogates, of code points past U+10FFFF and of overlong forms, the byte-
+// order mark and noncharacters), mostly valid: the check without decoding must refuse exactly
+// what the decoder refuses, and the lines decoded a few bytes at a time must be those of the
+// whole text, wherever a block boundary falls (inside a CR LF, inside a long line).
+void TstTextFile::blockwiseDecodingAgreesWithWhole()
+{
+    QFETCH(quint32, seed);
+    QRandomGenerator rng(seed);
+    const QByteArray pieces[] = {
+        "a", "b;", "\r", "\n", "\r\n", "\xC5\x81", "\xC3\xB3", "\xE2\x82\xAC", "\xF0\x9F\x98\x80",
+        "\xEF\xBB\xBF", "\xEF\xBF\xBE", "\xEF\xBF\xBF", "\xF4\x8F\xBF\xBF", "\xED\x9F\xBF",
+        // Invalid: a lone continuation, a cut sequence, a surrogate, past U+10FFFF, overlong forms.
+        "\x80", "\xC5", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xC0\x80", "\xE0\x80\xAF",
+        "\xF5\x80\x80\x80", "\xFF"};
+    const int validPieces = 14;
+    for (int round = 0; round < 300; ++round) {
+        QByteArray bytes = rng.bounded(4) == 0 ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+        const qsizetype length = randomLength(rng);
+        // One text in two is valid; the rest have a bad piece now and then.
+        const bool onlyValid = rng.bounded(2) == 0;
+        for (qsizetype i = 0; i < length; ++i) {
+            const int pick = onlyValid || rng.bounded(8) != 0 ? rng.bounded(validPieces)
+                                                              : rng.bounded(int(std::size(pieces)));
+            bytes += pieces[pick];
+        }
+        int decodeLine = 0;
+        int checkLine = 0;
+        const std::optional<QString> whole = decodeUtf8Strict(bytes, &decodeLine);
+        const std::optional<QByteArrayView> body = strictUtf8Body(bytes, &checkLine);
+        QCOMPARE(body.has_value(), whole.has_value());
+        QCOMPARE(checkLine, decodeLine);
+        if (!whole) continue;
+        QStringList expected;
+        forEachLine(*whole, [&](QStringView line) {
+            expected << line.toString();
+            return true;
+        });
+        for (const qsizetype block : {1, 2, 3, 7, 64}) {
+            QStringList got;
+            forEachUtf8Line(
+                *body,
+                [&](QStringView line) {
+                    got << line.toString();
+                    return true;
+                },
+                block);
+            QCOMPARE(got, expected);
+        }
+        // Stopping at the second line stops there.
+        QStringList firstTwo;
+        forEachUtf8Line(
+            *body,
+            [&](QStringView line) {
+                firstTwo << line.toString();
+                return firstTwo.size() < 2;
+            },
+            3);
+        QCOMPARE(firstTwo, expected.mid(0, 2));
     }
 }
 
