@@ -872,6 +872,23 @@ void registerScale(Dataset &d)
             }
         }));
 
+    // The part of both loads that makes the two lookups, on a table of its own (the refreshes'
+    // table keeps its lookups).
+    bench::configure(
+        benchmark::RegisterBenchmark((p + "load_lookups/ours").c_str(), [&d](benchmark::State &st) {
+            MemTable table;
+            RecordFilter filter;
+            loadText(d.dir, table, filter);
+            for (auto _ : st) {
+                st.PauseTiming();
+                MemTable parked; // a swap there and back forgets the lookups, as new rows do
+                table.swapRows(parked);
+                table.swapRows(parked);
+                st.ResumeTiming();
+                table.prepareLookups();
+            }
+        }));
+
     // Refresh.
     for (const RefreshState &s : d.states) {
         bench::configure(benchmark::RegisterBenchmark(

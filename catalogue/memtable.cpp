@@ -629,6 +629,9 @@ void MemTable::makeRunLookup() const
 {
     if (m_runLookupMade) return;
     m_byRunWindow.clear(); // what an attempt that ran out of memory left
+    // A journal's ISSN and eISSN give a window each: room for that many saves growing through
+    // every power of two on the way.
+    m_byRunWindow.reserve(2 * m_rows.size());
     // Every window of kRunWindow units that lies within one run, by its hash, of both forms.
     // Most units are letters: rather than test each unit, the scan probes the last unit of the
     // next possible window, and a probe that is not a run unit rules out every window through it,

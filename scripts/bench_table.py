@@ -100,6 +100,9 @@ for scale in scales:
     misses += not ok
     print(f"| from the binary cache (peer: our text load) | {rows} | {ms(cache)} | {ms(text)} | {ms(cfloor)} "
           f"| {x(faster)} | {x(slower)} | ≥ 10× text, ≤ 5× floor | {verdict(ok)} |")
+    lookups = cat.get(p + "load_lookups/ours")
+    if lookups is not None:
+        print(f"| of both: making the two lookups | {rows} | {ms(lookups)} | | | | | | |")
 
 print()
 print("Refresh: the filter pass, the count and the first page of 50 rows. SQLite is indexed")
