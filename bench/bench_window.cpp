@@ -66,6 +66,8 @@ struct Session
     QTemporaryDir program;
     QuietDialogs dialogs;
     std::unique_ptr<TFOvrikaMain> window;
+    // Wall time from the start timer's tick to the first page painted, in this fresh process.
+    double firstPageMs = -1;
 
     bool open()
     {
@@ -84,6 +86,15 @@ struct Session
         env.dialogs = &dialogs;
         env.cacheTarget = docs.filePath(QStringLiteral("baza.adb"));
         window = std::make_unique<TFOvrikaMain>(env);
+        // The window's own handler of the tick runs first and only starts the loading thread.
+        QElapsedTimer sinceTick;
+        QObject::connect(window->TimerStart, &QTimer::timeout, [&sinceTick] {
+            if (!sinceTick.isValid()) sinceTick.start();
+        });
+        QObject::connect(window.get(), &TFOvrikaMain::loadFinished, [this, &sinceTick] {
+            window->repaint(); // the first page, painted now rather than at the next event
+            if (sinceTick.isValid()) firstPageMs = double(sinceTick.nsecsElapsed()) / 1e6;
+        });
         window->show();
         QElapsedTimer t;
         t.start();
@@ -94,8 +105,9 @@ struct Session
             return false;
         }
         settle(200);
-        std::fprintf(stderr, "scale %d: %lld rows loaded in the window\n", scale,
-                     static_cast<long long>(window->FDMemTableSource.rowCount()));
+        std::fprintf(
+            stderr, "scale %d: %lld rows loaded in the window, first page %.0f ms after the tick\n",
+            scale, static_cast<long long>(window->FDMemTableSource.rowCount()), firstPageMs);
         return true;
     }
 
@@ -175,6 +187,12 @@ void registerSession(Session &s)
                 st.counters["visible"] = double(w.FDMemTableSource.visibleCount());
             }));
     }
+    // Measured once, by open(): a fresh process loads only once. The figure is a counter.
+    benchmark::RegisterBenchmark((p + "first_page_wall").c_str(), [&s](benchmark::State &st) {
+        for (auto _ : st)
+            benchmark::DoNotOptimize(s.firstPageMs);
+        st.counters["wall_ms"] = s.firstPageMs;
+    })->Iterations(1);
     // The first sorted refresh after a load pays for the sort itself.
     bench::configure(benchmark::RegisterBenchmark((p + "refresh_first_sort_desc").c_str(),
                                                   [&s, &w](benchmark::State &st) {

@@ -170,6 +170,16 @@ if window:
         ok = t is not None and t <= 8.0
         misses += not ok
         print(f"| {label} | {ms(t)} | ≤ 8 ms (half a 60 Hz frame) | {verdict(ok)} |")
+    first = None
+    with open(os.path.join(out, "window.json")) as f:
+        for b in json.load(f)["benchmarks"]:
+            if b.get("run_name", b["name"]).split("/iterations:")[0] == "s10/ui/first_page_wall":
+                first = b.get("wall_ms")
+    if first is not None and first >= 0:
+        ok = first <= 300.0
+        misses += not ok
+        print(f"| first page painted, from the start timer's tick (fresh process, wall time) "
+              f"| {ms(first)} | ≤ 300 ms | {verdict(ok)} |")
 
 print()
 print(f"{misses} target(s) missed." if misses else "Every target met.")
