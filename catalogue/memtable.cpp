@@ -315,6 +315,20 @@ void MemTable::appendVisible(qsizetype row)
     if (!filterActive() || m_filter->accepts(*this, row)) m_visible.push_back(quint32(row));
 }
 
+void MemTable::reserveRows(qsizetype more)
+{
+    const size_t want = size_t(std::min(rowCount() + std::max<qsizetype>(more, 0), m_rowLimit));
+    if (want <= m_rows.capacity()) return;
+    try {
+        m_searchSpans.reserve(want);
+        m_points.reserve(want);
+        m_typUnits.reserve(want);
+        m_rows.reserve(want);
+    } catch (const std::bad_alloc &) {
+        // Only room was asked for; append() makes its own as before.
+    }
+}
+
 void MemTable::beginBatch()
 {
     ++m_batchDepth;

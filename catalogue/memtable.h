@@ -62,6 +62,11 @@ public:
     // Appends a record; unset values stay null, texts are cut to their field's limit. Returns
     // false when the table cannot take another row (its row limit), leaving it unchanged.
     bool append(const RecordValues &values);
+    // Room for about this many more rows, asked for once by a reader that can count them
+    // beforehand: the per-row arrays then never grow by copying, which would hold the old and
+    // the new copy at once. Pages of room never used are never touched. Without the memory for
+    // it nothing changes, and the arrays grow as they go.
+    void reserveRows(qsizetype more);
     void beginBatch();
     void endBatch();
     bool inBatch() const { return m_batchDepth > 0; }

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <new>
 #include <optional>
 #include <string>
@@ -35,6 +36,8 @@ QString cacheFailureMessage()
 namespace {
 
 constexpr int kProgressRows = 2000;
+// What the load holds of a catalogue file at a time.
+constexpr qsizetype kLineBlockBytes = qsizetype(1) << 20;
 
 struct LoadedText
 {
@@ -271,24 +274,40 @@ void readRows(const QString &dir, MemTable &source, const ReaderCallbacks &cb, b
     // Reads the lines of a journals or conferences file into the source table; false when the
     // file failed. Running out of memory fails the file too, and only the file: the rows read
     // so far stay, the batch is ended and the reading goes on with what comes next.
-    auto readLines = [&](const char *name, auto &&readLine) {
+    auto readLines = [&](const char *name, int rowsPerLine, auto &&readLine) {
         bool ok = false;
         bool batch = false;
         try {
-            // The whole file is checked before its first line is read, as a file that is not
-            // UTF-8 adds no rows; then it is decoded a block of lines at a time, so that the
-            // load's peak holds the file's bytes but never a UTF-16 copy of the whole.
-            const FileReadResult file = readRegularFile(pathIn(dir, name), kMaxTextFileBytes);
-            const std::optional<QByteArrayView> body =
-                file.ok ? strictUtf8Body(file.bytes) : std::nullopt;
-            if (body) {
+            // The file is read twice, a block of lines at a time, so that the load never holds
+            // the whole file, in its bytes or in UTF-16: first to check that all of it is UTF-8
+            // (a file that is not adds no rows), then to decode and read its lines.
+            RegularFileReader file;
+            auto read = [&file](QByteArray &buffer, qint64 n) { return file.read(buffer, n); };
+            auto body = [](QByteArrayView block, bool first) {
+                return first && block.startsWith("\xEF\xBB\xBF") ? block.sliced(3) : block;
+            };
+            qsizetype lineFeeds = 0; // as many lines as that, or one more (or CRs alone)
+            auto check = [&](QByteArrayView block, bool first) {
+                lineFeeds += std::count(block.begin(), block.end(), '\n');
+                return !cancelled() && body(block, first).isValidUtf8();
+            };
+            const bool valid = file.open(pathIn(dir, name), kMaxTextFileBytes) &&
+                               forEachLineBlock(read, kLineBlockBytes, check) && file.rewind();
+            if (valid) {
+                source.reserveRows(qsizetype(rowsPerLine) * (lineFeeds + 1));
                 source.beginBatch();
                 batch = true;
                 ok = true;
-                forEachUtf8Line(*body, [&](QStringView line) {
-                    ok = !cancelled() && readLine(line).isEmpty();
-                    return ok;
-                });
+                const bool whole =
+                    forEachLineBlock(read, kLineBlockBytes, [&](QByteArrayView block, bool first) {
+                        // A file changed since the check fails here, with the rows read so far.
+                        const std::optional<QString> text = decodeUtf8Block(body(block, first));
+                        return text && forEachLine(QStringView(*text), [&](QStringView line) {
+                                   ok = !cancelled() && readLine(line).isEmpty();
+                                   return ok;
+                               });
+                    });
+                ok = ok && whole;
             }
         } catch (const std::bad_alloc &) {
             ok = false;
@@ -297,12 +316,13 @@ void readRows(const QString &dir, MemTable &source, const ReaderCallbacks &cb, b
         return ok;
     };
 
-    if (!readLines(kJournalsFileName,
+    // A journal line gives a row for each of its two columns at the most.
+    if (!readLines(kJournalsFileName, 2,
                    [&](QStringView line) { return reader.journalLine(line, cb.progress); }))
         failed(journalsFailureMessage());
     reader.clearCodes();
     if (cancelled()) return;
-    if (!readLines(kConferencesFileName,
+    if (!readLines(kConferencesFileName, 1,
                    [&](QStringView line) { return reader.conferenceLine(line); }))
         failed(conferencesFailureMessage());
 }

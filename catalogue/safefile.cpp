@@ -129,6 +129,60 @@ FileReadResult readRegularFileHead(const QString &path, qint64 headBytes)
     return readUpTo(path, headBytes, false);
 }
 
+RegularFileReader::RegularFileReader() = default;
+RegularFileReader::~RegularFileReader() = default;
+
+bool RegularFileReader::open(const QString &path, qint64 maxBytes)
+{
+    m_path = path;
+    m_limit = maxBytes;
+    m_done = 0;
+    m_state = FileReadResult();
+    m_file = std::make_unique<QFile>();
+    if (!openRegular(path, *m_file, m_state)) return false;
+    if (m_file->size() > maxBytes) {
+        m_state.error = QStringLiteral("%1 is larger than %2 bytes").arg(shown(path)).arg(maxBytes);
+        return false;
+    }
+    return true;
+}
+
+qint64 RegularFileReader::read(QByteArray &buffer, qint64 n)
+{
+    if (!m_file || !m_file->isOpen() || !m_state.error.isEmpty()) return -1;
+    // One byte past the limit is asked for, so that a file grown past it is seen as such.
+    const qint64 want = qMin(n, m_limit + 1 - m_done);
+    if (want <= 0) return 0;
+    const qsizetype before = buffer.size();
+    try {
+        buffer.resize(before + qsizetype(want));
+    } catch (const std::bad_alloc &) {
+        m_state.error = QStringLiteral("Not enough memory to read %1").arg(shown(m_path));
+        return -1;
+    }
+    const qint64 got = m_file->read(buffer.data() + before, want);
+    buffer.resize(before + qsizetype(qMax<qint64>(got, 0)));
+    if (got < 0) {
+        m_state.error =
+            QStringLiteral("Cannot read %1: %2").arg(shown(m_path), m_file->errorString());
+        return -1;
+    }
+    m_done += got;
+    if (m_done > m_limit) {
+        m_state.error =
+            QStringLiteral("%1 is larger than %2 bytes").arg(shown(m_path)).arg(m_limit);
+        return -1;
+    }
+    return got;
+}
+
+bool RegularFileReader::rewind()
+{
+    if (!m_file || !m_file->isOpen() || !m_file->seek(0)) return false;
+    m_done = 0;
+    return true;
+}
+
 FileWriteResult writeFileAtomically(const QString &path, QByteArrayView bytes)
 {
     FileWriteResult result;

@@ -6,6 +6,9 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
+
+class QFile;
 
 namespace ovrika {
 
@@ -29,6 +32,33 @@ FileReadResult readRegularFile(const QString &path, qint64 maxBytes);
 // Like readRegularFile(), but reads at most the first headBytes bytes (fewer when the file is
 // shorter). Lets a reader check a header before it commits to reading the rest.
 FileReadResult readRegularFileHead(const QString &path, qint64 headBytes);
+
+// A regular file read in pieces under readRegularFile()'s rules: only a regular file is opened,
+// and reading fails as soon as more than maxBytes have been read since the start. For a file
+// that is only ever needed a piece at a time.
+class RegularFileReader
+{
+public:
+    RegularFileReader();
+    ~RegularFileReader();
+    RegularFileReader(const RegularFileReader &) = delete;
+    RegularFileReader &operator=(const RegularFileReader &) = delete;
+
+    bool open(const QString &path, qint64 maxBytes);
+    // Appends at most n bytes to buffer and returns their count: 0 at the end of the file, -1 on
+    // an error (a failed read, or the file grown past maxBytes).
+    qint64 read(QByteArray &buffer, qint64 n);
+    // Back to the start, for a second pass.
+    bool rewind();
+    const FileReadResult &state() const { return m_state; } // missing and error; no bytes
+
+private:
+    QString m_path;
+    std::unique_ptr<QFile> m_file;
+    qint64 m_limit = 0;
+    qint64 m_done = 0;
+    FileReadResult m_state;
+};
 
 struct FileWriteResult
 {

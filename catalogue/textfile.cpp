@@ -63,35 +63,26 @@ int firstInvalidLine(QByteArrayView bytes)
 
 } // namespace
 
-std::optional<QByteArrayView> strictUtf8Body(QByteArrayView bytes, int *invalidLine)
+std::optional<QString> decodeUtf8Block(QByteArrayView bytes)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF")) bytes = bytes.sliced(3);
-    if (bytes.isValidUtf8()) return bytes;
-    if (invalidLine) *invalidLine = firstInvalidLine(bytes);
-    return std::nullopt;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                     QStringDecoder::Flag::ConvertInitialBom);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError()) return std::nullopt;
+    return text;
 }
 
 namespace detail {
 
-qsizetype endOfLineBlock(QByteArrayView bytes, qsizetype start, qsizetype maxBytes)
+qsizetype endOfWholeLines(QByteArrayView buffer)
 {
-    const qsizetype n = bytes.size();
-    const char *d = bytes.data();
-    if (n - start <= maxBytes) return n;
-    // The last break within the block; a CR there may be the first half of a CR LF.
-    for (qsizetype i = start + maxBytes - 1; i >= start; --i) {
-        if (d[i] == '\n' || d[i] == '\r') return i + lineBreakLength(d, i, n);
+    const char *d = buffer.data();
+    qsizetype i = buffer.size() - 1;
+    if (i >= 0 && d[i] == '\r') --i; // a CR at the end: its LF may be still to come
+    for (; i >= 0; --i) {
+        if (d[i] == '\n' || d[i] == '\r') return i + lineBreakLength(d, i, buffer.size());
     }
-    const qsizetype i = findLineBreak(d, start + maxBytes, n);
-    return i + lineBreakLength(d, i, n);
-}
-
-QString decodeValidUtf8(QByteArrayView bytes)
-{
-    // The mark that only the start of a file may have is dropped by strictUtf8Body().
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
-                                                     QStringDecoder::Flag::ConvertInitialBom);
-    return decoder.decode(bytes);
+    return 0;
 }
 
 } // namespace detail

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
@@ -14,10 +15,9 @@ namespace ovrika {
 // byte-order mark is dropped. invalidLine (1-based) tells where the first bad sequence is.
 std::optional<QString> decodeUtf8Strict(QByteArrayView bytes, int *invalidLine = nullptr);
 
-// The same check without the decoding: bytes without their leading byte-order mark when they
-// are strict UTF-8, for forEachUtf8Line(); nothing (and invalidLine) when decodeUtf8Strict()
-// would refuse them.
-std::optional<QByteArrayView> strictUtf8Body(QByteArrayView bytes, int *invalidLine = nullptr);
+// One block of lines of a file, strict UTF-8 like decodeUtf8Strict() but with a byte-order mark
+// kept as content (only the start of a file may drop one); nothing when it is not UTF-8.
+std::optional<QString> decodeUtf8Block(QByteArrayView bytes);
 
 // The position of the first CR or LF at or after from in the n units of d, or n. The bytes
 // version is for files not decoded yet; it takes its time.
@@ -59,38 +59,54 @@ template <typename View, typename F> bool forEachLineOf(View text, F &&f)
     return start >= n || f(text.sliced(start));
 }
 
-// Where a block of whole lines that starts at start ends: after the last line break within
-// about maxBytes, or after the first one past them when a single line is longer.
-qsizetype endOfLineBlock(QByteArrayView bytes, qsizetype start, qsizetype maxBytes);
-
-// One block of strict UTF-8 decoded; a byte-order mark in it is content.
-QString decodeValidUtf8(QByteArrayView bytes);
+// Where the last whole line of buffer ends, for a buffer that more bytes may follow: after its
+// last line break, unless that is a CR at the very end, which may be the first half of a CR LF
+// (then after the break before it). 0 when buffer holds no whole line.
+qsizetype endOfWholeLines(QByteArrayView buffer);
 
 } // namespace detail
 
-// Calls f(line) for each line of text, a view into it, until f returns false. Lines end at
-// CR LF, LF or CR; a line break after the last line adds no line, an empty text has no lines.
-template <typename F> void forEachLine(QStringView text, F &&f)
+// Calls f(line) for each line of text, a view into it, until f returns false (then returns
+// false). Lines end at CR LF, LF or CR; a line break after the last line adds no line, an empty
+// text has no lines.
+template <typename F> bool forEachLine(QStringView text, F &&f)
 {
-    detail::forEachLineOf(text, f);
+    return detail::forEachLineOf(text, f);
 }
-template <typename F> void forEachLine(QByteArrayView bytes, F &&f)
+template <typename F> bool forEachLine(QByteArrayView bytes, F &&f)
 {
-    detail::forEachLineOf(bytes, f);
+    return detail::forEachLineOf(bytes, f);
 }
 
-// forEachLine() over the text that decodeUtf8Strict() would make of body, a result of
-// strictUtf8Body(): the same lines in the same order, but decoded a block of whole lines at a
-// time, so that a large file never has a UTF-16 copy of its whole.
-// blockBytes is for tests.
-template <typename F>
-void forEachUtf8Line(QByteArrayView body, F &&f, qsizetype blockBytes = qsizetype(1) << 20)
+// Calls block(bytes, first) for consecutive blocks of whole lines of what read(buffer, n)
+// delivers (it appends at most n bytes to buffer and returns their count, 0 at the end, -1 on
+// an error), each about blockBytes long or one line when a line is longer; first is true for
+// the block at the start of the file. Returns false when read() failed or block() returned
+// false. A block never ends inside a CR LF, so the lines of the blocks are the lines of the
+// whole.
+template <typename Read, typename Block>
+bool forEachLineBlock(Read &&read, qsizetype blockBytes, Block &&block)
 {
-    for (qsizetype start = 0; start < body.size();) {
-        const qsizetype end = detail::endOfLineBlock(body, start, blockBytes);
-        const QString block = detail::decodeValidUtf8(body.sliced(start, end - start));
-        if (!detail::forEachLineOf(QStringView(block), f)) return;
-        start = end;
+    QByteArray buffer;
+    bool atEnd = false;
+    bool first = true;
+    qsizetype want = blockBytes;
+    for (;;) {
+        while (!atEnd && buffer.size() < want) {
+            const qint64 got = read(buffer, want - buffer.size());
+            if (got < 0) return false;
+            atEnd = got == 0;
+        }
+        if (buffer.isEmpty()) return true;
+        const qsizetype cut = atEnd ? buffer.size() : detail::endOfWholeLines(buffer);
+        if (cut == 0) {
+            want = buffer.size() + blockBytes; // a line longer than a block: read on
+            continue;
+        }
+        if (!block(QByteArrayView(buffer).first(cut), first)) return false;
+        first = false;
+        buffer.remove(0, cut);
+        want = blockBytes;
     }
 }
 

@@ -34,6 +34,7 @@ private slots:
     void lineLongerThanTheLimitFailsItsFile_data();
     void lineLongerThanTheLimitFailsItsFile();
     void outOfMemoryFailsOnlyThatFile();
+    void fileOverTheSizeLimitFailsUnread();
     void checkReportsEveryProblem();
 };
 
@@ -331,6 +332,21 @@ void TstReader::outOfMemoryFailsOnlyThatFile()
     readCatalogue(f.dir(), t, cb);
     QCOMPARE(rec.failures, QStringList{journalsFailureMessage()});
     QCOMPARE(t.rowCount(), 2000 + 1); // what was read stays, and the conferences come after
+    QVERIFY(!t.inBatch());
+}
+
+// A journals file one byte over the limit is refused before a byte of it is read: the file is
+// sparse, so the test neither writes nor reads 640 MiB.
+void TstReader::fileOverTheSizeLimitFailsUnread()
+{
+    Folder f(kDisc, "1;A;;;;;;20;x\n", "1;K;70;;\n");
+    QFile journals(QDir(f.dir()).filePath(QStringLiteral("czasopisma.dat")));
+    QVERIFY(journals.resize(kMaxTextFileBytes + 1));
+    Recorder rec;
+    MemTable t;
+    readCatalogue(f.dir(), t, rec.callbacks());
+    QCOMPARE(rec.failures, QStringList{journalsFailureMessage()});
+    QCOMPARE(t.rowCount(), 1); // the conference
     QVERIFY(!t.inBatch());
 }
 

@@ -217,8 +217,8 @@ void TstTextFile::utf8()
     QFETCH(bool, valid);
     QCOMPARE(decodeUtf8Strict(bytes).has_value(), valid);
     QCOMPARE(decodeUtf8Strict("\xEF\xBB\xBF" + bytes).has_value(), valid);
-    QCOMPARE(strictUtf8Body(bytes).has_value(), valid);
-    QCOMPARE(strictUtf8Body("\xEF\xBB\xBF" + bytes).has_value(), valid);
+    QCOMPARE(decodeUtf8Block(bytes).has_value(), valid);
+    QCOMPARE(QByteArrayView(bytes).isValidUtf8(), valid); // the load's check before decoding
 }
 
 void TstTextFile::invalidUtf8Line_data()
@@ -242,9 +242,6 @@ void TstTextFile::invalidUtf8Line()
     QFETCH(int, line);
     int got = 0;
     QVERIFY(!decodeUtf8Strict(bytes, &got));
-    QCOMPARE(got, line);
-    got = 0;
-    QVERIFY(!strictUtf8Body(bytes, &got));
     QCOMPARE(got, line);
 }
 
@@ -309,9 +306,10 @@ void TstTextFile::blockwiseDecodingAgreesWithWhole_data()
 
 // Bytes of every kind a strict decoder treats apart (ASCII, line breaks, lead and continuation
 // bytes, the leads of surrogates, of code points past U+10FFFF and of overlong forms, the byte-
-// order mark and noncharacters), mostly valid: the check without decoding must refuse exactly
-// what the decoder refuses, and the lines decoded a few bytes at a time must be those of the
-// whole text, wherever a block boundary falls (inside a CR LF, inside a long line).
+// order mark and noncharacters), mostly valid, delivered a few bytes at a time: the blocks of
+// whole lines, checked without decoding, must be refused exactly when the decoder refuses the
+// whole, and their lines decoded block by block must be those of the whole text, wherever a
+// block boundary or a read falls (inside a CR LF, inside a long line).
 void TstTextFile::blockwiseDecodingAgreesWithWhole()
 {
     QFETCH(quint32, seed);
@@ -323,6 +321,9 @@ void TstTextFile::blockwiseDecodingAgreesWithWhole()
         "\x80", "\xC5", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xC0\x80", "\xE0\x80\xAF",
         "\xF5\x80\x80\x80", "\xFF"};
     const int validPieces = 14;
+    auto body = [](QByteArrayView block, bool first) {
+        return first && block.startsWith("\xEF\xBB\xBF") ? block.sliced(3) : block;
+    };
     for (int round = 0; round < 300; ++round) {
         QByteArray bytes = rng.bounded(4) == 0 ? QByteArray("\xEF\xBB\xBF") : QByteArray();
         const qsizetype length = randomLength(rng);
@@ -333,39 +334,45 @@ void TstTextFile::blockwiseDecodingAgreesWithWhole()
                                                               : rng.bounded(int(std::size(pieces)));
             bytes += pieces[pick];
         }
-        int decodeLine = 0;
-        int checkLine = 0;
-        const std::optional<QString> whole = decodeUtf8Strict(bytes, &decodeLine);
-        const std::optional<QByteArrayView> body = strictUtf8Body(bytes, &checkLine);
-        QCOMPARE(body.has_value(), whole.has_value());
-        QCOMPARE(checkLine, decodeLine);
-        if (!whole) continue;
+        const std::optional<QString> whole = decodeUtf8Strict(bytes);
         QStringList expected;
-        forEachLine(*whole, [&](QStringView line) {
-            expected << line.toString();
-            return true;
-        });
-        for (const qsizetype block : {1, 2, 3, 7, 64}) {
-            QStringList got;
-            forEachUtf8Line(
-                *body,
-                [&](QStringView line) {
-                    got << line.toString();
-                    return true;
-                },
-                block);
-            QCOMPARE(got, expected);
+        if (whole) {
+            forEachLine(*whole, [&](QStringView line) {
+                expected << line.toString();
+                return true;
+            });
         }
-        // Stopping at the second line stops there.
-        QStringList firstTwo;
-        forEachUtf8Line(
-            *body,
-            [&](QStringView line) {
-                firstTwo << line.toString();
-                return firstTwo.size() < 2;
-            },
-            3);
-        QCOMPARE(firstTwo, expected.mid(0, 2));
+        for (const qsizetype blockBytes : {1, 2, 3, 7, 64}) {
+            // Reads of one to five bytes, as a pipe-like file might give them.
+            qsizetype at = 0;
+            auto read = [&](QByteArray &buffer, qint64 n) -> qint64 {
+                const qsizetype take =
+                    std::min<qsizetype>({qsizetype(n), 1 + rng.bounded(5), bytes.size() - at});
+                buffer += bytes.mid(at, take);
+                at += take;
+                return take;
+            };
+            QStringList got;
+            bool valid = true;
+            const bool completed =
+                forEachLineBlock(read, blockBytes, [&](QByteArrayView block, bool first) {
+                    const QByteArrayView text = body(block, first);
+                    valid = valid && text.isValidUtf8();
+                    const std::optional<QString> decoded = decodeUtf8Block(text);
+                    if (decoded.has_value() != text.isValidUtf8()) return false;
+                    if (decoded) {
+                        forEachLine(*decoded, [&](QStringView line) {
+                            got << line.toString();
+                            return true;
+                        });
+                    }
+                    return true;
+                });
+            QVERIFY(completed);
+            QCOMPARE(at, bytes.size());
+            QCOMPARE(valid, whole.has_value());
+            if (whole) QCOMPARE(got, expected);
+        }
     }
 }
 
