@@ -173,6 +173,10 @@ if window:
     first = None
     with open(os.path.join(out, "window.json")) as f:
         for b in json.load(f)["benchmarks"]:
+            # Measured once and repeated as is: any single run or the mean holds it (the spread
+            # aggregates hold 0).
+            if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "mean":
+                continue
             if b.get("run_name", b["name"]).split("/iterations:")[0] == "s10/ui/first_page_wall":
                 first = b.get("wall_ms")
     if first is not None and first >= 0:
