@@ -9,6 +9,12 @@
 
 namespace ovrika {
 
+CatalogueLoader::CatalogueLoader(QObject *parent) : QObject(parent)
+{
+    connect(this, &CatalogueLoader::callPending, this, &CatalogueLoader::runPendingCall,
+            Qt::BlockingQueuedConnection);
+}
+
 CatalogueLoader::~CatalogueLoader()
 {
     stop();
@@ -37,20 +43,16 @@ void CatalogueLoader::start(std::function<void()> work)
 void CatalogueLoader::callOnUiThread(const std::function<void()> &call)
 {
     if (m_stopping) return;
-    // The blocking queued call already orders the two threads; the pair of atomics states that
-    // order in a form ThreadSanitizer can see, since Qt's own semaphore is not instrumented.
-    std::atomic<bool> handedOver{false};
-    std::atomic<bool> done{false};
-    handedOver.store(true, std::memory_order_release);
-    QMetaObject::invokeMethod(
-        this,
-        [this, &call, &handedOver, &done] {
-            (void)handedOver.load(std::memory_order_acquire);
-            if (!m_stopping) call();
-            done.store(true, std::memory_order_release);
-        },
-        Qt::BlockingQueuedConnection);
-    (void)done.load(std::memory_order_acquire);
+    m_pendingCall.store(&call, std::memory_order_release);
+    emit callPending(); // returns once runPendingCall() has run on the UI thread
+    (void)m_callsRun.load(std::memory_order_acquire);
+}
+
+void CatalogueLoader::runPendingCall()
+{
+    const std::function<void()> *call = m_pendingCall.exchange(nullptr, std::memory_order_acquire);
+    if (call && !m_stopping) (*call)();
+    m_callsRun.fetch_add(1, std::memory_order_release);
 }
 
 void CatalogueLoader::stop()

@@ -18,7 +18,7 @@ class CatalogueLoader : public QObject
 {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    explicit CatalogueLoader(QObject *parent = nullptr);
     ~CatalogueLoader() override;
 
     // Starts work on a new thread. One load at a time: the caller starts the next only after
@@ -32,11 +32,23 @@ public:
     // Ends the load: waits, on the UI thread, until the loading thread has ended.
     void stop();
 
+signals:
+    // From the loading thread; a blocking connection made on the UI thread runs the call there.
+    void callPending();
+
 private:
+    void runPendingCall();
+
     // Kept until the thread has ended, not just until its last call into the UI thread: a
     // stop waits for it.
     QThread *m_thread = nullptr;
     std::atomic<bool> m_stopping{false};
+    // The call handed over and a count of the calls run: the blocking connection already orders
+    // the two threads, but through Qt's own semaphore, which ThreadSanitizer cannot see; these
+    // state the same order in a form it can. Nothing else crosses: the connection's slot object
+    // was made on the UI thread, unlike one made for each call by the loading thread.
+    std::atomic<const std::function<void()> *> m_pendingCall{nullptr};
+    std::atomic<quint64> m_callsRun{0};
     // Set by the loading thread as its very last step and read once it has been waited for.
     // Waiting for a thread already orders everything it did before whatever follows; Qt's wait
     // is not visible to ThreadSanitizer, this pair is. Shared, so that it outlives both sides.
