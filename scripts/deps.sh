@@ -4,17 +4,38 @@
 # root, or through sudo where that is available.
 #
 #   bash scripts/deps.sh run | test | fuzz | bench
+#   bash scripts/deps.sh check      (after "test": installs nothing, exits 1 on a wrong name)
 set -euo pipefail
 
 # Building the application and ovrika-cli.
 build=(
   g++ cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6svg6-dev libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   qt6-translations-l10n
   libzip-dev zlib1g-dev
 )
 # libFuzzer comes with clang; LeakSanitizer's runtime for it with libclang-rt.
 fuzz=(clang-14 libclang-rt-14-dev)
+
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
+
+# A name that only some other package provides is never reported installed, so listing it
+# would make every call install again. After "test" has run, every name of run and test must
+# count as installed, and every other name must be a real package with a candidate version.
+if [ "${1:-}" = check ]; then
+  bad=0
+  for p in "${build[@]}" "${fuzz[@]}" clang-format; do
+    installed "$p" || { echo "deps.sh: $p is still not installed" >&2; bad=1; }
+  done
+  for p in libbenchmark-dev libsqlite3-dev python3; do
+    installed "$p" && continue
+    if ! apt-cache policy "$p" 2>/dev/null | grep -qE 'Candidate: [^(]'; then
+      echo "deps.sh: $p is not a real package name" >&2
+      bad=1
+    fi
+  done
+  exit "$bad"
+fi
 
 case "${1:-}" in
   run) packages=("${build[@]}") ;;
@@ -29,9 +50,7 @@ esac
 
 missing=()
 for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$p")
-  fi
+  installed "$p" || missing+=("$p")
 done
 [ "${#missing[@]}" -eq 0 ] && exit 0
 

@@ -4,6 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh test
+# A second call must find everything and install nothing (no apt-get, no root, no network).
+bash scripts/deps.sh check
 
 # One style for the whole tree, checked before anything is built.
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
