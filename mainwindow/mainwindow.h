@@ -16,6 +16,7 @@
 
 class QComboBox;
 class QLabel;
+class QMenu;
 class QToolButton;
 
 namespace ovrika {
@@ -83,6 +84,8 @@ public:
     QToolButton *ButtonRefresh = nullptr;
     QToolButton *ButtonInfo = nullptr;
     QToolButton *ButtonSave = nullptr;
+    QToolButton *ButtonMenu = nullptr;
+    QMenu *MenuMain = nullptr; // the import, editions and export commands
     QToolButton *ButtonDyscypliny = nullptr;
     PanelWidget *LayoutFiltersOuter = nullptr;
     PanelWidget *LayoutFilters = nullptr;

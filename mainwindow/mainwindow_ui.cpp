@@ -25,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStackedLayout>
@@ -212,12 +213,19 @@ void TFOvrikaMain::buildToolBarHeader(QWidget *page)
     // The hidden command that writes the binary cache; shown only in builds made for that.
     ButtonSave = toolButton(ToolBarHeader, "ButtonSave", QStringLiteral("Zapisz"),
                             QStringLiteral("Zapisz bazę"), "actiontoolbuttonbordered");
-    for (QToolButton *b : {ButtonRefresh, ButtonInfo, ButtonSave}) {
+    // The commands beyond browsing (the official list's import, its editions, the export of the
+    // results) share one menu, so that the narrow header keeps room for its texts.
+    ButtonMenu = toolButton(ToolBarHeader, "ButtonMenu", QStringLiteral("Menu"),
+                            QStringLiteral("Menu"), "infotoolbutton");
+    MenuMain = named(new QMenu(ButtonMenu), "MenuMain", QStringLiteral("Menu"));
+    ButtonMenu->setMenu(MenuMain);
+    ButtonMenu->setPopupMode(QToolButton::InstantPopup);
+    for (QToolButton *b : {ButtonRefresh, ButtonInfo, ButtonMenu, ButtonSave}) {
         b->setFixedSize(44, 44);
         bar->addWidget(b);
     }
     // Their captions are for the window's definition only; the icons stand for them.
-    for (QToolButton *b : {ButtonRefresh, ButtonInfo}) {
+    for (QToolButton *b : {ButtonRefresh, ButtonInfo, ButtonMenu}) {
         b->setToolButtonStyle(Qt::ToolButtonIconOnly);
         b->setIconSize(QSize(22, 22));
     }
@@ -582,8 +590,9 @@ void TFOvrikaMain::connectDisciplinesPage()
 void TFOvrikaMain::applyToolIcons()
 {
     const std::pair<QToolButton *, const char *> icons[] = {
-        {ButtonRefresh, "refresh"}, {ButtonInfo, "info"},     {ButtonClearAll, "trash"},
-        {ButtonWroc, "back"},       {ButtonSearch, "search"}, {ButtonClearEditSearch, "clear"}};
+        {ButtonRefresh, "refresh"},      {ButtonInfo, "info"}, {ButtonMenu, "menu"},
+        {ButtonClearAll, "trash"},       {ButtonWroc, "back"}, {ButtonSearch, "search"},
+        {ButtonClearEditSearch, "clear"}};
     for (const auto &[button, shape] : icons) {
         button->ensurePolished();
         const QColor colour = button->palette().color(QPalette::ButtonText);
