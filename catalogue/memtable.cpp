@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "memtable.h"
 
+#include "issnsearch.h"
+
 #include "textutil.h"
 
 #include <algorithm>
@@ -107,11 +109,6 @@ void appendRowsWithHash(const std::vector<quint64> &entries, quint32 hash,
     for (auto it = std::lower_bound(entries.begin(), entries.end(), low);
          it != entries.end() && (*it >> 32) == hash; ++it)
         out.push_back(quint32(*it));
-}
-
-bool isRunUnit(char16_t u)
-{
-    return (u >= u'0' && u <= u'9') || u == u'x' || u == u'-';
 }
 
 } // namespace
@@ -643,9 +640,9 @@ void MemTable::makeRunLookup() const
 {
     if (m_runLookupMade) return;
     m_byRunWindow.clear(); // what an attempt that ran out of memory left
-    // A journal's ISSN and eISSN give a window each: room for that many saves growing through
-    // every power of two on the way.
-    m_byRunWindow.reserve(2 * m_rows.size());
+    // A journal's ISSN and eISSN give a window each, in its detail text and as fields: room for
+    // that many saves growing through every power of two on the way.
+    m_byRunWindow.reserve(4 * m_rows.size());
     // Every window of kRunWindow units that lies within one run, by its hash, of both forms.
     // Most units are letters: rather than test each unit, the scan probes the last unit of the
     // next possible window, and a probe that is not a run unit rules out every window through it,
@@ -674,9 +671,19 @@ void MemTable::makeRunLookup() const
             start = end + 1;
         }
     };
+    // A list of ISSNs in the search box finds a row by its ISSN fields, which its detail text
+    // may not show as a run (written without the hyphen, or not at all, as a conference's):
+    // each ISSN field is indexed in its canonical form as well.
+    auto indexIssn = [this](QStringView field, size_t row) {
+        char16_t canonical[9];
+        if (canonicalIssnInto(field, canonical))
+            m_byRunWindow.push_back((quint64(hashUnits(QStringView(canonical, w))) << 32) | row);
+    };
     for (size_t row = 0; row < m_rows.size(); ++row) {
         indexRuns(lowerTitle(qsizetype(row)), row);
         indexRuns(lowerDetail(qsizetype(row)), row);
+        indexIssn(view(row, TIssn), row);
+        indexIssn(view(row, TEissn), row);
     }
     sortByUpperHalf(m_byRunWindow);
     m_runLookupMade = true;

@@ -119,9 +119,12 @@ public:
     // needle is not one the lookup answers: it must have at least kRunWindow units, all digits,
     // "x" or "-", as an ISSN has. Wherever such a needle occurs, it lies within a run of those
     // units, and every window of kRunWindow units within the runs of both forms is indexed;
-    // runs that long are rare outside the ISSNs.
+    // runs that long are rare outside the ISSNs. A row whose ISSN or eISSN field is ISSN-like
+    // is also offered for that ISSN's canonical form (issnsearch.h).
     static constexpr qsizetype kRunWindow = 9;
     bool rowsMaybeContaining(QStringView needle, std::vector<quint32> &out) const;
+    // The units of the runs that lookup indexes: digits, "x" and "-".
+    static bool isRunUnit(char16_t u) { return (u >= u'0' && u <= u'9') || u == u'x' || u == u'-'; }
     // Makes both lookups now rather than on their first question, which would otherwise pay
     // for them on the window's thread: the load calls it on its own thread at its end.
     void prepareLookups() const;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "recordfilter.h"
 
+#include "issnsearch.h"
 #include "textutil.h"
 
 #include <algorithm>
@@ -31,6 +32,7 @@ void RecordFilter::compile(const FilterInputs &in)
         m_favouriteBits[(hash >> 6) % m_favouriteBits.size()] |= quint64(1) << (hash & 63);
     }
     m_search = lowerOneForOne(in.search);
+    m_issns = issnSearchList(in.search);
 }
 
 void RecordFilter::prepare()
@@ -93,9 +95,49 @@ bool RecordFilter::accepts(const MemTable &t, qsizetype row) const
     return passesRule<false>(
         ruleState(), t, quint32(row), [&](quint32 r) { return isFavourite(t, r); },
         [&](quint32 r) { return matchesCodes(t.textValue(r, Field::Dyscypliny)); },
-        [&](quint32 r) {
-            return t.lowerTitle(r).contains(m_search) || t.lowerDetail(r).contains(m_search);
-        });
+        [&](quint32 r) { return matchesSearch(t, r); });
+}
+
+bool RecordFilter::matchesSearch(const MemTable &t, qsizetype row) const
+{
+    return t.lowerTitle(row).contains(m_search) || t.lowerDetail(row).contains(m_search) ||
+           hasListedIssn(t, row);
+}
+
+bool RecordFilter::hasListedIssn(const MemTable &t, qsizetype row) const
+{
+    if (m_issns.empty()) return false;
+    char16_t issn[9];
+    char16_t eissn[9];
+    const bool hasIssn = canonicalIssnInto(t.textValue(row, Field::ISSN), issn);
+    const bool hasEissn = canonicalIssnInto(t.textValue(row, Field::eISSN), eissn);
+    for (const QString &listed : m_issns) {
+        if ((hasIssn && QStringView(issn, 9) == listed) ||
+            (hasEissn && QStringView(eissn, 9) == listed))
+            return true;
+    }
+    return false;
+}
+
+// The rows that may hold the search text, from the table's lookup of digit runs. For a list of
+// ISSNs that is every listed ISSN's rows, and the rows that may hold the text itself: those
+// hold its longest run of ISSN units, when it has one long enough to look up.
+bool RecordFilter::addSearchCandidates(const MemTable &t)
+{
+    if (m_issns.empty()) return t.rowsMaybeContaining(m_search, m_candidates);
+    QStringView longest;
+    const auto *units = reinterpret_cast<const char16_t *>(m_search.utf16());
+    for (qsizetype i = 0; i < m_search.size();) {
+        qsizetype end = i;
+        while (end < m_search.size() && MemTable::isRunUnit(units[end]))
+            ++end;
+        if (end - i > longest.size()) longest = QStringView(m_search).sliced(i, end - i);
+        i = end + 1;
+    }
+    if (!t.rowsMaybeContaining(longest, m_candidates)) return false;
+    for (const QString &issn : m_issns)
+        t.rowsMaybeContaining(issn, m_candidates);
+    return true;
 }
 
 template <bool Ordered>
@@ -142,7 +184,8 @@ bool RecordFilter::selectByLookup(const MemTable &t, const std::vector<quint32> 
     if (m_type == TypeFavourites) {
         for (const QString &key : m_favouriteKeys)
             t.rowsWithKeyHash(hashUnits(key), m_candidates);
-    } else if (m_search.isEmpty() || !t.rowsMaybeContaining(m_search, m_candidates)) {
+    } else if (m_search.isEmpty() || !addSearchCandidates(t)) {
+        m_candidates.clear();
         return false;
     }
     // Beyond a few rows in a hundred the pass over all of them is as quick and reads in order.
@@ -183,7 +226,17 @@ void RecordFilter::select(const MemTable &t, const std::vector<quint32> *order,
                     m_and ? (m_codeMatches[i] & m_codeHits[i]) : (m_codeMatches[i] | m_codeHits[i]);
         }
     }
-    if (!m_search.isEmpty()) t.findInSearchForms(m_search, m_searchHits);
+    if (!m_search.isEmpty()) {
+        t.findInSearchForms(m_search, m_searchHits);
+        // The rows of a list's ISSNs, from the lookup, which always answers a canonical ISSN.
+        m_candidates.clear();
+        for (const QString &issn : m_issns)
+            t.rowsMaybeContaining(issn, m_candidates);
+        for (const quint32 row : m_candidates) {
+            if (hasListedIssn(t, row)) m_searchHits[row] = 1;
+        }
+        m_candidates.clear();
+    }
     if (order)
         selectRows<true>(t, order, out);
     else

@@ -73,6 +73,9 @@ private:
     static bool passesRule(const RuleState &rule, const MemTable &table, quint32 row,
                            IsFavourite isFavourite, HasCodes hasCodes, HasSearch hasSearch);
     bool matchesCodes(QStringView disciplines) const;
+    bool matchesSearch(const MemTable &table, qsizetype row) const;
+    bool hasListedIssn(const MemTable &table, qsizetype row) const;
+    bool addSearchCandidates(const MemTable &table);
     bool isFavourite(const MemTable &table, qsizetype row) const;
     bool maybeFavourite(quint32 keyHash) const
     {
@@ -99,6 +102,9 @@ private:
     // a row out without reading its key.
     std::array<quint64, 1024> m_favouriteBits{};
     QString m_search;
+    // When the search text is a list of ISSNs, each of them in canonical form: a row is then
+    // found by its text as always, and also when its ISSN or eISSN is one of them.
+    std::vector<QString> m_issns;
     // Per pass: whether each distinct disciplines text has the codes (and where one code is
     // found), whether each row's search forms hold the search text, and in an index's order
     // whether each row is accepted.

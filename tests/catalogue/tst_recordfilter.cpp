@@ -2,6 +2,7 @@
 #include "../common/referencefilter.h"
 #include "../common/seeded.h"
 
+#include "catalogue/issnsearch.h"
 #include "catalogue/memtable.h"
 #include "catalogue/recordfilter.h"
 
@@ -25,6 +26,38 @@ QString randomText(QRandomGenerator &rng, int maxLength)
     return out;
 }
 
+// ISSN-like values in every form a catalogue or a pasted list may hold them: with and without
+// the hyphen, with a capital or small X; a few share digits so that lists find several rows.
+QString randomIssn(QRandomGenerator &rng)
+{
+    static const QStringList digits{"0000000", "1234567", "2049363", "0317847"};
+    static const QStringList last{"1", "5", "X", "x"};
+    const QString issn =
+        digits.at(int(rng.bounded(digits.size()))) + last.at(int(rng.bounded(last.size())));
+    return rng.bounded(2) ? issn : issn.left(4) + u'-' + issn.mid(4);
+}
+
+// A search text made of ISSNs: those of some rows in another form, an unknown one, between
+// the separators a pasted column or a typed list has; now and then a word, which makes the
+// whole text a plain search text again.
+QString randomIssnList(QRandomGenerator &rng, const std::vector<ReferenceRow> &rows)
+{
+    static const QStringList separators{" ", ",", "; ", "\t", "\n", "\r\n", ", "};
+    QString out = rng.bounded(4) == 0 ? QStringLiteral("\n") : QString();
+    for (int i = 0, n = 1 + int(rng.bounded(4)); i < n; ++i) {
+        const ReferenceRow &row = rows[rng.bounded(quint32(rows.size()))];
+        QString issn = rng.bounded(3) == 0 ? randomIssn(rng)
+                       : rng.bounded(2)    ? row.issn
+                                           : row.eissn;
+        if (rng.bounded(2)) issn.remove(u'-');
+        if (rng.bounded(2)) issn = issn.toLower();
+        if (i > 0) out += separators.at(int(rng.bounded(separators.size())));
+        out += issn;
+    }
+    if (rng.bounded(6) == 0) out += QStringLiteral(" nature");
+    return out;
+}
+
 // A random catalogue: both types and their near misses, points on and around the bounds,
 // codes that are the tails of other codes, favourite keys with and without a colon after them.
 struct RandomTable
@@ -45,8 +78,8 @@ struct RandomTable
             v.Lp = int(rng.bounded(40)) - 5;
             v.Typ = keep(types.at(int(rng.bounded(types.size()))));
             v.Tytul = keep(randomText(rng, 12));
-            v.ISSN = keep(randomText(rng, 9));
-            v.eISSN = keep(randomText(rng, 9));
+            v.ISSN = keep(rng.bounded(3) ? randomIssn(rng) : randomText(rng, 9));
+            v.eISSN = keep(rng.bounded(3) ? randomIssn(rng) : randomText(rng, 9));
             if (rng.bounded(5) != 0) v.Kolumna = 1 + int(rng.bounded(2));
             if (rng.bounded(10) != 0) v.Ovrika = points[rng.bounded(int(std::size(points)))];
             QString disciplines;
@@ -94,8 +127,11 @@ FilterInputs randomInputs(QRandomGenerator &rng, const std::vector<ReferenceRow>
         const QString key = detail.left(detail.indexOf(u':'));
         in.favourites << (rng.bounded(4) ? mixCase(rng, key) : randomText(rng, 8));
     }
-    switch (rng.bounded(4)) {
+    switch (rng.bounded(5)) {
     case 0:
+        break;
+    case 4:
+        in.search = randomIssnList(rng, rows);
         break;
     case 1:
         in.search = randomText(rng, 3);
@@ -137,6 +173,8 @@ class TstRecordFilter : public QObject
 private slots:
     void bothPathsAgreeWithTheReference_data();
     void bothPathsAgreeWithTheReference();
+    void issnListRule_data();
+    void issnListRule();
 };
 
 void TstRecordFilter::bothPathsAgreeWithTheReference_data()
@@ -177,6 +215,38 @@ void TstRecordFilter::bothPathsAgreeWithTheReference()
                          [&](quint32 a, quint32 b) { return rows[a].points > rows[b].points; });
         QVERIFY2(visibleRows(t) == ordered, describe(in));
     }
+}
+
+void TstRecordFilter::issnListRule_data()
+{
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<QStringList>("issns");
+    const QStringList two{"0317-8471", "2049-3630"};
+    QTest::newRow("spaces") << "0317-8471 2049-3630" << two;
+    QTest::newRow("commas and semicolons") << "0317-8471,2049-3630;" << two;
+    QTest::newRow("a column pasted from a spreadsheet") << "0317-8471\r\n2049-3630\r\n" << two;
+    QTest::newRow("tabs") << "\t0317-8471\t\t2049-3630" << two;
+    QTest::newRow("without hyphens") << "03178471 20493630" << two;
+    QTest::newRow("small and capital x") << "1234-567x 1234567X" << QStringList{"1234-567x"};
+    QTest::newRow("one ISSN without its hyphen") << "03178471" << QStringList{"0317-8471"};
+    QTest::newRow("one ISSN with it") << "0317-8471" << QStringList{"0317-8471"};
+    QTest::newRow("a word makes it text") << "0317-8471 nature" << QStringList{};
+    QTest::newRow("seven digits") << "0317847 2049-3630" << QStringList{};
+    QTest::newRow("nine digits") << "031784712" << QStringList{};
+    QTest::newRow("hyphen in another place") << "031-78471" << QStringList{};
+    QTest::newRow("X before the end") << "0317-X471" << QStringList{};
+    QTest::newRow("other digits than ASCII") << QString::fromUtf8("٠٣١٧٨٤٧١") << QStringList{};
+    QTest::newRow("separators alone") << " ,;\n" << QStringList{};
+    QTest::newRow("a slash is no separator") << "0317-8471/2049-3630" << QStringList{};
+}
+
+// Which search texts are lists of ISSNs, and the canonical form of each listed ISSN.
+void TstRecordFilter::issnListRule()
+{
+    QFETCH(QString, search);
+    QFETCH(QStringList, issns);
+    const std::vector<QString> list = issnSearchList(search);
+    QCOMPARE(QStringList(list.begin(), list.end()), issns);
 }
 
 QTEST_GUILESS_MAIN(TstRecordFilter)

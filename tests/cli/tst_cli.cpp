@@ -104,6 +104,11 @@ void TstCli::queryOptions_data()
         << QStringList{"--search", "ŁÓDZ"} << QStringList{"Konferencja Łódzka"};
     QTest::newRow("search by ISSN")
         << QStringList{"--search", "1234-5679"} << QStringList{"Historical Review"};
+    QTest::newRow("a list of ISSNs, one without its hyphen")
+        << QStringList{"--search", "18712509\n1234-5679"}
+        << QStringList{"ACTA MATHEMATICA", "Historical Review"};
+    QTest::newRow("a list with a word is text")
+        << QStringList{"--search", "18712509 ACTA"} << QStringList{};
     QTest::newRow("upper bound") << QStringList{"--to",       "300",      "--type",
                                                 "czasopisma", "--search", "range"}
                                  << QStringList{"Out of range"};

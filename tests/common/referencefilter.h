@@ -8,6 +8,7 @@
 #include "catalogue/memtable.h"
 #include "catalogue/recordfilter.h"
 
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -24,13 +25,19 @@ struct ReferenceRow
     qint32 points = 0;
     QString disciplines;
     QString detail;
+    QString issn;
+    QString eissn;
 };
 
 inline ReferenceRow referenceRow(const MemTable &table, qsizetype row)
 {
     return {table.textValue(row, Field::Typ).toString(),
-            table.textValue(row, Field::Tytul).toString(), table.intValue(row, Field::Ovrika),
-            table.textValue(row, Field::Dyscypliny).toString(), table.detail(row)};
+            table.textValue(row, Field::Tytul).toString(),
+            table.intValue(row, Field::Ovrika),
+            table.textValue(row, Field::Dyscypliny).toString(),
+            table.detail(row),
+            table.textValue(row, Field::ISSN).toString(),
+            table.textValue(row, Field::eISSN).toString()};
 }
 
 inline std::vector<ReferenceRow> referenceRows(const MemTable &table)
@@ -63,6 +70,28 @@ inline QString referenceLower(const QString &text)
     return out;
 }
 
+// A search text that is nothing but ISSNs (eight characters, digits with a last X, hyphen after
+// the fourth or not) between spaces, commas, semicolons, tabs and line breaks: its ISSNs
+// without hyphens, upper case; nothing for any other text.
+inline QStringList referenceIssnList(const QString &search)
+{
+    static const QRegularExpression issn(QStringLiteral("^[0-9]{4}-?[0-9]{3}[0-9Xx]$"));
+    const QStringList tokens =
+        search.split(QRegularExpression(QStringLiteral("[ ,;\\t\\n\\r]+")), Qt::SkipEmptyParts);
+    QStringList out;
+    for (const QString &token : tokens) {
+        if (!issn.match(token).hasMatch()) return {};
+        out << QString(token).remove(u'-').toUpper();
+    }
+    return out;
+}
+
+inline bool referenceHasIssn(const QStringList &issns, const QString &field)
+{
+    static const QRegularExpression issn(QStringLiteral("^[0-9]{4}-?[0-9]{3}[0-9Xx]$"));
+    return issn.match(field).hasMatch() && issns.contains(QString(field).remove(u'-').toUpper());
+}
+
 inline bool referenceAccepts(const FilterInputs &in, const ReferenceRow &row)
 {
     bool accept = true;
@@ -90,8 +119,11 @@ inline bool referenceAccepts(const FilterInputs &in, const ReferenceRow &row)
     }
     if (!in.search.isEmpty()) {
         const QString search = referenceLower(in.search);
-        accept = accept && (referenceLower(row.title).contains(search) ||
-                            referenceLower(row.detail).contains(search));
+        const QStringList issns = referenceIssnList(in.search);
+        accept =
+            accept && (referenceLower(row.title).contains(search) ||
+                       referenceLower(row.detail).contains(search) ||
+                       referenceHasIssn(issns, row.issn) || referenceHasIssn(issns, row.eissn));
     }
     return accept;
 }

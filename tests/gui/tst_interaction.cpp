@@ -13,6 +13,7 @@
 #include "mainwindow/switchbutton.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QImage>
@@ -160,6 +161,7 @@ private slots:
     void searchTypingRefreshesOnceAfterThePause();
     void clearSearchButton_data();
     void clearSearchButton();
+    void pastedColumnOfIssnsFindsEachJournal();
     void rangeBoxesStoreTheirBoundsAndRefresh();
     void typeAndSortBoxesReReadTheRange_data();
     void typeAndSortBoxesReReadTheRange();
@@ -296,6 +298,22 @@ void TstInteraction::clearSearchButton()
     QVERIFY2(clock.elapsed() >= 1250, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(!w.TimerTyping->isActive());
     QCOMPARE(w.LabelInfo->text(), "Pozycji: 4");
+}
+
+// A column copied from a spreadsheet: line breaks between the ISSNs, one without its hyphen and
+// with a small x, an eISSN among them; each finds its journal, in the usual order.
+void TstInteraction::pastedColumnOfIssnsFindsEachJournal()
+{
+    WindowFixture &f = *m_fixture;
+    QVERIFY(openReady(f));
+    TFOvrikaMain &w = *f.window;
+    QGuiApplication::clipboard()->setText(QStringLiteral("11112222\r\n2345678x\r\n9999-9999\r\n"));
+    w.EditSearch->setFocus();
+    QTest::keyClick(w.EditSearch, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(w.EditSearch->text(), QStringLiteral("11112222\r\n2345678x\r\n9999-9999\r\n"));
+    QTRY_COMPARE_WITH_TIMEOUT(w.LabelInfo->text(), QStringLiteral("Pozycji: 2"), 5000);
+    QCOMPARE(titleAt(w, 0), "Alfa Journal");
+    QCOMPARE(titleAt(w, 1), "Gamma Letters");
 }
 
 void TstInteraction::rangeBoxesStoreTheirBoundsAndRefresh()
