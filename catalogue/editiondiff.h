@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "memtable.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <vector>
+
+namespace ovrika {
+
+// What changed between two editions of the official list. An entry is one journal line (both
+// of its title columns together) or one conference; entries of two editions are paired by the
+// journal identifier when both editions are numbered by it, else by a shared ISSN or eISSN,
+// else by the title ignoring letter case and spacing, conferences by title alone. A pairing
+// that is not one to one is reported, never guessed.
+
+struct DiffEntry
+{
+    char16_t type = u'C'; // 'C' journal, 'K' conference
+    qint32 number = 0;    // Lp: the identifier or the list's own number
+    std::array<QString, 2> titles;
+    std::array<QString, 4> issns; // ISSN and eISSN of the first title column, then the second
+    qint32 points = 0;
+    QStringList codes; // the disciplines, each code once, sorted
+};
+
+// The entries of a catalogue in load order: a journal's rows with one number become one entry.
+std::vector<DiffEntry> diffEntries(const MemTable &table);
+
+enum class ChangeKind { Added, Removed, Points, Disciplines, Title, Ambiguous };
+
+struct EntryChange
+{
+    ChangeKind kind = ChangeKind::Added;
+    int before = -1;           // index into the earlier edition's entries, or -1
+    int after = -1;            // index into the later edition's entries, or -1
+    std::vector<int> possible; // Ambiguous: every entry of the later edition it could be
+    QStringList codesAdded;    // Disciplines
+    QStringList codesRemoved;
+};
+
+// One line per kind of change of each entry: first what became of the earlier edition's entries,
+// in their order, then the later edition's new entries in theirs. byIdentifier: both editions
+// number their journals by the journal identifier, so equal numbers are the same journal.
+std::vector<EntryChange> compareEditions(const std::vector<DiffEntry> &before,
+                                         const std::vector<DiffEntry> &after, bool byIdentifier);
+
+// A title as entries are paired by it: lower case, without any white space.
+QString titleKey(QStringView title);
+
+} // namespace ovrika

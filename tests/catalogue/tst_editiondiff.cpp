@@ -1,0 +1,165 @@
+// SPDX-License-Identifier: MIT
+#include "catalogue/editiondiff.h"
+#include "catalogue/memtable.h"
+
+#include <QTest>
+
+using namespace ovrika;
+
+namespace {
+
+// Fills t with an edition written compactly, one entry a text: "C 7 100 101,102 | Title | issn |
+// eissn" for a journal line with its first title column, "| Title 2 | issn | eissn" more for its
+// second; "K 3 20 | Title" for a conference.
+void fill(MemTable &t, const QStringList &entries)
+{
+    std::vector<QString> keep;
+    keep.reserve(size_t(entries.size()) * 8);
+    for (const QString &text : entries) {
+        const QStringList parts = text.split(u'|');
+        const QStringList head = parts.at(0).trimmed().split(u' ');
+        const QString codes = head.value(3).isEmpty() ? QString() : head.value(3) + u',';
+        for (int column = 0; 1 + 3 * column < parts.size(); ++column) {
+            RecordValues v;
+            keep.push_back(head.at(0));
+            v.Typ = keep.back();
+            v.Lp = head.at(1).toInt();
+            v.Ovrika = head.at(2).toInt();
+            keep.push_back(codes);
+            v.Dyscypliny = keep.back();
+            keep.push_back(parts.at(1 + 3 * column).trimmed());
+            v.Tytul = keep.back();
+            if (head.at(0) == u"C") {
+                v.Kolumna = column + 1;
+                keep.push_back(parts.value(2 + 3 * column).trimmed());
+                v.ISSN = keep.back();
+                keep.push_back(parts.value(3 + 3 * column).trimmed());
+                v.eISSN = keep.back();
+            }
+            if (!t.append(v)) qFatal("append failed");
+        }
+    }
+}
+
+QString kindName(ChangeKind k)
+{
+    switch (k) {
+    case ChangeKind::Added:
+        return QStringLiteral("added");
+    case ChangeKind::Removed:
+        return QStringLiteral("removed");
+    case ChangeKind::Points:
+        return QStringLiteral("points");
+    case ChangeKind::Disciplines:
+        return QStringLiteral("disciplines");
+    case ChangeKind::Title:
+        return QStringLiteral("title");
+    case ChangeKind::Ambiguous:
+        return QStringLiteral("ambiguous");
+    }
+    return {};
+}
+
+// Each change as "kind before->after" by the entries' numbers, with what it says besides.
+QStringList describe(const std::vector<DiffEntry> &before, const std::vector<DiffEntry> &after,
+                     const std::vector<EntryChange> &changes)
+{
+    QStringList out;
+    for (const EntryChange &c : changes) {
+        const QString b =
+            c.before < 0 ? QStringLiteral("-") : QString::number(before[size_t(c.before)].number);
+        QString a =
+            c.after < 0 ? QStringLiteral("-") : QString::number(after[size_t(c.after)].number);
+        if (c.kind == ChangeKind::Ambiguous) {
+            QStringList possible;
+            for (const int j : c.possible)
+                possible << QString::number(after[size_t(j)].number);
+            a = possible.join(u'|');
+        }
+        QString line = kindName(c.kind) + u' ' + b + QStringLiteral("->") + a;
+        if (c.kind == ChangeKind::Disciplines)
+            line +=
+                QStringLiteral(" +%1 -%2").arg(c.codesAdded.join(u','), c.codesRemoved.join(u','));
+        out << line;
+    }
+    return out;
+}
+
+} // namespace
+
+class TstEditionDiff : public QObject
+{
+    Q_OBJECT
+private slots:
+    void changes_data();
+    void changes();
+};
+
+void TstEditionDiff::changes_data()
+{
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QStringList>("after");
+    QTest::addColumn<bool>("byIdentifier");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("every kind of change")
+        << QStringList{"C 1 100 101 | Alfa | 1234-5679 | 2345-678X",
+                       "C 2 40 101,102 | Beta | 1111-2222 |", "C 3 70 102 | Gamma | 3333-4444 |",
+                       "C 4 20 101 | Delta | 5555-6666 |", "K 1 20 | Konferencja Epsilon"}
+        << QStringList{"C 1 140 101 | Alfa | 1234-5679 | 2345-678X",
+                       "C 2 70 101,103 | Beta | 1111-2222 |",
+                       "C 3 70 102 | Gamma Letters | 3333-4444 |",
+                       "C 5 100 201 | Zeta | 7777-8888 |", "K 1 20 | Konferencja Epsilon"}
+        << false << QStringList{"points 1->1", "points 2->2",  "disciplines 2->2 +103 -102",
+                                "title 3->3",  "removed 4->-", "added -->5"};
+    QTest::newRow("numbered by Lp., then by identifier: paired by ISSN or eISSN")
+        << QStringList{"C 1 100 | Alfa | 1234-5679 |", "C 2 40 | Beta | | 1111-2222",
+                       "C 3 70 | Gamma | 3333-4444 |"}
+        << QStringList{"C 90210 100 | Beta | 11112222 |", "C 777 100 | Alfa | 1234-5679 |",
+                       "C 5 70 | Gamma | 3333-4444 |"}
+        << false << QStringList{"points 2->90210"};
+    QTest::newRow("the second title column's ISSN pairs the line")
+        << QStringList{"C 1 100 | Alfa | | | Alpha | 9999-0000 |"}
+        << QStringList{"C 2 100 | Alfa (nowa) | 9999-0000 |"} << false << QStringList{"title 1->2"};
+    QTest::newRow("by identifier: the same number is the same journal")
+        << QStringList{"C 10 100 | Alfa | 1234-5679 |", "C 11 40 | Beta | 1111-2222 |"}
+        << QStringList{"C 10 100 | Alfa | 1111-2222 |", "C 11 40 | Beta | 1234-5679 |"} << true
+        << QStringList{};
+    QTest::newRow("without identifiers equal numbers mean nothing")
+        << QStringList{"C 10 100 | Alfa | 1234-5679 |"}
+        << QStringList{"C 10 100 | Omega | 4444-5555 |"} << false
+        << QStringList{"removed 10->-", "added -->10"};
+    QTest::newRow("title ignoring case and spacing, then reported as changed")
+        << QStringList{"C 1 100 | Journal  of Alfa |", "K 4 20 | Konferencja  Beta"}
+        << QStringList{"C 8 100 | journal of alfa |", "K 9 40 | KONFERENCJA BETA"} << false
+        << QStringList{"title 1->8", "points 4->9", "title 4->9"};
+    QTest::newRow("one ISSN, two journals later: reported, not guessed")
+        << QStringList{"C 1 100 | Alfa | 1234-5679 |"}
+        << QStringList{"C 7 100 | Alfa A | 1234-5679 |", "C 8 100 | Alfa B | | 1234-5679"} << false
+        << QStringList{"ambiguous 1->7|8"};
+    QTest::newRow("two journals, one later: both reported")
+        << QStringList{"C 1 100 | Alfa | 1234-5679 |", "C 2 100 | Alfa bis | | 1234-5679"}
+        << QStringList{"C 7 100 | Alfa | 1234-5679 |"} << false
+        << QStringList{"ambiguous 1->7", "ambiguous 2->7"};
+    QTest::newRow("a conference is never paired with a journal")
+        << QStringList{"K 1 20 | Alfa"} << QStringList{"C 1 20 | Alfa |"} << false
+        << QStringList{"removed 1->-", "added -->1"};
+}
+
+void TstEditionDiff::changes()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, after);
+    QFETCH(bool, byIdentifier);
+    QFETCH(QStringList, expected);
+    MemTable older;
+    MemTable newer;
+    fill(older, before);
+    fill(newer, after);
+    const std::vector<DiffEntry> b = diffEntries(older);
+    const std::vector<DiffEntry> a = diffEntries(newer);
+    QCOMPARE(describe(b, a, compareEditions(b, a, byIdentifier)), expected);
+}
+
+QTEST_GUILESS_MAIN(TstEditionDiff)
+#include "tst_editiondiff.moc"
