@@ -21,14 +21,27 @@ struct DiffEntry
 {
     char16_t type = u'C'; // 'C' journal, 'K' conference
     qint32 number = 0;    // Lp: the identifier or the list's own number
-    std::array<QString, 2> titles;
-    std::array<QString, 4> issns; // ISSN and eISSN of the first title column, then the second
     qint32 points = 0;
-    QStringList codes; // the disciplines, each code once, sorted
+    std::array<qint32, 2> rows = {-1, -1}; // the table's row of each title column, or -1
 };
 
-// The entries of a catalogue in load order: a journal's rows with one number become one entry.
-std::vector<DiffEntry> diffEntries(const MemTable &table);
+// An edition's entries, in load order, with the table they were read from, which must outlive
+// them and stay unchanged: a journal's rows with one number become one entry.
+struct DiffEdition
+{
+    const MemTable *table = nullptr;
+    std::vector<DiffEntry> entries;
+
+    // A title column's title, and a journal's ISSN (k 0), eISSN (1), second column's ISSN (2)
+    // and eISSN (3); empty where the entry has no such column.
+    QStringView title(const DiffEntry &e, int column) const;
+    QStringView issn(const DiffEntry &e, int k) const;
+    QStringView disciplines(const DiffEntry &e) const;
+    // The first title the entry has.
+    QStringView firstTitle(const DiffEntry &e) const;
+};
+
+DiffEdition diffEdition(const MemTable &table);
 
 enum class ChangeKind { Added, Removed, Points, Disciplines, Title, Ambiguous };
 
@@ -45,10 +58,13 @@ struct EntryChange
 // One line per kind of change of each entry: first what became of the earlier edition's entries,
 // in their order, then the later edition's new entries in theirs. byIdentifier: both editions
 // number their journals by the journal identifier, so equal numbers are the same journal.
-std::vector<EntryChange> compareEditions(const std::vector<DiffEntry> &before,
-                                         const std::vector<DiffEntry> &after, bool byIdentifier);
+std::vector<EntryChange> compareEditions(const DiffEdition &before, const DiffEdition &after,
+                                         bool byIdentifier);
 
 // A title as entries are paired by it: lower case, without any white space.
 QString titleKey(QStringView title);
+
+// The codes of a disciplines text, each once, sorted.
+QStringList disciplineCodes(QStringView disciplines);
 
 } // namespace ovrika

@@ -77,31 +77,6 @@ char16_t *writeLowerDetail(char16_t *out, qint32 lp, QStringView typ, std::optio
     return out + eissn.size();
 }
 
-// Stable sort of entries by their upper 32 bits, so entries made in row order stay in row order
-// within one hash: three passes of 11 bits, whose 2,048 places to write to stay in the cache as
-// 65,536 would not.
-void sortByUpperHalf(std::vector<quint64> &entries)
-{
-    constexpr int kBits = 11;
-    constexpr quint64 kMask = (quint64(1) << kBits) - 1;
-    std::vector<quint64> sorted(entries.size());
-    std::vector<quint32> start(size_t(1) << kBits);
-    for (const int shift : {32, 32 + kBits, 32 + 2 * kBits}) {
-        std::fill(start.begin(), start.end(), 0u);
-        for (const quint64 e : entries)
-            ++start[(e >> shift) & kMask];
-        quint32 sum = 0;
-        for (quint32 &s : start) {
-            const quint32 count = s;
-            s = sum;
-            sum += count;
-        }
-        for (const quint64 e : entries)
-            sorted[start[(e >> shift) & kMask]++] = e;
-        entries.swap(sorted);
-    }
-}
-
 void appendRowsWithHash(const std::vector<quint64> &entries, quint32 hash,
                         std::vector<quint32> &out)
 {

@@ -33,6 +33,9 @@ void RecordFilter::compile(const FilterInputs &in)
     }
     m_search = lowerOneForOne(in.search);
     m_issns = issnSearchList(in.search);
+    // A pasted column may hold hundreds: each row found is checked against all of them.
+    m_sortedIssns.assign(m_issns.begin(), m_issns.end());
+    std::sort(m_sortedIssns.begin(), m_sortedIssns.end());
 }
 
 void RecordFilter::prepare()
@@ -111,12 +114,11 @@ bool RecordFilter::hasListedIssn(const MemTable &t, qsizetype row) const
     char16_t eissn[9];
     const bool hasIssn = canonicalIssnInto(t.textValue(row, Field::ISSN), issn);
     const bool hasEissn = canonicalIssnInto(t.textValue(row, Field::eISSN), eissn);
-    for (const QString &listed : m_issns) {
-        if ((hasIssn && QStringView(issn, 9) == listed) ||
-            (hasEissn && QStringView(eissn, 9) == listed))
-            return true;
-    }
-    return false;
+    const auto listed = [this](const char16_t(&units)[9]) {
+        return std::binary_search(m_sortedIssns.begin(), m_sortedIssns.end(),
+                                  QStringView(units, 9));
+    };
+    return (hasIssn && listed(issn)) || (hasEissn && listed(eissn));
 }
 
 // The rows that may hold the search text, from the table's lookup of digit runs. For a list of

@@ -105,6 +105,7 @@ private:
     // When the search text is a list of ISSNs, each of them in canonical form: a row is then
     // found by its text as always, and also when its ISSN or eISSN is one of them.
     std::vector<QString> m_issns;
+    std::vector<QString> m_sortedIssns;
     // Per pass: whether each distinct disciplines text has the codes (and where one code is
     // found), whether each row's search forms hold the search text, and in an index's order
     // whether each row is accepted.

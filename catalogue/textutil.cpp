@@ -3,6 +3,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -262,6 +263,29 @@ qsizetype findIgnoringCase(const QStringList &list, QStringView value)
         if (entryLowered == lowered) return i;
     }
     return -1;
+}
+
+// Three passes of 11 bits, whose 2,048 places to write to stay in the cache as 65,536 would not.
+void sortByUpperHalf(std::vector<quint64> &entries)
+{
+    constexpr int kBits = 11;
+    constexpr quint64 kMask = (quint64(1) << kBits) - 1;
+    std::vector<quint64> sorted(entries.size());
+    std::vector<quint32> start(size_t(1) << kBits);
+    for (const int shift : {32, 32 + kBits, 32 + 2 * kBits}) {
+        std::fill(start.begin(), start.end(), 0u);
+        for (const quint64 e : entries)
+            ++start[(e >> shift) & kMask];
+        quint32 sum = 0;
+        for (quint32 &s : start) {
+            const quint32 count = s;
+            s = sum;
+            sum += count;
+        }
+        for (const quint64 e : entries)
+            sorted[start[(e >> shift) & kMask]++] = e;
+        entries.swap(sorted);
+    }
 }
 
 } // namespace ovrika

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <vector>
+
 namespace ovrika {
 
 // Lower-cases one character for one (simple case mapping), so the result always has the
@@ -24,6 +26,12 @@ quint32 hashUnits(QStringView text);
 // needle occurs at from. Meant for long haystacks: it tests many positions per step.
 qsizetype findUnits(const char16_t *haystack, qsizetype size, qsizetype from,
                     const char16_t *needle, qsizetype needleSize);
+
+// Stable sort of entries by their upper 32 bits (a hash or key), so that entries made in the
+// order of their lower halves (rows, entries) stay in that order within one key. A radix sort:
+// the lookups and comparisons sort arrays of a million entries, which a comparison sort takes
+// several times longer over.
+void sortByUpperHalf(std::vector<quint64> &entries);
 
 // Cuts text to at most maxChars characters (code points) without ever splitting a
 // surrogate pair. Returns a view into text.

@@ -61,19 +61,19 @@ QString kindName(ChangeKind k)
 }
 
 // Each change as "kind before->after" by the entries' numbers, with what it says besides.
-QStringList describe(const std::vector<DiffEntry> &before, const std::vector<DiffEntry> &after,
+QStringList describe(const DiffEdition &before, const DiffEdition &after,
                      const std::vector<EntryChange> &changes)
 {
     QStringList out;
     for (const EntryChange &c : changes) {
-        const QString b =
-            c.before < 0 ? QStringLiteral("-") : QString::number(before[size_t(c.before)].number);
-        QString a =
-            c.after < 0 ? QStringLiteral("-") : QString::number(after[size_t(c.after)].number);
+        const QString b = c.before < 0 ? QStringLiteral("-")
+                                       : QString::number(before.entries[size_t(c.before)].number);
+        QString a = c.after < 0 ? QStringLiteral("-")
+                                : QString::number(after.entries[size_t(c.after)].number);
         if (c.kind == ChangeKind::Ambiguous) {
             QStringList possible;
             for (const int j : c.possible)
-                possible << QString::number(after[size_t(j)].number);
+                possible << QString::number(after.entries[size_t(j)].number);
             a = possible.join(u'|');
         }
         QString line = kindName(c.kind) + u' ' + b + QStringLiteral("->") + a;
@@ -156,8 +156,8 @@ void TstEditionDiff::changes()
     MemTable newer;
     fill(older, before);
     fill(newer, after);
-    const std::vector<DiffEntry> b = diffEntries(older);
-    const std::vector<DiffEntry> a = diffEntries(newer);
+    const DiffEdition b = diffEdition(older);
+    const DiffEdition a = diffEdition(newer);
     QCOMPARE(describe(b, a, compareEditions(b, a, byIdentifier)), expected);
 }
 

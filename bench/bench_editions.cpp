@@ -1,0 +1,153 @@
+// SPDX-License-Identifier: MIT
+// The catalogue's newer questions, timed on their own: a search for a list of ISSNs against a
+// search for one, and the comparison of two editions of the list.
+//
+//   issn_list/N      a refresh (rebuild and count) whose search text is N ISSNs of the
+//                    catalogue, separated by line breaks as a pasted column is; N = 1 is the
+//                    single ISSN the lookup served before lists were read
+//   diff_entries     diffEdition() of both editions: the rows grouped into entries
+//   diff             diffEdition() of both editions and compareEditions(): the later edition is
+//                    the catalogue with every 7th entry's points changed, every 11th entry's
+//                    disciplines changed, every 50th entry left out, 1% new entries, and every
+//                    journal renumbered (so journals pair by ISSN, not by number)
+//
+//   ovrika_bench_editions [--scales=1,10] [benchmark flags]
+
+#include "benchsupport.h"
+
+#include "catalogue/editiondiff.h"
+#include "catalogue/memtable.h"
+#include "catalogue/reader.h"
+#include "catalogue/recordfilter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+
+using namespace ovrika;
+
+namespace {
+
+struct Dataset
+{
+    int scale = 1;
+    MemTable table;
+    MemTable later; // the same catalogue as a later edition
+    std::vector<QString> issns;
+};
+
+// The later edition: what every new list does to the last one, in proportions far above a real
+// update's, so that the comparison has plenty to report.
+void makeLaterEdition(const MemTable &t, MemTable &later)
+{
+    std::vector<QString> keep;
+    later.beginBatch();
+    const qint32 added = qint32(t.rowCount() / 100);
+    for (qsizetype row = 0; row < t.rowCount() + added; ++row) {
+        const qsizetype from = row < t.rowCount() ? row : row - t.rowCount();
+        const qint32 lp = t.intValue(from, Field::Lp);
+        if (row < t.rowCount() && lp % 50 == 0) continue;
+        RecordValues v;
+        v.Typ = t.textValue(from, Field::Typ);
+        const bool journal = t.typeIs(from, u'C');
+        v.Lp = journal ? lp + 1'000'000 + (row >= t.rowCount() ? 1'000'000 : 0) : lp;
+        keep.push_back(t.textValue(from, Field::Tytul).toString() +
+                       (row >= t.rowCount() ? QStringLiteral(" Nova") : QString()));
+        v.Tytul = keep.back();
+        // New journals get ISSNs of their own.
+        keep.push_back(row >= t.rowCount() ? QString() : t.textValue(from, Field::ISSN).toString());
+        v.ISSN = keep.back();
+        keep.push_back(row >= t.rowCount() ? QString()
+                                           : t.textValue(from, Field::eISSN).toString());
+        v.eISSN = keep.back();
+        if (!t.isNull(from, Field::Kolumna)) v.Kolumna = t.intValue(from, Field::Kolumna);
+        v.Ovrika = t.intValue(from, Field::Ovrika) + (lp % 7 == 0 ? 20 : 0);
+        keep.push_back(t.textValue(from, Field::Dyscypliny).toString() +
+                       (lp % 11 == 0 ? QStringLiteral("9999,") : QString()));
+        v.Dyscypliny = keep.back();
+        if (!later.append(v)) {
+            std::cerr << "cannot make the later edition\n";
+            std::exit(1);
+        }
+        if (keep.size() > 4096) keep.clear(); // the table copied them
+    }
+    later.endBatch();
+}
+
+std::unique_ptr<Dataset> prepare(int scale)
+{
+    auto d = std::make_unique<Dataset>();
+    d->scale = scale;
+    const QString dir = bench::catalogueDir(scale);
+    if (!bench::hasCatalogue(dir)) {
+        std::cerr << "no catalogue in " << dir.toStdString() << "\n";
+        std::exit(1);
+    }
+    readCatalogue(dir, d->table, {});
+    makeLaterEdition(d->table, d->later);
+    for (qsizetype row = 0; row < d->table.rowCount() && d->issns.size() < 1000; row += 37) {
+        const QStringView issn = d->table.textValue(row, Field::ISSN);
+        if (issn.size() == 9) d->issns.push_back(issn.toString());
+    }
+    return d;
+}
+
+void registerScale(Dataset &d)
+{
+    const std::string p = "s" + std::to_string(d.scale) + "/";
+    for (const int n : {1, 10, 100, 1000}) {
+        bench::configure(benchmark::RegisterBenchmark(
+            (p + "issn_list/" + std::to_string(n)).c_str(), [&d, n](benchmark::State &st) {
+                QStringList list;
+                for (int i = 0; i < n; ++i)
+                    list << d.issns[size_t(i) % d.issns.size()];
+                FilterInputs in;
+                in.search = list.join(u'\n');
+                RecordFilter filter(in);
+                d.table.setFilter(&filter);
+                d.table.prepareLookups();
+                for (auto _ : st) {
+                    d.table.rebuild();
+                    benchmark::DoNotOptimize(d.table.visibleCount());
+                }
+                st.counters["rows"] = double(d.table.visibleCount());
+                d.table.setFilter(nullptr);
+            }));
+    }
+    bench::configure(
+        benchmark::RegisterBenchmark((p + "diff_entries").c_str(), [&d](benchmark::State &st) {
+            for (auto _ : st) {
+                benchmark::DoNotOptimize(diffEdition(d.table).entries.size());
+                benchmark::DoNotOptimize(diffEdition(d.later).entries.size());
+            }
+        }));
+    bench::configure(benchmark::RegisterBenchmark((p + "diff").c_str(), [&d](benchmark::State &st) {
+        size_t changes = 0;
+        for (auto _ : st) {
+            const DiffEdition before = diffEdition(d.table);
+            const DiffEdition after = diffEdition(d.later);
+            changes = compareEditions(before, after, false).size();
+            benchmark::DoNotOptimize(changes);
+        }
+        st.counters["changes"] = double(changes);
+    }));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const std::vector<int> scales = bench::takeScalesArgument(argc, argv, {1, 10});
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+    std::vector<std::unique_ptr<Dataset>> datasets;
+    for (const int scale : scales)
+        datasets.push_back(prepare(scale));
+    for (auto &d : datasets)
+        registerScale(*d);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
