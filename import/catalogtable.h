@@ -38,7 +38,7 @@ enum class TableKind { None, Journals, Conferences };
 
 struct SheetSummary
 {
-    QString where; // "source, sheet \"name\""
+    QString where; // "source, arkusz „name”"
     TableKind kind = TableKind::None;
     bool namesAbove = false; // discipline names stand one row above numbered columns
     int headerRow = 0;
@@ -75,8 +75,12 @@ public:
     const QSet<int> &mappedDisciplines() const { return m_mapped; }
     const QString &fatal() const { return m_fatal; }
 
-    // The header row is looked for among the first rows of a sheet only.
+    // The header row is looked for among the first rows of a sheet only, and among the first
+    // cells of each.
     static constexpr int kHeaderSearchRows = 20;
+    static constexpr int kHeaderSearchCells = 512;
+    // Discipline columns after the points column; the lists have about fifty.
+    static constexpr int kMaxDisciplineColumns = 500;
     static constexpr qsizetype kKeptProblems = 1000;
 
 private:
@@ -96,7 +100,7 @@ private:
     void takeConference(const SheetRow &row);
     void problem(qint64 row, const QString &what);
     bool takeNumbers(const SheetRow &row, qint32 &number, qint32 &points,
-                     QHash<qint32, QString> &seen);
+                     QHash<qint32, quint64> &seen);
     QString here() const;
 
     QList<Discipline> m_disciplines;
@@ -110,8 +114,8 @@ private:
 
     std::vector<JournalEntry> m_journals;
     std::vector<ConferenceEntry> m_conferences;
-    QHash<qint32, QString> m_journalNumbers;
-    QHash<qint32, QString> m_conferenceNumbers;
+    QHash<qint32, quint64> m_journalNumbers; // first use: sheet index << 32 | row
+    QHash<qint32, quint64> m_conferenceNumbers;
     QList<SheetSummary> m_sheets;
     QStringList m_problems;
     qsizetype m_problemCount = 0;

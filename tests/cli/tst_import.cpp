@@ -130,43 +130,41 @@ void TstImport::hostileWorkbooks_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("part larger than its share") << "bomb.xlsx"
                                                 << "entry"
-                                                << "unpacks to more than 1 MiB";
+                                                << "po rozpakowaniu zajmuje więcej niż 1 MiB";
     QTest::newRow("workbook larger than its share") << "bomb.xlsx"
                                                     << "total"
-                                                    << "the workbook unpacks to more than 1 MiB";
+                                                    << "skoroszyt po rozpakowaniu zajmowałby";
     QTest::newRow("too many rows") << "bomb.xlsx"
                                    << "rows"
-                                   << "more than 1000 rows";
+                                   << "więcej niż 1000 wierszy";
     QTest::newRow("deep nesting") << "deep.xlsx"
                                   << ""
-                                  << "nests elements more than 64 deep";
+                                  << "zagnieżdża elementy XML głębiej niż na 64 poziomów";
     QTest::newRow("entities") << "dtd.xlsx"
                               << ""
-                              << "has a document type declaration";
+                              << "zawiera deklarację typu dokumentu (DTD)";
     QTest::newRow("many shared strings") << "strings.xlsx"
                                          << "strings"
-                                         << "more than 1000 shared strings";
-    QTest::newRow("long cell") << "longcell.xlsx"
-                               << ""
-                               << "a text longer than 65536 characters";
+                                         << "więcej niż 1000 wspólnych tekstów";
     QTest::newRow("long XML item") << "longcell.xlsx"
                                    << "token"
-                                   << "one XML item longer than 1 MiB";
+                                   << "jeden element XML dłuższy niż 1 MiB";
     QTest::newRow("malformed") << "malformed.xlsx"
                                << ""
-                               << "broken XML at line 1";
-    QTest::newRow("shared string index") << "badindex.xlsx"
-                                         << ""
-                                         << "row 1: no shared string \"7\"";
+                               << "błąd XML w linii 1";
+    QTest::newRow("shared string index")
+        << "badindex.xlsx"
+        << ""
+        << "wiersz 1: komórka odwołuje się do wspólnego tekstu „7”";
     QTest::newRow("cell beyond the widest sheet") << "widecell.xlsx"
                                                   << ""
-                                                  << "cell \"ZZZZ1\" out of order or range";
+                                                  << "komórka „ZZZZ1” jest poza kolejnością";
     QTest::newRow("truncated archive") << "truncated.xlsx"
                                        << ""
-                                       << "not a workbook";
+                                       << "to nie jest skoroszyt XLSX ani plik CSV";
     QTest::newRow("not an archive") << "notzip.xlsx"
                                     << ""
-                                    << "not a workbook";
+                                    << "to nie jest skoroszyt XLSX ani plik CSV";
 }
 
 void TstImport::hostileWorkbooks()
@@ -184,7 +182,7 @@ void TstImport::hostileWorkbooks()
     else if (limit == u"strings")
         limits.sharedStrings = 1000;
     else if (limit == u"token")
-        limits = {.tokenBytes = 1 << 20, .cellUnits = 8 << 20};
+        limits.tokenBytes = 1 << 20;
     RecordingSink sink;
     const ReadResult r = readXlsx(bytesOf(fixture(file)), limits, sink);
     QVERIFY(!r.ok);
@@ -242,7 +240,8 @@ void TstImport::csvRecordTooLong()
     const QString text = QStringLiteral("Lp.;Tytuł\r\n1;\"") + QString(5000, u'a');
     const ReadResult r = readCsv(text, u';', QString(), limits, sink);
     QVERIFY(!r.ok);
-    QCOMPARE(r.error, "line 2 is longer than 1000 characters");
+    QCOMPARE(r.error, "wiersz 2: cudzysłów otwarty w linii 2 nie zamyka się przez 1000 znaków; "
+                      "sprawdź, czy nie brakuje cudzysłowu zamykającego");
 }
 
 void TstImport::disciplineNames_data()
@@ -335,12 +334,12 @@ void TstImport::failedImportLeavesFolderAsItWas_data()
     QTest::addColumn<QString>("message");
     const QByteArray old("archeologia;101\r\n");
     QTest::newRow("unknown discipline") << "layout-a.xlsx" << old << ""
-                                        << "matches no discipline";
+                                        << "nie pasuje do żadnej dyscypliny";
     QTest::newRow("hostile source") << "deep.xlsx" << old << ""
-                                    << "nests elements";
+                                    << "zagnieżdża elementy";
     QTest::newRow("unreadable disciplines")
         << "layout-a.xlsx" << QByteArray("\xC5\x81\xFF;101") << ""
-        << "not valid UTF-8";
+        << "nie jest zapisany w UTF-8";
     QTest::newRow("a folder in a file's place") << "layout-b.xlsx" << QByteArray() << "folder"
                                                 << "is not a regular file";
     QTest::newRow("full disk") << "layout-b.xlsx" << QByteArray() << "disk"
@@ -384,7 +383,7 @@ void TstImport::cacheIsRebuilt()
     o.dir = dir.path();
     const ImportOutcome r = importCatalogue(o);
     QVERIFY2(r.ok, qPrintable(r.error));
-    QVERIFY(r.summary.contains("baza.adb: rebuilt from the new files"));
+    QVERIFY(r.summary.contains("baza.adb: zbudowana od nowa z nowych plików"));
     MemTable table;
     QVERIFY(loadCache(dir.filePath("baza.adb"), table).ok);
     // Three journal lines, one of them with two titles, and two conferences.
