@@ -29,7 +29,7 @@ struct ImportLimits
     qint64 csvRecordUnits = 1ll << 20; // one CSV record (a line, or more when quoted)
     // The XML work of one part, so that a small part cannot keep the reader busy: elements,
     // attributes of one element, namespace declarations.
-    qint64 elements = 40'000'000;
+    qint64 elements = 16'000'000;
     int attributes = 256;
     int namespaces = 1000;
 };
