@@ -92,10 +92,13 @@ DisciplineSource loadDisciplines(const ImportOptions &o)
     return d;
 }
 
+// A zip archive, an OLE2 file (an old XLS workbook or a password-protected one) or a name that
+// says workbook goes to the workbook reader, which says what it is when it is not an XLSX one.
 bool isWorkbook(const QString &path, const QByteArray &bytes)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
-    return bytes.startsWith("PK\x03\x04") || suffix == u"xlsx" || suffix == u"xlsm";
+    return bytes.startsWith("PK\x03\x04") || bytes.startsWith("\xD0\xCF\x11\xE0") ||
+           suffix == u"xlsx" || suffix == u"xlsm" || suffix == u"xls" || suffix == u"ods";
 }
 
 // Why a source could not be read, in words that say what to do.
@@ -300,7 +303,7 @@ ImportOutcome importUnguarded(const ImportOptions &o)
         try {
             error = readSource(source, o, collector, out.summary);
         } catch (const std::bad_alloc &) {
-            error = QStringLiteral("%1: zabrakło pamięci na odczytanie pliku; nic nie zapisano")
+            error = QStringLiteral("%1: zabrakło pamięci na odczytanie pliku")
                         .arg(shownText(QFileInfo(source).fileName(), 120));
         }
         if (!error.isEmpty()) return failed(error);
@@ -365,7 +368,7 @@ ImportOutcome importCatalogue(const ImportOptions &o)
         return importUnguarded(o);
     } catch (const std::bad_alloc &) {
         ImportOutcome out;
-        out.error = QStringLiteral("zabrakło pamięci na zapisanie wykazu; nic nie zapisano");
+        out.error = QStringLiteral("zabrakło pamięci na zapisanie wykazu");
         return out;
     }
 }

@@ -290,7 +290,7 @@ public:
             if (m_xml.hasError())
                 return fail(QStringLiteral("jest uszkodzona: błąd XML w linii %1 (%2)")
                                 .arg(m_xml.lineNumber())
-                                .arg(m_xml.errorString()));
+                                .arg(shownText(m_xml.errorString(), 120)));
             m_sinceToken = 0;
             switch (type) {
             case QXmlStreamReader::DTD:
