@@ -13,6 +13,8 @@
 #include "import/disciplinemap.h"
 #include "import/xlsxreader.h"
 
+#include "../common/workbookfixture.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -86,6 +88,10 @@ private slots:
     void workbookCells();
     void hostileWorkbooks_data();
     void hostileWorkbooks();
+    void justOverEachLimit_data();
+    void justOverEachLimit();
+    void cellsAreCutToWhatIsKept();
+    void unclosedQuote();
     void windows1250();
     void csvDelimiter_data();
     void csvDelimiter();
@@ -187,6 +193,105 @@ void TstImport::hostileWorkbooks()
     const ReadResult r = readXlsx(bytesOf(fixture(file)), limits, sink);
     QVERIFY(!r.ok);
     QVERIFY2(r.error.contains(message), qPrintable(r.error));
+}
+
+// Each budget of the workbook reader with a workbook just over it, and the same workbook just
+// within it read to its end.
+void TstImport::justOverEachLimit_data()
+{
+    using namespace ovrika::testing;
+    QTest::addColumn<QByteArray>("over");
+    QTest::addColumn<QByteArray>("within");
+    QTest::addColumn<QString>("limit");
+    QTest::addColumn<QString>("message");
+    const auto elements = [](int n) { return QByteArray("<a/>").repeated(n); };
+    // The workbook's own parts hold nine elements; the budget counts them all.
+    QTest::newRow("elements") << elements(1000 - 8) << elements(1000 - 9) << "elements"
+                              << "skoroszyt ma więcej niż 1000 elementów XML";
+    const auto attributes = [](int n) {
+        QByteArray row = "<row r=\"1\"";
+        for (int i = 1; i < n; ++i)
+            row += " a" + QByteArray::number(i) + "='>'";
+        return row + "/>";
+    };
+    QTest::newRow("attributes") << attributes(257) << attributes(256) << ""
+                                << "ma element XML z więcej niż 256 atrybutami";
+    const auto namespaces = [](int n) {
+        QByteArray rows;
+        // The default namespace of the sheet is one.
+        for (int i = 1; i < n; ++i)
+            rows += "<x xmlns:p" + QByteArray::number(i) + " = \"urn:a\"/><!-- xmlns:q='' -->";
+        return rows;
+    };
+    QTest::newRow("namespaces") << namespaces(1001) << namespaces(1000) << ""
+                                << "deklaruje więcej niż 1000 przestrzeni nazw XML";
+    QTest::newRow("rows") << QByteArray("<row/>").repeated(1001)
+                          << QByteArray("<row/>").repeated(1000) << "rows"
+                          << "plik ma więcej niż 1000 wierszy";
+}
+
+void TstImport::justOverEachLimit()
+{
+    using namespace ovrika::testing;
+    QFETCH(QByteArray, over);
+    QFETCH(QByteArray, within);
+    QFETCH(QString, limit);
+    QFETCH(QString, message);
+    ImportLimits limits;
+    if (limit == u"elements") limits.elements = 1000;
+    if (limit == u"rows") limits.rows = 1000;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("w.xlsx");
+    for (const bool isOver : {true, false}) {
+        QVERIFY(writeZip(path, workbookParts(isOver ? over : within)));
+        RecordingSink sink;
+        const ReadResult r = readXlsx(bytesOf(path), limits, sink);
+        QCOMPARE(r.ok, !isOver);
+        if (isOver) QVERIFY2(r.error.contains(message), qPrintable(r.error));
+    }
+}
+
+// A cell keeps what the catalogue can hold and a little more, never the whole text, however
+// long; a title is written at the catalogue's 200 characters.
+void TstImport::cellsAreCutToWhatIsKept()
+{
+    using namespace ovrika::testing;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("w.xlsx");
+    const QString longTitle = QString(5000, u'ż');
+    QByteArray rows = "<row r=\"1\">" + sharedCell(0, 1, 0) + sharedCell(1, 1, 1) +
+                      sharedCell(2, 1, 2) + "</row><row r=\"2\">" + numberCell(0, 2, "1") +
+                      sharedCell(1, 2, 3) + numberCell(2, 2, "20") + "</row>" + "<row r=\"3\">" +
+                      numberCell(0, 3, "2") + "<c r=\"B3\" t=\"inlineStr\"><is><t>" +
+                      longTitle.toUtf8() + "</t></is></c>" + numberCell(2, 3, "20") + "</row>";
+    QVERIFY(writeZip(path,
+                     workbookParts(rows, sharedStrings({"Lp.", "Tytuł 1", "Punkty", longTitle}))));
+    RecordingSink sink;
+    QVERIFY(readXlsx(bytesOf(path), ImportLimits(), sink).ok);
+    QCOMPARE(sink.lines.at(2).size(),
+             QStringLiteral("2|0:1|1:").size() + 1024 + QStringLiteral("|2:20").size());
+    CatalogueCollector collector(builtinDisciplines(), false);
+    collector.setSource("w.xlsx");
+    QVERIFY(readXlsx(bytesOf(path), ImportLimits(), collector).ok);
+    QCOMPARE(collector.journals().size(), size_t(2));
+    for (const JournalEntry &e : collector.journals())
+        QCOMPARE(e.title[0], QString(200, u'ż'));
+}
+
+void TstImport::unclosedQuote()
+{
+    RecordingSink sink;
+    const QString text =
+        QStringLiteral("Lp.;Tytuł\r\n1;\"A\r\nB\"\r\n2;\"Bez końca;20\r\n3;C;20\r\n");
+    const ReadResult r = readCsv(text, u';', QString(), ImportLimits(), sink);
+    QVERIFY(!r.ok);
+    // The third record starts on the file's fourth line.
+    QCOMPARE(r.error, "wiersz 3 (linia 4 pliku): cudzysłów otwarty w linii 4 nie zamyka się do "
+                      "końca pliku; dopisz brakujący cudzysłów albo zapisz plik z arkusza "
+                      "ponownie");
+    QCOMPARE(sink.lines, QStringList({"#", "1|0:Lp.|1:Tytuł", "2|0:1|1:A\r\nB"}));
 }
 
 void TstImport::windows1250()
