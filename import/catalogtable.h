@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -33,6 +34,11 @@ struct ConferenceEntry
     bool marks203 = false;
     bool marks703 = false;
 };
+
+// Entries in a deque: a list of a million grows a block at a time, never copied whole into
+// twice its room as a vector would.
+using JournalList = std::deque<JournalEntry>;
+using ConferenceList = std::deque<ConferenceEntry>;
 
 enum class TableKind { None, Journals, Conferences };
 
@@ -64,8 +70,8 @@ public:
     bool row(const SheetRow &row) override;
     void endSheet() override;
 
-    const std::vector<JournalEntry> &journals() const { return m_journals; }
-    const std::vector<ConferenceEntry> &conferences() const { return m_conferences; }
+    const JournalList &journals() const { return m_journals; }
+    const ConferenceList &conferences() const { return m_conferences; }
     const QList<SheetSummary> &sheets() const { return m_sheets; }
     // The first kKeptProblems row problems; problemCount() counts them all.
     const QStringList &problems() const { return m_problems; }
@@ -112,8 +118,8 @@ private:
     SheetRow m_previous;
     int m_rowsSeen = 0;
 
-    std::vector<JournalEntry> m_journals;
-    std::vector<ConferenceEntry> m_conferences;
+    JournalList m_journals;
+    ConferenceList m_conferences;
     QHash<qint32, quint64> m_journalNumbers; // first use: sheet index << 32 | row
     QHash<qint32, quint64> m_conferenceNumbers;
     QList<SheetSummary> m_sheets;

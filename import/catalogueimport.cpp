@@ -121,7 +121,7 @@ QString readSource(const QString &path, const ImportOptions &o, CatalogueCollect
                    QStringList &summary)
 {
     const QString name = shownText(QFileInfo(path).fileName(), 120);
-    const FileReadResult file = readRegularFile(path, o.limits.sourceBytes);
+    FileReadResult file = readRegularFile(path, o.limits.sourceBytes);
     if (!file.ok) return sourceReadError(path, name, file, o.limits.sourceBytes);
     collector.setSource(name);
     ReadResult read;
@@ -130,6 +130,7 @@ QString readSource(const QString &path, const ImportOptions &o, CatalogueCollect
     } else {
         QString encoding;
         const auto text = decodeSpreadsheetText(file.bytes, &encoding);
+        file.bytes = QByteArray(); // the text is all that is read from here on
         if (!text)
             return QStringLiteral("%1: to nie jest skoroszyt XLSX ani plik CSV (tekst nie jest "
                                   "ani w UTF-8, ani w Windows-1250)")

@@ -16,8 +16,8 @@ struct ImportLimits
     qint64 entryBytes = 256ll << 20;  // one part of a workbook once unpacked
     qint64 totalBytes = 512ll << 20;  // all parts of one workbook once unpacked
     qint64 tokenBytes = 8ll << 20;    // unpacked XML fed without a complete item
-    qint64 sharedStrings = 2'000'000; // entries of the shared-strings table
-    qint64 sharedUnits = 64ll << 20;  // UTF-16 units of all shared strings together, as read
+    qint64 sharedStrings = 1'000'000; // entries of the shared-strings table
+    qint64 sharedUnits = 32ll << 20;  // UTF-16 units of all shared strings together, as kept
     // UTF-16 units of one cell kept once read: the catalogue keeps 200 characters of a title
     // and 9 of an ISSN, and a header or discipline name is far shorter, so the rest of a longer
     // text is never held, however often the workbook uses it.
@@ -27,8 +27,8 @@ struct ImportLimits
     int depth = 64;                    // XML element nesting
     int sheets = 256;                  // sheets of one workbook
     qint64 csvRecordUnits = 1ll << 20; // one CSV record (a line, or more when quoted)
-    // The XML work of one part, so that a small part cannot keep the reader busy: elements,
-    // attributes of one element, namespace declarations.
+    // The XML work, so that a small workbook cannot keep the reader busy: elements of the whole
+    // workbook, attributes of one element, namespace declarations of one part.
     qint64 elements = 16'000'000;
     int attributes = 256;
     int namespaces = 1000;
