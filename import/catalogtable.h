@@ -72,6 +72,12 @@ public:
 
     const JournalList &journals() const { return m_journals; }
     const ConferenceList &conferences() const { return m_conferences; }
+    // Frees the entries once they are written out; the rest of the summary stays.
+    void releaseEntries()
+    {
+        JournalList().swap(m_journals);
+        ConferenceList().swap(m_conferences);
+    }
     const QList<SheetSummary> &sheets() const { return m_sheets; }
     // The first kKeptProblems row problems; problemCount() counts them all.
     const QStringList &problems() const { return m_problems; }

@@ -324,6 +324,11 @@ ImportOutcome importUnguarded(const ImportOptions &o)
         {QString::fromLatin1(kConferencesFileName), conferencesFileBytes(collector.conferences())});
     const QString version = importVersionText(o.label, o.today);
     files.append({QString::fromLatin1(kVersionFileName), version.toUtf8()});
+    // The entries are in the files' bytes now; what follows (the staging, the check, the cache)
+    // needs the room more than the entries.
+    const size_t journalCount = collector.journals().size();
+    const size_t conferenceCount = collector.conferences().size();
+    collector.releaseEntries();
 
     const QFileInfo cache(QDir(o.dir).filePath(QString::fromLatin1(kCacheFileName)));
     const bool rebuildCache = cache.exists() || cache.isSymLink();
@@ -342,15 +347,15 @@ ImportOutcome importUnguarded(const ImportOptions &o)
         out.summary.append(QStringLiteral("wybaczono: %1").arg(f));
     for (const QString &d : collector.dropped())
         out.summary.append(QStringLiteral("pominięto kolumnę: %1").arg(d));
-    if (collector.conferences().empty())
+    if (conferenceCount == 0)
         out.summary.append(
             QStringLiteral("brak tabeli konferencji: konferencje.dat zapisano bez pozycji"));
     out.summary.append(QStringLiteral("pominięte wiersze: %1").arg(out.problemCount));
     out.summary.append(QStringLiteral("zapisano: %1 (wierszy: %2), %3 (wierszy: %4), %5 („%6”)")
                            .arg(QString::fromLatin1(kJournalsFileName))
-                           .arg(collector.journals().size())
+                           .arg(journalCount)
                            .arg(QString::fromLatin1(kConferencesFileName))
-                           .arg(collector.conferences().size())
+                           .arg(conferenceCount)
                            .arg(QString::fromLatin1(kVersionFileName), version));
     out.summary.append(rebuildCache
                            ? QStringLiteral("baza.adb: zbudowana od nowa z nowych plików")
