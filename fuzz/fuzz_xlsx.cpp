@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
-// Arbitrary bytes as an XLSX workbook, through the reader and the table finder into the
-// journals file. Whatever the workbook holds, every title written must read back unchanged with
-// the catalogue's own splitter, and nothing may take more than the limits allow.
+// Arbitrary bytes as a source of the import: a zip archive (an XLSX workbook, or an ODS one that
+// must be told apart) or an OLE2 file to the workbook reader, anything else as CSV text, through
+// the table finder into the journals file. Whatever the source holds, every title written must
+// read back unchanged with the catalogue's own splitter, and nothing may take more than the
+// limits allow.
 #include "catalogue/textfile.h"
 #include "import/catalogtable.h"
 #include "import/catalogwriter.h"
+#include "import/csvreader.h"
 #include "import/disciplinemap.h"
 #include "import/xlsxreader.h"
 
@@ -20,6 +23,8 @@ ovrika::ImportLimits fuzzLimits()
     l.sharedUnits = 1 << 20;
     l.cells = 200000;
     l.rows = 20000;
+    l.elements = 500000;
+    l.csvRecordUnits = 1 << 16;
     return l;
 }
 
@@ -30,9 +35,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static const QList<ovrika::Discipline> disciplines = ovrika::builtinDisciplines();
     static const ovrika::ImportLimits limits = fuzzLimits();
     ovrika::CatalogueCollector collector(disciplines, /*dropUnknown=*/true);
-    collector.setSource(QStringLiteral("fuzz.xlsx"));
     const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    (void)ovrika::readXlsx(bytes, limits, collector);
+    if (bytes.startsWith("PK") || bytes.startsWith("\xD0\xCF")) {
+        collector.setSource(QStringLiteral("fuzz.xlsx"));
+        (void)ovrika::readXlsx(bytes, limits, collector);
+    } else if (const auto text = ovrika::decodeSpreadsheetText(bytes)) {
+        collector.setSource(QStringLiteral("fuzz.csv"));
+        (void)ovrika::readCsv(*text, ovrika::detectCsvDelimiter(*text), QString(), limits,
+                              collector);
+    }
 
     const QByteArray file =
         ovrika::journalsFileBytes(collector.journals(), int(disciplines.size()));
@@ -45,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const ovrika::JournalEntry &e = collector.journals().at(i++);
         fields.split(line);
         sound = fields.size() == 8 + disciplines.size() && fields[1] == e.title[0] &&
-                fields[4] == e.title[1] && ovrika::parseInt32(fields[7]) == e.points;
+                fields[4] == e.title[1] && ovrika::parseInt32(fields[7]) == e.points &&
+                e.title[0].size() <= 2 * 200 && e.title[1].size() <= 2 * 200;
         return sound;
     });
     if (!sound || i != collector.journals().size()) __builtin_trap();

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "catalogtable.h"
 
+#include "catalogue/record.h"
 #include "catalogue/textfile.h"
+#include "catalogue/textutil.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,8 +14,12 @@ namespace {
 
 enum class Header { Other, Lp, Identifier, Title1, Title2, Issn, Eissn, Points, ConferenceTitle };
 
+// No header is longer than this; a longer cell is not looked at closely.
+constexpr qsizetype kHeaderCellUnits = 100;
+
 Header headerOf(QStringView text)
 {
+    if (text.size() > kHeaderCellUnits) return Header::Other;
     QString h = normalisedName(text);
     while (h.endsWith(u'.') || h.endsWith(u':'))
         h.chop(1);
@@ -30,22 +36,36 @@ Header headerOf(QStringView text)
     return Header::Other;
 }
 
-QStringView cellAt(const SheetRow &row, int column)
+const SheetCell *cellOf(const SheetRow &row, int column)
 {
     const auto it = std::lower_bound(row.cells.begin(), row.cells.end(), column,
                                      [](const SheetCell &c, int col) { return c.column < col; });
-    return it != row.cells.end() && it->column == column ? QStringView(it->text) : QStringView();
+    return it != row.cells.end() && it->column == column ? &*it : nullptr;
+}
+
+QStringView cellAt(const SheetRow &row, int column)
+{
+    const SheetCell *c = cellOf(row, column);
+    return c ? QStringView(c->text) : QStringView();
 }
 
 // A cell as a catalogue field: a line break (Alt+Enter in a spreadsheet) or any other control
 // character would break the line-based files, so each becomes a space; blanks at either end are
-// typing noise.
-QString fieldText(QStringView cell)
+// typing noise. At most maxChars characters are kept, as the catalogue keeps them.
+QString fieldText(QStringView cell, qsizetype maxChars = kTytulLimit)
 {
-    QString s = cell.toString();
+    QString s = cell.trimmed().toString();
     for (QChar &c : s)
         if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = u' ';
-    return s.trimmed();
+    s = s.trimmed();
+    if (s.size() > maxChars) s = cutToChars(s, maxChars).trimmed().toString();
+    return s;
+}
+
+// A name from a file as a message quotes it.
+QString quoted(QStringView text)
+{
+    return QStringLiteral("„%1”").arg(shownText(text, 80));
 }
 
 bool isMarker(QStringView cell)
@@ -94,7 +114,9 @@ CatalogueCollector::CatalogueCollector(const QList<Discipline> &disciplines, boo
 
 QString CatalogueCollector::here() const
 {
-    return m_sheet.isNull() ? m_source : QStringLiteral("%1, sheet \"%2\"").arg(m_source, m_sheet);
+    return m_sheet.isNull()
+               ? m_source
+               : QStringLiteral("%1, arkusz „%2”").arg(m_source, shownText(m_sheet, 80));
 }
 
 bool CatalogueCollector::beginSheet(const QString &name)
@@ -135,7 +157,11 @@ bool CatalogueCollector::findHeader(const SheetRow &row)
     int lp = -1;
     int identifier = -1;
     int slot = 0;
+    int looked = 0;
     for (const SheetCell &cell : row.cells) {
+        // A header row has a few dozen cells; a row of thousands is not one, and reading them
+        // all in every row searched would cost time out of proportion to the file.
+        if (++looked > kHeaderSearchCells) break;
         switch (headerOf(cell.text)) {
         case Header::Lp:
             lp = lp < 0 ? cell.column : lp;
@@ -192,13 +218,24 @@ bool CatalogueCollector::mapDisciplineColumns(const SheetRow &header)
     const SheetRow *above = m_previous.number == header.number - 1 ? &m_previous : nullptr;
     // Discipline columns follow the points column: named in the header row in the older
     // layout, numbered there with the names one row above in the later one.
-    QList<int> columns;
+    std::vector<int> columns;
     for (const SheetRow *r : {&header, above})
         if (r)
             for (const SheetCell &cell : r->cells)
-                if (cell.column > m_columns.points && !columns.contains(cell.column))
-                    columns.append(cell.column);
+                if (cell.column > m_columns.points) columns.push_back(cell.column);
     std::sort(columns.begin(), columns.end());
+    columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
+    // Each column's name is compared with every discipline; the list has a few dozen columns,
+    // so thousands mean a damaged or hostile file rather than work worth doing.
+    if (columns.size() > size_t(kMaxDisciplineColumns)) {
+        m_fatal = QStringLiteral("%1, wiersz %2: za kolumną punktów jest %3 kolumn, a dyscyplin "
+                                 "może być najwyżej %4; to nie wygląda na wykaz")
+                      .arg(here())
+                      .arg(header.number)
+                      .arg(columns.size())
+                      .arg(kMaxDisciplineColumns);
+        return false;
+    }
     for (const int column : columns) {
         QString name = fieldText(cellAt(header, column));
         if (name.isEmpty() || isPlainNumber(name)) {
@@ -206,44 +243,45 @@ bool CatalogueCollector::mapDisciplineColumns(const SheetRow &header)
             if (!aboveName.isEmpty())
                 sheet.namesAbove = true;
             else if (!name.isEmpty()) {
-                m_fatal = QStringLiteral("%1, column %2: a discipline column numbered %3 with no "
-                                         "name above it")
-                              .arg(here(), columnName(column), name);
+                m_fatal = QStringLiteral("%1, kolumna %2: kolumna dyscypliny ma numer %3, ale "
+                                         "nad nią nie ma nazwy dyscypliny")
+                              .arg(here(), columnName(column), shownText(name, 20));
                 return false;
             }
             name = aboveName;
         }
         if (name.isEmpty()) continue;
         const auto m = m_matcher.match(name);
-        const QString where = QStringLiteral("%1, column %2").arg(here(), columnName(column));
+        const QString where = QStringLiteral("%1, kolumna %2").arg(here(), columnName(column));
         if (m.kind == DisciplineMatcher::Kind::Unknown ||
             m.kind == DisciplineMatcher::Kind::Ambiguous) {
-            const QString why = m.kind == DisciplineMatcher::Kind::Unknown
-                                    ? QStringLiteral("matches no discipline of dyscypliny.dat")
-                                    : QStringLiteral("could be any of \"%1\"").arg(m.how);
+            const QString why =
+                m.kind == DisciplineMatcher::Kind::Unknown
+                    ? QStringLiteral("nie pasuje do żadnej dyscypliny z dyscypliny.dat")
+                    : QStringLiteral("pasuje do kilku: „%1”").arg(m.how);
             if (!m_dropUnknown) {
-                m_fatal = QStringLiteral("%1: discipline \"%2\" %3; correct the name in the source "
-                                         "or in dyscypliny.dat, pass --builtin-disciplines to use "
-                                         "the built-in table instead, or --drop-unknown to leave "
-                                         "the column out")
-                              .arg(where, name, why);
+                m_fatal = QStringLiteral("%1: dyscyplina %2 %3; popraw nazwę w pliku źródłowym "
+                                         "albo w dyscypliny.dat, użyj --builtin-disciplines "
+                                         "(wbudowana tabela dyscyplin) albo --drop-unknown "
+                                         "(pominięcie tej kolumny)")
+                              .arg(where, quoted(name), why);
                 return false;
             }
-            m_dropped.append(QStringLiteral("%1: \"%2\" %3").arg(where, name, why));
+            m_dropped.append(QStringLiteral("%1: %2 %3").arg(where, quoted(name), why));
             continue;
         }
         const Discipline &d = m_disciplines.at(m.index);
         if (m.kind == DisciplineMatcher::Kind::Forgiven) {
             const QString line =
-                QStringLiteral("\"%1\" as \"%2\" (%3): %4").arg(name, d.name, d.code, m.how);
+                QStringLiteral("%1 jako „%2” (%3): %4").arg(quoted(name), d.name, d.code, m.how);
             if (!m_forgiven.contains(line)) m_forgiven.append(line);
         }
         if (conferences) {
             const int slot = d.code == u"203" ? 0 : d.code == u"703" ? 1 : -1;
             if (slot < 0) {
-                m_dropped.append(QStringLiteral("%1: \"%2\" (%3): the conferences file has columns "
-                                                "for 203 and 703 only")
-                                     .arg(where, name, d.code));
+                m_dropped.append(QStringLiteral("%1: %2 (%3): plik konferencji ma kolumny tylko "
+                                                "dla 203 i 703")
+                                     .arg(where, quoted(name), d.code));
                 continue;
             }
             m_columns.markers.push_back({column, slot});
@@ -259,33 +297,54 @@ bool CatalogueCollector::mapDisciplineColumns(const SheetRow &header)
 void CatalogueCollector::problem(qint64 row, const QString &what)
 {
     if (++m_problemCount <= kKeptProblems)
-        m_problems.append(QStringLiteral("%1, row %2: %3").arg(here()).arg(row).arg(what));
+        m_problems.append(QStringLiteral("%1, wiersz %2: %3").arg(here()).arg(row).arg(what));
 }
 
 bool CatalogueCollector::takeNumbers(const SheetRow &row, qint32 &number, qint32 &points,
-                                     QHash<qint32, QString> &seen)
+                                     QHash<qint32, quint64> &seen)
 {
-    const auto whole = [&](int column, const char *what) {
-        const QStringView text = cellAt(row, column);
+    const auto whole = [&](int column, const QString &what) -> std::optional<qint32> {
+        const SheetCell *cell = cellOf(row, column);
+        const QStringView text = cell ? QStringView(cell->text) : QStringView();
+        // A date is stored as a number of days and a truth value as 0 or 1: either would pass
+        // for a number, and neither is one.
+        if (cell && (cell->kind == CellKind::Date || cell->kind == CellKind::Boolean)) {
+            problem(row.number,
+                    QStringLiteral("w kolumnie „%1” jest %2 (%3), a nie liczba; "
+                                   "wiersz pominięty")
+                        .arg(what,
+                             cell->kind == CellKind::Date ? QStringLiteral("data")
+                                                          : QStringLiteral("wartość logiczna"),
+                             shownText(fieldText(text), 40)));
+            return std::nullopt;
+        }
         const auto v = parseWholeNumber(text);
         if (!v)
-            problem(row.number, QStringLiteral("%1 \"%2\" is not a whole number of 32 bits; row "
-                                               "left out")
-                                    .arg(QLatin1StringView(what), fieldText(text).left(40)));
+            problem(
+                row.number,
+                text.trimmed().isEmpty()
+                    ? QStringLiteral("brak wartości w kolumnie „%1”; wiersz pominięty").arg(what)
+                    : QStringLiteral("w kolumnie „%1” jest „%2”, a nie liczba całkowita; "
+                                     "wiersz pominięty")
+                          .arg(what, shownText(fieldText(text), 40)));
         return v;
     };
-    const auto n = whole(m_columns.number, "entry number");
-    const auto p = n ? whole(m_columns.points, "points") : std::nullopt;
+    const auto n = whole(m_columns.number, QStringLiteral("numer pozycji"));
+    const auto p = n ? whole(m_columns.points, QStringLiteral("punkty")) : std::nullopt;
     if (!p) return false;
-    const QString where = QStringLiteral("%1, row %2").arg(here()).arg(row.number);
     if (const auto it = seen.constFind(*n); it != seen.cend()) {
         // A favourite names its entry by number: two entries with one number would share it.
-        problem(
-            row.number,
-            QStringLiteral("entry number %1 was already used (%2); row left out").arg(*n).arg(*it));
+        const qsizetype sheet = qsizetype(*it >> 32);
+        const QString first = sheet < m_sheets.size() ? m_sheets.at(sheet).where : QString();
+        problem(row.number,
+                QStringLiteral("numer pozycji %1 był już użyty (%2, wiersz %3); wiersz pominięty")
+                    .arg(*n)
+                    .arg(first)
+                    .arg(*it & 0xFFFFFFFFu));
         return false;
     }
-    seen.insert(*n, where);
+    // The first use is kept as its sheet and row, not as text: the list has tens of thousands.
+    seen.insert(*n, (quint64(m_sheets.size() - 1) << 32) | quint64(row.number & 0xFFFFFFFF));
     number = *n;
     points = *p;
     return true;
@@ -295,15 +354,15 @@ void CatalogueCollector::takeJournal(const SheetRow &row)
 {
     JournalEntry e;
     for (int k = 0; k < 2; ++k) {
-        const auto field = [&](int column) {
-            return column < 0 ? QString() : fieldText(cellAt(row, column));
+        const auto field = [&](int column, qsizetype limit) {
+            return column < 0 ? QString() : fieldText(cellAt(row, column), limit);
         };
-        e.title[k] = field(m_columns.title[k]);
-        e.issn[k] = field(m_columns.issn[k]);
-        e.eissn[k] = field(m_columns.eissn[k]);
+        e.title[k] = field(m_columns.title[k], kTytulLimit);
+        e.issn[k] = field(m_columns.issn[k], kIssnLimit);
+        e.eissn[k] = field(m_columns.eissn[k], kIssnLimit);
     }
     if (e.title[0].isEmpty() && e.title[1].isEmpty()) {
-        problem(row.number, QStringLiteral("no title; row left out"));
+        problem(row.number, QStringLiteral("brak tytułu; wiersz pominięty"));
         return;
     }
     if (!takeNumbers(row, e.number, e.points, m_journalNumbers)) return;
@@ -319,9 +378,9 @@ void CatalogueCollector::takeJournal(const SheetRow &row)
 void CatalogueCollector::takeConference(const SheetRow &row)
 {
     ConferenceEntry e;
-    e.title = fieldText(cellAt(row, m_columns.title[0]));
+    e.title = fieldText(cellAt(row, m_columns.title[0]), kTytulLimit);
     if (e.title.isEmpty()) {
-        problem(row.number, QStringLiteral("no title; row left out"));
+        problem(row.number, QStringLiteral("brak tytułu; wiersz pominięty"));
         return;
     }
     if (!takeNumbers(row, e.number, e.points, m_conferenceNumbers)) return;

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -34,11 +35,16 @@ struct ConferenceEntry
     bool marks703 = false;
 };
 
+// Entries in a deque: a list of a million grows a block at a time, never copied whole into
+// twice its room as a vector would.
+using JournalList = std::deque<JournalEntry>;
+using ConferenceList = std::deque<ConferenceEntry>;
+
 enum class TableKind { None, Journals, Conferences };
 
 struct SheetSummary
 {
-    QString where; // "source, sheet \"name\""
+    QString where; // "source, arkusz „name”"
     TableKind kind = TableKind::None;
     bool namesAbove = false; // discipline names stand one row above numbered columns
     int headerRow = 0;
@@ -64,8 +70,14 @@ public:
     bool row(const SheetRow &row) override;
     void endSheet() override;
 
-    const std::vector<JournalEntry> &journals() const { return m_journals; }
-    const std::vector<ConferenceEntry> &conferences() const { return m_conferences; }
+    const JournalList &journals() const { return m_journals; }
+    const ConferenceList &conferences() const { return m_conferences; }
+    // Frees the entries once they are written out; the rest of the summary stays.
+    void releaseEntries()
+    {
+        JournalList().swap(m_journals);
+        ConferenceList().swap(m_conferences);
+    }
     const QList<SheetSummary> &sheets() const { return m_sheets; }
     // The first kKeptProblems row problems; problemCount() counts them all.
     const QStringList &problems() const { return m_problems; }
@@ -75,8 +87,12 @@ public:
     const QSet<int> &mappedDisciplines() const { return m_mapped; }
     const QString &fatal() const { return m_fatal; }
 
-    // The header row is looked for among the first rows of a sheet only.
+    // The header row is looked for among the first rows of a sheet only, and among the first
+    // cells of each.
     static constexpr int kHeaderSearchRows = 20;
+    static constexpr int kHeaderSearchCells = 512;
+    // Discipline columns after the points column; the lists have about fifty.
+    static constexpr int kMaxDisciplineColumns = 500;
     static constexpr qsizetype kKeptProblems = 1000;
 
 private:
@@ -96,7 +112,7 @@ private:
     void takeConference(const SheetRow &row);
     void problem(qint64 row, const QString &what);
     bool takeNumbers(const SheetRow &row, qint32 &number, qint32 &points,
-                     QHash<qint32, QString> &seen);
+                     QHash<qint32, quint64> &seen);
     QString here() const;
 
     QList<Discipline> m_disciplines;
@@ -108,10 +124,10 @@ private:
     SheetRow m_previous;
     int m_rowsSeen = 0;
 
-    std::vector<JournalEntry> m_journals;
-    std::vector<ConferenceEntry> m_conferences;
-    QHash<qint32, QString> m_journalNumbers;
-    QHash<qint32, QString> m_conferenceNumbers;
+    JournalList m_journals;
+    ConferenceList m_conferences;
+    QHash<qint32, quint64> m_journalNumbers; // first use: sheet index << 32 | row
+    QHash<qint32, quint64> m_conferenceNumbers;
     QList<SheetSummary> m_sheets;
     QStringList m_problems;
     qsizetype m_problemCount = 0;

@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 
 #include <filesystem>
+#include <new>
 #include <system_error>
 
 namespace ovrika {
@@ -68,14 +69,14 @@ DisciplineSource loadDisciplines(const ImportOptions &o)
     if (!file.ok) {
         // Never import against a disciplines file we could not read: the marker columns
         // would be written for the wrong lines.
-        d.error = QStringLiteral("cannot read %1: %2")
+        d.error = QStringLiteral("nie można odczytać %1: %2")
                       .arg(QString::fromLatin1(kDisciplinesFileName), file.error);
         return d;
     }
     int badLine = 0;
     const auto text = decodeUtf8Strict(file.bytes, &badLine);
     if (!text) {
-        d.error = QStringLiteral("%1 is not valid UTF-8 (line %2)")
+        d.error = QStringLiteral("%1 nie jest zapisany w UTF-8 (wiersz %2)")
                       .arg(QString::fromLatin1(kDisciplinesFileName))
                       .arg(badLine);
         return d;
@@ -91,18 +92,37 @@ DisciplineSource loadDisciplines(const ImportOptions &o)
     return d;
 }
 
+// A zip archive, an OLE2 file (an old XLS workbook or a password-protected one) or a name that
+// says workbook goes to the workbook reader, which says what it is when it is not an XLSX one.
 bool isWorkbook(const QString &path, const QByteArray &bytes)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
-    return bytes.startsWith("PK\x03\x04") || suffix == u"xlsx" || suffix == u"xlsm";
+    return bytes.startsWith("PK\x03\x04") || bytes.startsWith("\xD0\xCF\x11\xE0") ||
+           suffix == u"xlsx" || suffix == u"xlsm" || suffix == u"xls" || suffix == u"ods";
+}
+
+// Why a source could not be read, in words that say what to do.
+QString sourceReadError(const QString &path, const QString &name, const FileReadResult &file,
+                        qint64 cap)
+{
+    const QFileInfo info(path);
+    if (file.missing || !info.exists()) return QStringLiteral("%1: plik nie istnieje").arg(name);
+    if (!info.isFile())
+        return QStringLiteral("%1: to nie jest zwykły plik (folder, potok albo urządzenie)")
+            .arg(name);
+    if (info.size() > cap)
+        return QStringLiteral("%1: plik ma %2, a wykaz może mieć najwyżej %3")
+            .arg(name, mibText(info.size()), mibText(cap));
+    if (!info.isReadable()) return QStringLiteral("%1: brak uprawnień do odczytu pliku").arg(name);
+    return QStringLiteral("%1: nie można odczytać pliku (%2)").arg(name, file.error);
 }
 
 QString readSource(const QString &path, const ImportOptions &o, CatalogueCollector &collector,
                    QStringList &summary)
 {
-    const FileReadResult file = readRegularFile(path, o.limits.sourceBytes);
-    if (!file.ok) return file.error;
-    const QString name = QFileInfo(path).fileName();
+    const QString name = shownText(QFileInfo(path).fileName(), 120);
+    FileReadResult file = readRegularFile(path, o.limits.sourceBytes);
+    if (!file.ok) return sourceReadError(path, name, file, o.limits.sourceBytes);
     collector.setSource(name);
     ReadResult read;
     if (isWorkbook(path, file.bytes)) {
@@ -110,14 +130,17 @@ QString readSource(const QString &path, const ImportOptions &o, CatalogueCollect
     } else {
         QString encoding;
         const auto text = decodeSpreadsheetText(file.bytes, &encoding);
+        file.bytes = QByteArray(); // the text is all that is read from here on
         if (!text)
-            return QStringLiteral("%1: neither a workbook nor text in UTF-8 or Windows-1250")
+            return QStringLiteral("%1: to nie jest skoroszyt XLSX ani plik CSV (tekst nie jest "
+                                  "ani w UTF-8, ani w Windows-1250)")
                 .arg(name);
         const QChar delimiter = detectCsvDelimiter(*text);
-        summary.append(QStringLiteral("%1: text in %2, fields split at %3")
+        summary.append(QStringLiteral("%1: tekst w %2, pola rozdzielone %3")
                            .arg(name, encoding,
-                                delimiter == u'\t' ? QStringLiteral("tabs")
-                                                   : QStringLiteral("\"%1\"").arg(delimiter)));
+                                delimiter == u'\t'
+                                    ? QStringLiteral("tabulatorami")
+                                    : QStringLiteral("znakiem „%1”").arg(delimiter)));
         read = readCsv(*text, delimiter, QString(), o.limits, collector);
     }
     if (!collector.fatal().isEmpty()) return collector.fatal();
@@ -127,13 +150,33 @@ QString readSource(const QString &path, const ImportOptions &o, CatalogueCollect
 
 QString describe(const SheetSummary &s)
 {
-    if (s.kind == TableKind::None) return QStringLiteral("%1: no catalogue table").arg(s.where);
-    return QStringLiteral("%1: %2, header in row %3%4, %5 entries")
-        .arg(s.where, s.kind == TableKind::Journals ? QStringLiteral("journals")
-                                                    : QStringLiteral("conferences"))
+    if (s.kind == TableKind::None) return QStringLiteral("%1: brak tabeli wykazu").arg(s.where);
+    return QStringLiteral("%1: %2, nagłówek w wierszu %3%4, pozycji: %5")
+        .arg(s.where, s.kind == TableKind::Journals ? QStringLiteral("czasopisma")
+                                                    : QStringLiteral("konferencje"))
         .arg(s.headerRow)
-        .arg(s.namesAbove ? QStringLiteral(" with discipline names above it") : QString())
+        .arg(s.namesAbove ? QStringLiteral(" (nazwy dyscyplin wiersz wyżej)") : QString())
         .arg(s.rows);
+}
+
+// Why no journal was taken: no table at all, or a table whose every row was left out.
+QString noJournalsError(const CatalogueCollector &collector)
+{
+    for (const SheetSummary &s : collector.sheets()) {
+        if (s.kind != TableKind::Journals) continue;
+        return QStringLiteral("%1: tabela czasopism ma nagłówek w wierszu %2, ale wszystkie jej "
+                              "wiersze pominięto (pominiętych wierszy: %3%4)")
+            .arg(s.where)
+            .arg(s.headerRow)
+            .arg(collector.problemCount())
+            .arg(collector.problems().isEmpty()
+                     ? QString()
+                     : QStringLiteral("; pierwszy: %1").arg(collector.problems().first()));
+    }
+    return QStringLiteral("nie znaleziono czasopism: żaden arkusz nie ma wśród pierwszych %1 "
+                          "wierszy nagłówka z kolumnami „Lp.” (albo „Unikatowy Identyfikator "
+                          "Czasopisma”), „Tytuł 1” i „Punkty” (albo „Punktacja”)")
+        .arg(CatalogueCollector::kHeaderSearchRows);
 }
 
 // Moves the staged files over the folder's, keeping a link to each old file so that a failure
@@ -237,32 +280,40 @@ QString importVersionText(const QString &label, QDate today)
     return QStringLiteral("Wersja %1 · %2").arg(QStringLiteral(OVRIKA_VERSION), name);
 }
 
-ImportOutcome importCatalogue(const ImportOptions &o)
+namespace {
+
+ImportOutcome importUnguarded(const ImportOptions &o)
 {
     ImportOutcome out;
     auto failed = [&](const QString &why) {
         out.error = why;
         return out;
     };
-    if (!QFileInfo(o.dir).isDir())
-        return failed(QStringLiteral("no such folder: %1").arg(QDir::toNativeSeparators(o.dir)));
+    if (const QFileInfo dir(o.dir); !dir.isDir())
+        return failed((dir.exists() ? QStringLiteral("%1 to plik, a nie folder")
+                                    : QStringLiteral("nie ma folderu %1"))
+                          .arg(shownText(QDir::toNativeSeparators(o.dir), 200)));
     const DisciplineSource disciplines = loadDisciplines(o);
     if (!disciplines.error.isEmpty()) return failed(disciplines.error);
 
     CatalogueCollector collector(disciplines.lines, o.dropUnknown);
-    for (const QString &source : o.sources)
-        if (const QString error = readSource(source, o, collector, out.summary); !error.isEmpty())
-            return failed(error);
+    for (const QString &source : o.sources) {
+        // Memory runs out in a reader as a std::bad_alloc from any allocation; it ends this
+        // import, with nothing written, and never the program.
+        QString error;
+        try {
+            error = readSource(source, o, collector, out.summary);
+        } catch (const std::bad_alloc &) {
+            error = QStringLiteral("%1: zabrakło pamięci na odczytanie pliku")
+                        .arg(shownText(QFileInfo(source).fileName(), 120));
+        }
+        if (!error.isEmpty()) return failed(error);
+    }
     for (const SheetSummary &s : collector.sheets())
         out.summary.append(describe(s));
     out.problems = collector.problems();
     out.problemCount = collector.problemCount();
-    if (collector.journals().empty())
-        return failed(
-            QStringLiteral("no journals found: no sheet has a header row with \"Lp.\" (or "
-                           "the journal's identifier), \"Tytuł 1\" and \"Punkty\" (or "
-                           "\"Punktacja\") among its first %1 rows")
-                .arg(CatalogueCollector::kHeaderSearchRows));
+    if (collector.journals().empty()) return failed(noJournalsError(collector));
 
     QList<OutputFile> files;
     if (disciplines.written)
@@ -273,6 +324,11 @@ ImportOutcome importCatalogue(const ImportOptions &o)
         {QString::fromLatin1(kConferencesFileName), conferencesFileBytes(collector.conferences())});
     const QString version = importVersionText(o.label, o.today);
     files.append({QString::fromLatin1(kVersionFileName), version.toUtf8()});
+    // The entries are in the files' bytes now; what follows (the staging, the check, the cache)
+    // needs the room more than the entries.
+    const size_t journalCount = collector.journals().size();
+    const size_t conferenceCount = collector.conferences().size();
+    collector.releaseEntries();
 
     const QFileInfo cache(QDir(o.dir).filePath(QString::fromLatin1(kCacheFileName)));
     const bool rebuildCache = cache.exists() || cache.isSymLink();
@@ -280,30 +336,47 @@ ImportOutcome importCatalogue(const ImportOptions &o)
         !error.isEmpty())
         return failed(error);
 
-    out.summary.append(QStringLiteral("disciplines: %1 of the %2 lines of %3 mapped%4")
+    out.summary.append(QStringLiteral("dyscypliny: przypisano %1 z %2 wierszy pliku %3%4")
                            .arg(collector.mappedDisciplines().size())
                            .arg(disciplines.lines.size())
                            .arg(QString::fromLatin1(kDisciplinesFileName))
                            .arg(disciplines.written
-                                    ? QStringLiteral(" (written from the built-in table)")
+                                    ? QStringLiteral(" (zapisanego z wbudowanej tabeli)")
                                     : QString()));
     for (const QString &f : collector.forgiven())
-        out.summary.append(QStringLiteral("forgiven: %1").arg(f));
+        out.summary.append(QStringLiteral("wybaczono: %1").arg(f));
     for (const QString &d : collector.dropped())
-        out.summary.append(QStringLiteral("dropped: %1").arg(d));
-    if (collector.conferences().empty())
-        out.summary.append(QStringLiteral("no conferences table: konferencje.dat written empty"));
-    out.summary.append(QStringLiteral("rows left out: %1").arg(out.problemCount));
-    out.summary.append(QStringLiteral("written: %1 (%2 lines), %3 (%4 lines), %5 (\"%6\")")
+        out.summary.append(QStringLiteral("pominięto kolumnę: %1").arg(d));
+    if (conferenceCount == 0)
+        out.summary.append(
+            QStringLiteral("brak tabeli konferencji: konferencje.dat zapisano bez pozycji"));
+    out.summary.append(QStringLiteral("pominięte wiersze: %1").arg(out.problemCount));
+    out.summary.append(QStringLiteral("zapisano: %1 (wierszy: %2), %3 (wierszy: %4), %5 („%6”)")
                            .arg(QString::fromLatin1(kJournalsFileName))
-                           .arg(collector.journals().size())
+                           .arg(journalCount)
                            .arg(QString::fromLatin1(kConferencesFileName))
-                           .arg(collector.conferences().size())
+                           .arg(conferenceCount)
                            .arg(QString::fromLatin1(kVersionFileName), version));
-    out.summary.append(rebuildCache ? QStringLiteral("baza.adb: rebuilt from the new files")
-                                    : QStringLiteral("baza.adb: none in the folder, none written"));
+    out.summary.append(rebuildCache
+                           ? QStringLiteral("baza.adb: zbudowana od nowa z nowych plików")
+                           : QStringLiteral("baza.adb: nie było jej w folderze, nie zapisano"));
     out.ok = true;
     return out;
+}
+
+} // namespace
+
+ImportOutcome importCatalogue(const ImportOptions &o)
+{
+    // Whatever runs out of memory after the sources are read (the files in memory, the check,
+    // the cache) ends the import as a failure too; the staging folder goes with the unwinding.
+    try {
+        return importUnguarded(o);
+    } catch (const std::bad_alloc &) {
+        ImportOutcome out;
+        out.error = QStringLiteral("zabrakło pamięci na zapisanie wykazu");
+        return out;
+    }
 }
 
 } // namespace ovrika

@@ -39,7 +39,7 @@ QByteArray disciplinesFileBytes(const QList<Discipline> &disciplines)
     return out;
 }
 
-QByteArray journalsFileBytes(const std::vector<JournalEntry> &journals, int disciplineLines)
+QByteArray journalsFileBytes(const JournalList &journals, int disciplineLines)
 {
     QByteArray out;
     QString line;
@@ -62,7 +62,7 @@ QByteArray journalsFileBytes(const std::vector<JournalEntry> &journals, int disc
     return out;
 }
 
-QByteArray conferencesFileBytes(const std::vector<ConferenceEntry> &conferences)
+QByteArray conferencesFileBytes(const ConferenceList &conferences)
 {
     QByteArray out;
     QString line;

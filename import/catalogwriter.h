@@ -14,7 +14,7 @@ QString catalogueField(QStringView value);
 // The three catalogue files in their exact format: UTF-8 without a byte-order mark, one line
 // per entry, each ended by CR LF. A journals line carries one marker column per discipline line.
 QByteArray disciplinesFileBytes(const QList<Discipline> &disciplines);
-QByteArray journalsFileBytes(const std::vector<JournalEntry> &journals, int disciplineLines);
-QByteArray conferencesFileBytes(const std::vector<ConferenceEntry> &conferences);
+QByteArray journalsFileBytes(const JournalList &journals, int disciplineLines);
+QByteArray conferencesFileBytes(const ConferenceList &conferences);
 
 } // namespace ovrika

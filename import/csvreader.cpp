@@ -31,8 +31,7 @@ constexpr std::array<char16_t, 128> kWindows1250High = {
 
 constexpr int kDelimiterProbeRecords = 30;
 
-// Walks the records of a CSV text. Each call of next() fills fields with the record's fields
-// (views into the text, or into unquoted copies for fields with doubled quotes).
+// Walks the records of a CSV text. Each call of next() fills fields with the record's fields.
 class CsvScanner
 {
 public:
@@ -41,19 +40,22 @@ public:
     {
     }
 
-    // False at the end of the text or when a record is longer than the cap (tooLong()).
+    // False at the end of the text, or at a record longer than the cap (tooLong()) or with a
+    // quote that the text never closes (unclosedQuote()).
     bool next(std::vector<QString> &fields)
     {
         fields.clear();
         const qsizetype n = m_text.size();
         if (m_pos >= n) return false;
         const qsizetype start = m_pos;
+        m_recordLine = m_line;
         QString field;
         bool quoted = false;
         bool atFieldStart = true;
         while (m_pos < n) {
             if (m_pos - start > m_cap) {
                 m_tooLong = true;
+                m_tooLongQuoted = quoted;
                 return false;
             }
             const char16_t c = m_text[m_pos].unicode();
@@ -67,6 +69,7 @@ public:
                         quoted = false;
                     }
                 } else {
+                    countLine(c);
                     field += QChar(c);
                 }
                 continue;
@@ -74,6 +77,7 @@ public:
             if (c == u'\r' || c == u'\n') {
                 ++m_pos;
                 if (c == u'\r' && m_pos < n && m_text[m_pos] == u'\n') ++m_pos;
+                ++m_line;
                 break;
             }
             ++m_pos;
@@ -85,11 +89,18 @@ public:
             }
             if (c == u'"' && atFieldStart) {
                 quoted = true;
+                m_quoteLine = m_line;
                 atFieldStart = false;
                 continue;
             }
             atFieldStart = false;
             field += QChar(c);
+        }
+        if (quoted) {
+            // A field that runs to the end of the text would swallow every record after its
+            // quote into one title without a word; the file is broken there.
+            m_unclosed = true;
+            return false;
         }
         if (!fields.empty() || !field.isEmpty() || !atFieldStart)
             fields.push_back(std::move(field));
@@ -97,13 +108,30 @@ public:
     }
 
     bool tooLong() const { return m_tooLong; }
+    bool tooLongQuoted() const { return m_tooLongQuoted; }
+    bool unclosedQuote() const { return m_unclosed; }
+    // Lines of the file from 1: where the last record began, and where its open quote stands.
+    qint64 recordLine() const { return m_recordLine; }
+    qint64 quoteLine() const { return m_quoteLine; }
 
 private:
+    void countLine(char16_t c)
+    {
+        // CR LF, LF and CR each end a line, as a text editor counts them.
+        if (c == u'\n' || (c == u'\r' && !(m_pos < m_text.size() && m_text[m_pos] == u'\n')))
+            ++m_line;
+    }
+
     QStringView m_text;
     char16_t m_delimiter;
     qint64 m_cap;
     qsizetype m_pos = 0;
+    qint64 m_line = 1;
+    qint64 m_recordLine = 1;
+    qint64 m_quoteLine = 1;
     bool m_tooLong = false;
+    bool m_tooLongQuoted = false;
+    bool m_unclosed = false;
 };
 
 } // namespace
@@ -161,32 +189,60 @@ ReadResult readCsv(QStringView text, QChar delimiter, const QString &sheetName,
     SheetRow row;
     qint64 cells = 0;
     ReadResult result;
+    // A record is numbered as the spreadsheet shows its row; a field with line breaks makes
+    // the file's line differ, and then the message gives both.
+    const auto where = [&](qint64 record, qint64 line) {
+        return record == line ? QStringLiteral("wiersz %1").arg(record)
+                              : QStringLiteral("wiersz %1 (linia %2 pliku)").arg(record).arg(line);
+    };
     while (scanner.next(fields)) {
         ++row.number;
         if (row.number > limits.rows) {
-            result = ReadResult::failure(QStringLiteral("more than %1 rows").arg(limits.rows));
+            result = ReadResult::failure(
+                QStringLiteral("plik ma więcej niż %1 wierszy").arg(limits.rows));
             break;
         }
         if (fields.size() > size_t(kMaxColumns)) {
-            result = ReadResult::failure(
-                QStringLiteral("line %1: more than %2 fields").arg(row.number).arg(kMaxColumns));
+            result = ReadResult::failure(QStringLiteral("%1: więcej niż %2 pól")
+                                             .arg(where(row.number, scanner.recordLine()))
+                                             .arg(kMaxColumns));
             break;
         }
         row.cells.clear();
-        for (size_t i = 0; i < fields.size(); ++i)
-            if (!fields[i].isEmpty()) row.cells.push_back({int(i), std::move(fields[i])});
+        for (size_t i = 0; i < fields.size(); ++i) {
+            if (fields[i].isEmpty()) continue;
+            // Only what the catalogue can keep of a field is held.
+            if (fields[i].size() > limits.keptUnits) {
+                fields[i].truncate(qsizetype(limits.keptUnits));
+                if (fields[i].back().isHighSurrogate()) fields[i].chop(1);
+            }
+            row.cells.push_back({int(i), std::move(fields[i])});
+        }
         cells += qint64(row.cells.size());
         if (cells > limits.cells) {
-            result =
-                ReadResult::failure(QStringLiteral("more than %1 filled cells").arg(limits.cells));
+            result = ReadResult::failure(
+                QStringLiteral("plik ma więcej niż %1 wypełnionych pól").arg(limits.cells));
             break;
         }
         if (!sink.row(row)) break;
     }
     if (scanner.tooLong())
-        result = ReadResult::failure(QStringLiteral("line %1 is longer than %2 characters")
-                                         .arg(row.number + 1)
-                                         .arg(limits.csvRecordUnits));
+        result = ReadResult::failure(
+            scanner.tooLongQuoted()
+                ? QStringLiteral("%1: cudzysłów otwarty w linii %2 nie zamyka się przez %3 "
+                                 "znaków; sprawdź, czy nie brakuje cudzysłowu zamykającego")
+                      .arg(where(row.number + 1, scanner.recordLine()))
+                      .arg(scanner.quoteLine())
+                      .arg(limits.csvRecordUnits)
+                : QStringLiteral("%1 jest dłuższy niż %2 znaków")
+                      .arg(where(row.number + 1, scanner.recordLine()))
+                      .arg(limits.csvRecordUnits));
+    if (scanner.unclosedQuote())
+        result = ReadResult::failure(
+            QStringLiteral("%1: cudzysłów otwarty w linii %2 nie zamyka się do końca pliku; "
+                           "dopisz brakujący cudzysłów albo zapisz plik z arkusza ponownie")
+                .arg(where(row.number + 1, scanner.recordLine()))
+                .arg(scanner.quoteLine()));
     sink.endSheet();
     return result;
 }

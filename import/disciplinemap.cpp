@@ -191,11 +191,11 @@ DisciplineMatcher::Match DisciplineMatcher::match(const QString &name) const
         });
     QString how;
     if (former)
-        how = QStringLiteral("former name");
+        how = QStringLiteral("dawna nazwa");
     else if (bestDistance > 0)
-        how = QStringLiteral("%1 typing error(s)").arg(bestDistance);
+        how = QStringLiteral("literówki: %1").arg(bestDistance);
     else
-        how = QStringLiteral("letter case or spacing");
+        how = QStringLiteral("wielkość liter lub odstępy");
     return {Kind::Forgiven, best, how};
 }
 

@@ -17,9 +17,158 @@ constexpr qint64 kChunkBytes = 64 * 1024;
 
 QString mib(qint64 bytes)
 {
-    return QStringLiteral("%1 MiB").arg(double(bytes) / (1 << 20), 0, 'f',
-                                        bytes < (1 << 20) ? 2 : 0);
+    return mibText(bytes);
 }
+
+// Where a part is named in a message: its name in the archive, as any text from the file.
+QString partName(const QString &name)
+{
+    return QStringLiteral("część %1").arg(shownText(name, 120));
+}
+
+// What a file that is not a workbook is, for a message that says what to do with it.
+QString notAWorkbook(QByteArrayView bytes)
+{
+    static const char ole2[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
+    if (bytes.startsWith(QByteArrayView(ole2, 8))) {
+        // An encrypted workbook is an OLE2 file with an EncryptionInfo stream; any other OLE2
+        // file is a workbook of the old binary format.
+        static const char16_t info[] = u"EncryptionInfo";
+        const QByteArrayView name(reinterpret_cast<const char *>(info), sizeof(info) - 2);
+        if (bytes.indexOf(name) >= 0)
+            return QStringLiteral("plik jest chroniony hasłem; otwórz go w arkuszu "
+                                  "kalkulacyjnym, usuń hasło i zapisz jako XLSX");
+        return QStringLiteral("to skoroszyt w starym formacie XLS; otwórz go w arkuszu "
+                              "kalkulacyjnym i zapisz jako XLSX albo CSV");
+    }
+    return QStringLiteral("to nie jest skoroszyt XLSX ani plik CSV (archiwum ZIP jest "
+                          "uszkodzone, niepełne albo to inny rodzaj pliku)");
+}
+
+// Counts, in the raw bytes of a part before the XML reader sees them, what makes that reader
+// slow out of proportion to the bytes: elements, attributes of one start tag (its check for
+// duplicates grows with the square of their number) and namespace declarations (each name is
+// looked up among all those in scope). A few states suffice: text, tags with quoted values,
+// comments, CDATA sections and processing instructions, where none of it counts.
+class XmlGuard
+{
+public:
+    enum class Fault { None, Elements, Attributes, Namespaces };
+
+    XmlGuard(qint64 &elementsLeft, int attributes, int namespaces)
+        : m_elementsLeft(elementsLeft), m_attributes(attributes), m_namespacesLeft(namespaces)
+    {
+    }
+
+    Fault scan(const char *p, qint64 n)
+    {
+        for (qint64 i = 0; i < n; ++i) {
+            const char c = p[i];
+            switch (m_state) {
+            case State::Text:
+                if (c == '<') m_state = State::Open;
+                break;
+            case State::Open:
+                if (c == '!') {
+                    m_state = State::Bang;
+                } else if (c == '?') {
+                    m_state = State::Pi;
+                    m_mark = 0;
+                } else if (c == '/') {
+                    startTag(false);
+                } else {
+                    startTag(true);
+                    if (--m_elementsLeft < 0) return Fault::Elements;
+                    if (const Fault f = inTag(c); f != Fault::None) return f;
+                }
+                break;
+            case State::Bang:
+                m_mark = 0;
+                m_state = c == '-' ? State::BangDash : c == '[' ? State::Cdata : State::Tag;
+                break;
+            case State::BangDash:
+                m_state = c == '-' ? State::Comment : State::Tag;
+                break;
+            case State::Comment:
+            case State::Cdata: {
+                const char close = m_state == State::Comment ? '-' : ']';
+                if (c == close)
+                    ++m_mark;
+                else if (c == '>' && m_mark >= 2)
+                    m_state = State::Text;
+                else
+                    m_mark = 0;
+                break;
+            }
+            case State::Pi:
+                if (c == '>' && m_mark)
+                    m_state = State::Text;
+                else
+                    m_mark = c == '?';
+                break;
+            case State::Tag:
+                if (const Fault f = inTag(c); f != Fault::None) return f;
+                break;
+            case State::Quoted:
+                if (c == m_quote) {
+                    m_state = State::Tag;
+                    m_ns = -1;
+                }
+                break;
+            }
+        }
+        return Fault::None;
+    }
+
+private:
+    enum class State { Text, Open, Bang, BangDash, Comment, Cdata, Pi, Tag, Quoted };
+
+    void startTag(bool counts)
+    {
+        m_state = State::Tag;
+        m_attrsHere = 0;
+        m_counts = counts;
+        m_ns = -1;
+    }
+
+    Fault inTag(char c)
+    {
+        static constexpr char xmlns[] = "xmlns";
+        if (c == '"' || c == '\'') {
+            m_state = State::Quoted;
+            m_quote = c;
+            return Fault::None;
+        }
+        if (c == '>') {
+            m_state = State::Text;
+            return Fault::None;
+        }
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+            if (m_ns != 5) m_ns = 0; // an attribute name may start here
+            return Fault::None;
+        }
+        if (m_ns >= 0 && m_ns < 5 && c == xmlns[m_ns]) {
+            ++m_ns;
+            return Fault::None;
+        }
+        if (m_ns == 5 && (c == ':' || c == '=')) {
+            if (--m_namespacesLeft < 0) return Fault::Namespaces;
+        }
+        m_ns = -1;
+        if (c == '=' && m_counts && ++m_attrsHere > m_attributes) return Fault::Attributes;
+        return Fault::None;
+    }
+
+    qint64 &m_elementsLeft;
+    int m_attributes;
+    int m_namespacesLeft;
+    State m_state = State::Text;
+    int m_mark = 0;
+    int m_attrsHere = 0;
+    int m_ns = -1; // how much of "xmlns" an attribute name matched so far, -1 none
+    bool m_counts = false;
+    char m_quote = 0;
+};
 
 // The archive over the caller's bytes; libzip reads them in place.
 class ZipArchive
@@ -38,8 +187,7 @@ public:
             zip_source_buffer_create(bytes.data(), zip_uint64_t(bytes.size()), 0, &ze);
         if (src) m_zip = zip_open_from_source(src, ZIP_RDONLY, &ze);
         if (!m_zip) {
-            error = QStringLiteral("not a workbook (not a readable zip archive: %1)")
-                        .arg(QString::fromUtf8(zip_error_strerror(&ze)));
+            error = notAWorkbook(bytes);
             if (src) zip_source_free(src);
         }
         zip_error_fini(&ze);
@@ -55,6 +203,26 @@ public:
 
     zip_t *handle() const { return m_zip; }
 
+    // What the archive says its XML parts unpack to, all together; a claim over the budget is
+    // reason enough to stop before unpacking anything, and each part is then held to its claim.
+    qint64 announcedXmlBytes() const
+    {
+        qint64 sum = 0;
+        const zip_int64_t n = zip_get_num_entries(m_zip, 0);
+        for (zip_int64_t i = 0; i < n; ++i) {
+            zip_stat_t st;
+            zip_stat_init(&st);
+            if (zip_stat_index(m_zip, zip_uint64_t(i), 0, &st) != 0 || !st.name ||
+                !(st.valid & ZIP_STAT_SIZE))
+                continue;
+            const QByteArrayView name(st.name);
+            if (!name.endsWith(".xml") && !name.endsWith(".rels") && !name.endsWith(".XML"))
+                continue;
+            sum += qint64(std::min<zip_uint64_t>(st.size, zip_uint64_t(1) << 50));
+        }
+        return sum;
+    }
+
 private:
     zip_t *m_zip = nullptr;
 };
@@ -63,6 +231,7 @@ private:
 struct Budget
 {
     qint64 left = 0;
+    qint64 elementsLeft = 0;
 };
 
 // Feeds one part of the archive to a QXmlStreamReader a chunk at a time, so that no part is
@@ -73,24 +242,31 @@ class PartReader
 public:
     PartReader(const ZipArchive &zip, const QString &name, Budget &budget,
                const ImportLimits &limits)
-        : m_name(name), m_budget(budget), m_limits(limits)
+        : m_name(name), m_budget(budget), m_limits(limits),
+          m_guard(budget.elementsLeft, limits.attributes, limits.namespaces)
     {
         const auto index = zip.find(name);
         if (!index) {
-            fail(QStringLiteral("missing"));
+            fail(QStringLiteral("brakuje jej w skoroszycie (plik jest uszkodzony albo nie jest "
+                                "skoroszytem XLSX)"));
             return;
         }
         zip_stat_t st;
         zip_stat_init(&st);
         // The size in the archive's directory is only a claim, but a claim too large is
-        // reason enough to stop before unpacking anything.
-        if (zip_stat_index(zip.handle(), *index, 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) &&
-            st.size > zip_uint64_t(m_limits.entryBytes)) {
-            failTooLarge();
-            return;
+        // reason enough to stop before unpacking anything, and a part that unpacks to more than
+        // it claimed is stopped as soon as it does.
+        if (zip_stat_index(zip.handle(), *index, 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE)) {
+            if (st.size > zip_uint64_t(m_limits.entryBytes)) {
+                failTooLarge();
+                return;
+            }
+            m_announced = qint64(st.size);
         }
         m_file = zip_fopen_index(zip.handle(), *index, 0);
-        if (!m_file) fail(QString::fromUtf8(zip_error_strerror(zip_get_error(zip.handle()))));
+        if (!m_file)
+            fail(QStringLiteral("nie da się jej rozpakować (%1)")
+                     .arg(QString::fromUtf8(zip_error_strerror(zip_get_error(zip.handle())))));
     }
 
     ~PartReader()
@@ -112,18 +288,19 @@ public:
                 continue;
             }
             if (m_xml.hasError())
-                return fail(QStringLiteral("broken XML at line %1: %2")
+                return fail(QStringLiteral("jest uszkodzona: błąd XML w linii %1 (%2)")
                                 .arg(m_xml.lineNumber())
-                                .arg(m_xml.errorString()));
+                                .arg(shownText(m_xml.errorString(), 120)));
             m_sinceToken = 0;
             switch (type) {
             case QXmlStreamReader::DTD:
                 // Entity declarations are the way to a billion laughs; no workbook needs one.
-                return fail(QStringLiteral("has a document type declaration"));
+                return fail(QStringLiteral("zawiera deklarację typu dokumentu (DTD), której "
+                                           "żaden skoroszyt nie potrzebuje"));
             case QXmlStreamReader::StartElement:
                 if (++m_depth > m_limits.depth)
-                    return fail(
-                        QStringLiteral("nests elements more than %1 deep").arg(m_limits.depth));
+                    return fail(QStringLiteral("zagnieżdża elementy XML głębiej niż na %1 poziomów")
+                                    .arg(m_limits.depth));
                 break;
             case QXmlStreamReader::EndElement:
                 --m_depth;
@@ -142,50 +319,88 @@ public:
     const QString &error() const { return m_error; }
     bool fail(const QString &why)
     {
-        if (m_error.isEmpty()) m_error = QStringLiteral("%1: %2").arg(m_name, why);
+        if (m_error.isEmpty())
+            m_error = m_sheet.isEmpty()
+                          ? QStringLiteral("%1: %2").arg(partName(m_name), why)
+                          : QStringLiteral("%1 (%2): %3").arg(m_sheet, partName(m_name), why);
         return false;
     }
+    // A problem of one row of a sheet, named as the spreadsheet shows it.
+    bool failInRow(qint64 row, const QString &why)
+    {
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("%1, wiersz %2: %3")
+                          .arg(m_sheet.isEmpty() ? partName(m_name) : m_sheet)
+                          .arg(row)
+                          .arg(why);
+        return false;
+    }
+    void setSheet(const QString &sheet) { m_sheet = sheet; }
 
 private:
     bool failTooLarge()
     {
-        return fail(QStringLiteral("unpacks to more than %1").arg(mib(m_limits.entryBytes)));
+        return fail(
+            QStringLiteral("po rozpakowaniu zajmuje więcej niż %1").arg(mib(m_limits.entryBytes)));
     }
 
     bool feed()
     {
-        if (!m_file) return fail(QStringLiteral("missing"));
-        if (m_eof) return fail(QStringLiteral("ends in the middle of the XML"));
+        if (!m_file) return fail(QStringLiteral("brakuje jej w skoroszycie"));
+        if (m_eof) return fail(kCutShort);
         if (m_sinceToken > m_limits.tokenBytes)
-            return fail(
-                QStringLiteral("has one XML item longer than %1").arg(mib(m_limits.tokenBytes)));
+            return fail(QStringLiteral("zawiera jeden element XML dłuższy niż %1")
+                            .arg(mib(m_limits.tokenBytes)));
         QByteArray chunk(kChunkBytes, Qt::Uninitialized);
         const zip_int64_t n = zip_fread(m_file, chunk.data(), zip_uint64_t(chunk.size()));
         if (n < 0)
             return fail(
-                QStringLiteral("cannot be unpacked: %1")
+                QStringLiteral("nie da się jej rozpakować (%1); plik jest uszkodzony")
                     .arg(QString::fromUtf8(zip_error_strerror(zip_file_get_error(m_file)))));
         if (n == 0) {
             m_eof = true;
             // Let the reader see that nothing more comes; it then reports what is missing.
-            return fail(QStringLiteral("ends in the middle of the XML"));
+            return fail(kCutShort);
         }
         m_read += n;
         m_sinceToken += n;
         m_budget.left -= n;
+        if (m_announced >= 0 && m_read > m_announced)
+            return fail(QStringLiteral("po rozpakowaniu jest większa, niż podaje spis archiwum "
+                                       "(%1 bajtów); plik jest uszkodzony")
+                            .arg(m_announced));
         if (m_read > m_limits.entryBytes) return failTooLarge();
         if (m_budget.left < 0)
-            return fail(QStringLiteral("the workbook unpacks to more than %1")
+            return fail(QStringLiteral("skoroszyt po rozpakowaniu zajmuje więcej niż %1")
                             .arg(mib(m_limits.totalBytes)));
+        switch (m_guard.scan(chunk.constData(), n)) {
+        case XmlGuard::Fault::None:
+            break;
+        case XmlGuard::Fault::Elements:
+            return fail(
+                QStringLiteral("skoroszyt ma więcej niż %1 elementów XML").arg(m_limits.elements));
+        case XmlGuard::Fault::Attributes:
+            return fail(QStringLiteral("ma element XML z więcej niż %1 atrybutami")
+                            .arg(m_limits.attributes));
+        case XmlGuard::Fault::Namespaces:
+            return fail(QStringLiteral("deklaruje więcej niż %1 przestrzeni nazw XML")
+                            .arg(m_limits.namespaces));
+        }
         chunk.truncate(qsizetype(n));
         m_xml.addData(chunk);
         return true;
     }
 
+    static inline const QString kCutShort =
+        QStringLiteral("urywa się w środku XML (plik jest niepełny albo uszkodzony)");
+
     QString m_name;
+    QString m_sheet;
     Budget &m_budget;
     const ImportLimits &m_limits;
+    XmlGuard m_guard;
     zip_file_t *m_file = nullptr;
+    qint64 m_announced = -1;
     QXmlStreamReader m_xml;
     QString m_error;
     qint64 m_read = 0;
@@ -240,7 +455,7 @@ std::optional<QHash<QString, Relationship>> readRelationships(const ZipArchive &
     while (r.next()) {
         if (!r.xml().isStartElement() || r.xml().name() != u"Relationship") continue;
         if (rels.size() >= limits.sheets * 4) {
-            r.fail(QStringLiteral("too many relationships"));
+            r.fail(QStringLiteral("ma więcej niż %1 powiązań").arg(limits.sheets * 4));
             break;
         }
         const auto a = r.xml().attributes();
@@ -255,8 +470,34 @@ std::optional<QHash<QString, Relationship>> readRelationships(const ZipArchive &
     return rels;
 }
 
+// Keeps at most cap UTF-16 units of a text, never half of a surrogate pair; the rest is read
+// and dropped.
+void appendKept(QString &out, QStringView text, qint64 cap)
+{
+    if (out.size() >= cap) return;
+    if (out.size() + text.size() > cap) {
+        text = text.first(qsizetype(cap - out.size()));
+        if (!text.isEmpty() && text.back().isHighSurrogate()) text.chop(1);
+    }
+    out += text;
+}
+
+// A text as kept from a workbook: _xHHHH_ escapes decoded, then cut to cap units. The raw text
+// was kept a little longer than cap so that an escape at the end is decoded whole.
+QString keptText(const QString &raw, qint64 cap)
+{
+    QString s = decodeOoxmlEscapes(raw);
+    if (s.size() > cap) {
+        s.truncate(qsizetype(cap));
+        if (s.back().isHighSurrogate()) s.chop(1);
+    }
+    return s;
+}
+
+constexpr qint64 kEscapeUnits = 7; // "_xHHHH_"
+
 // Collects the text of <t> elements inside the current element (a shared string or an
-// inline string), leaving out phonetic runs, until the element ends.
+// inline string), leaving out phonetic runs, until the element ends. Keeps at most cap units.
 bool readRichText(PartReader &r, QString &out, qint64 cap)
 {
     const auto outer = r.xml().name().toString();
@@ -277,9 +518,7 @@ bool readRichText(PartReader &r, QString &out, qint64 cap)
             else if (x.name() == outer)
                 return true;
         } else if (inText && x.isCharacters()) {
-            if (out.size() + x.text().size() > cap)
-                return r.fail(QStringLiteral("a text longer than %1 characters").arg(cap));
-            out += x.text();
+            appendKept(out, x.text(), cap + kEscapeUnits);
         }
     }
     return false;
@@ -296,24 +535,110 @@ std::optional<QStringList> readSharedStrings(const ZipArchive &zip, const QStrin
         if (!r.xml().isStartElement() || r.xml().name() != u"si") continue;
         // The count the file declares is not trusted for reserving: only what is read counts.
         if (strings.size() >= limits.sharedStrings) {
-            r.fail(QStringLiteral("more than %1 shared strings").arg(limits.sharedStrings));
+            r.fail(QStringLiteral("ma więcej niż %1 wspólnych tekstów").arg(limits.sharedStrings));
             break;
         }
         QString s;
-        if (!readRichText(r, s, limits.cellUnits)) break;
+        if (!readRichText(r, s, limits.keptUnits)) break;
+        s = keptText(s, limits.keptUnits);
         units += s.size();
         if (units > limits.sharedUnits) {
-            r.fail(QStringLiteral("shared strings longer than %1 characters in all")
+            r.fail(QStringLiteral("wspólne teksty mają razem więcej niż %1 znaków")
                        .arg(limits.sharedUnits));
             break;
         }
-        strings.append(decodeOoxmlEscapes(s));
+        strings.append(s);
     }
     if (!r.error().isEmpty()) {
         error = r.error();
         return std::nullopt;
     }
     return strings;
+}
+
+// Whether a number format shows a date or a time: the built-in ones by number, a format of the
+// workbook's own by its day, month, year, hour or second codes outside quoted text, escaped
+// characters and [colour] sections.
+bool isDateFormatId(int id)
+{
+    return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) ||
+           (id >= 50 && id <= 58);
+}
+
+bool isDateFormatCode(QStringView code)
+{
+    bool quoted = false;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const QChar c = code[i];
+        if (quoted) {
+            quoted = c != u'"';
+            continue;
+        }
+        if (c == u'"') {
+            quoted = true;
+        } else if (c == u'\\' || c == u'_' || c == u'*') {
+            ++i; // the next character is shown as it is
+        } else if (c == u'[') {
+            const qsizetype end = code.indexOf(u']', i);
+            if (end < 0) return false;
+            const QStringView inner = code.sliced(i + 1, end - i - 1);
+            // [h], [mm], [ss]: elapsed time, which is a time too.
+            if (!inner.isEmpty() && (inner[0] == u'h' || inner[0] == u'H' || inner[0] == u'm' ||
+                                     inner[0] == u'M' || inner[0] == u's' || inner[0] == u'S'))
+                return true;
+            i = end;
+        } else {
+            switch (c.toLower().unicode()) {
+            case u'd':
+            case u'm':
+            case u'y':
+            case u'h':
+            case u's':
+                return true;
+            default:
+                break;
+            }
+        }
+    }
+    return false;
+}
+
+// Which cell styles of a workbook show their number as a date; empty without a styles part.
+std::optional<std::vector<bool>> readDateStyles(const ZipArchive &zip, const QString &name,
+                                                Budget &budget, const ImportLimits &limits,
+                                                QString &error)
+{
+    constexpr qsizetype kMaxStyles = 65536; // what a spreadsheet allows
+    std::vector<bool> dates;
+    QHash<int, bool> custom;
+    bool inCellXfs = false;
+    PartReader r(zip, name, budget, limits);
+    while (r.next()) {
+        auto &x = r.xml();
+        if (x.isEndElement() && x.name() == u"cellXfs") inCellXfs = false;
+        if (!x.isStartElement()) continue;
+        const auto a = x.attributes();
+        if (x.name() == u"numFmt") {
+            if (custom.size() >= kMaxStyles) continue;
+            custom.insert(a.value(QLatin1String("numFmtId")).toInt(),
+                          isDateFormatCode(a.value(QLatin1String("formatCode"))));
+        } else if (x.name() == u"cellXfs") {
+            inCellXfs = true;
+        } else if (x.name() == u"xf" && inCellXfs) {
+            if (qsizetype(dates.size()) >= kMaxStyles) {
+                r.fail(QStringLiteral("ma więcej niż %1 stylów komórek").arg(kMaxStyles));
+                break;
+            }
+            const int id = a.value(QLatin1String("numFmtId")).toInt();
+            const auto it = custom.constFind(id);
+            dates.push_back(it != custom.cend() ? *it : isDateFormatId(id));
+        }
+    }
+    if (!r.error().isEmpty()) {
+        error = r.error();
+        return std::nullopt;
+    }
+    return dates;
 }
 
 // "AB12" -> column 27 (0-based); nullopt for anything that is not a cell reference.
@@ -337,9 +662,10 @@ std::optional<int> columnOf(QStringView ref)
 class SheetParser
 {
 public:
-    SheetParser(PartReader &r, const QStringList &shared, const ImportLimits &limits,
-                qint64 &rowsLeft, qint64 &cellsLeft)
-        : m_r(r), m_shared(shared), m_limits(limits), m_rowsLeft(rowsLeft), m_cellsLeft(cellsLeft)
+    SheetParser(PartReader &r, const QStringList &shared, const std::vector<bool> &dateStyles,
+                const ImportLimits &limits, qint64 &rowsLeft, qint64 &cellsLeft)
+        : m_r(r), m_shared(shared), m_dateStyles(dateStyles), m_limits(limits),
+          m_rowsLeft(rowsLeft), m_cellsLeft(cellsLeft)
     {
     }
 
@@ -349,17 +675,20 @@ public:
     bool beginRow()
     {
         if (--m_rowsLeft < 0)
-            return m_r.fail(QStringLiteral("more than %1 rows").arg(m_limits.rows));
+            return m_r.fail(QStringLiteral("plik ma więcej niż %1 wierszy").arg(m_limits.rows));
         const auto r = m_r.xml().attributes().value(QLatin1String("r"));
         qint64 number = m_row.number + 1;
         if (!r.isEmpty()) {
             bool ok = false;
             number = r.toLongLong(&ok);
             if (!ok || number <= m_row.number || number > kMaxRowNumber)
-                return m_r.fail(QStringLiteral("row number \"%1\" out of order or range").arg(r));
+                return m_r.failInRow(m_row.number + 1,
+                                     QStringLiteral("numer wiersza „%1” jest poza kolejnością "
+                                                    "albo zakresem")
+                                         .arg(shownText(r.toString(), 20)));
         }
         if (number > kMaxRowNumber)
-            return m_r.fail(QStringLiteral("more than %1 rows").arg(kMaxRowNumber));
+            return m_r.fail(QStringLiteral("arkusz ma więcej niż %1 wierszy").arg(kMaxRowNumber));
         m_row.number = number;
         m_row.cells.clear();
         m_lastColumn = -1;
@@ -373,16 +702,22 @@ public:
         if (const auto ref = a.value(QLatin1String("r")); !ref.isEmpty()) {
             const auto c = columnOf(ref);
             if (!c || *c <= m_lastColumn)
-                return m_r.fail(QStringLiteral("row %1: cell \"%2\" out of order or range")
-                                    .arg(m_row.number)
-                                    .arg(ref));
+                return m_r.failInRow(m_row.number,
+                                     QStringLiteral("komórka „%1” jest poza kolejnością albo "
+                                                    "zakresem")
+                                         .arg(shownText(ref.toString(), 20)));
             column = *c;
         }
         if (column >= kMaxColumns)
-            return m_r.fail(
-                QStringLiteral("row %1: more than %2 columns").arg(m_row.number).arg(kMaxColumns));
+            return m_r.failInRow(m_row.number,
+                                 QStringLiteral("więcej niż %1 kolumn").arg(kMaxColumns));
         m_lastColumn = column;
         const QString type = a.value(QLatin1String("t")).toString();
+        bool dateStyle = false;
+        if (const auto style = a.value(QLatin1String("s")); !style.isEmpty()) {
+            const int i = style.toInt();
+            dateStyle = i >= 0 && size_t(i) < m_dateStyles.size() && m_dateStyles[size_t(i)];
+        }
         QString value;
         bool inValue = false;
         while (m_r.next()) {
@@ -391,48 +726,58 @@ public:
                 if (x.name() == u"v") {
                     inValue = true;
                 } else if (x.name() == u"is") {
-                    if (!readRichText(m_r, value, m_limits.cellUnits)) return false;
-                    value = decodeOoxmlEscapes(value);
+                    if (!readRichText(m_r, value, m_limits.keptUnits)) return false;
                 }
             } else if (x.isEndElement()) {
                 if (x.name() == u"v")
                     inValue = false;
                 else if (x.name() == u"c")
-                    return store(column, type, std::move(value));
+                    return store(column, type, dateStyle, value);
             } else if (inValue && x.isCharacters()) {
-                if (value.size() + x.text().size() > m_limits.cellUnits)
-                    return m_r.fail(QStringLiteral("row %1: a cell longer than %2 characters")
-                                        .arg(m_row.number)
-                                        .arg(m_limits.cellUnits));
-                value += x.text();
+                appendKept(value, x.text(), m_limits.keptUnits + kEscapeUnits);
             }
         }
         return false;
     }
 
 private:
-    bool store(int column, const QString &type, QString value)
+    bool store(int column, const QString &type, bool dateStyle, const QString &raw)
     {
+        QString value;
+        CellKind kind = CellKind::Text;
         if (type == u"s") {
             bool ok = false;
-            const qint64 i = value.trimmed().toLongLong(&ok);
+            const qint64 i = raw.trimmed().toLongLong(&ok);
             if (!ok || i < 0 || i >= m_shared.size())
-                return m_r.fail(QStringLiteral("row %1: no shared string \"%2\"")
-                                    .arg(m_row.number)
-                                    .arg(value.left(20)));
+                return m_r.failInRow(m_row.number,
+                                     QStringLiteral("komórka odwołuje się do wspólnego tekstu "
+                                                    "„%1”, którego nie ma; plik jest uszkodzony")
+                                         .arg(shownText(raw, 20)));
             value = m_shared.at(qsizetype(i)); // shares the table's text, no copy
-        } else if (type == u"str") {
-            value = decodeOoxmlEscapes(value);
+        } else if (type == u"str" || type == u"inlineStr") {
+            value = keptText(raw, m_limits.keptUnits);
+        } else {
+            value = raw.left(qsizetype(m_limits.keptUnits));
+            if (type == u"b")
+                kind = CellKind::Boolean;
+            else if (type == u"d")
+                kind = CellKind::Date;
+            else if (type == u"e")
+                kind = CellKind::Error;
+            else
+                kind = dateStyle ? CellKind::Date : CellKind::Number;
         }
         if (value.isEmpty()) return true;
         if (--m_cellsLeft < 0)
-            return m_r.fail(QStringLiteral("more than %1 filled cells").arg(m_limits.cells));
-        m_row.cells.push_back({column, std::move(value)});
+            return m_r.fail(
+                QStringLiteral("plik ma więcej niż %1 wypełnionych komórek").arg(m_limits.cells));
+        m_row.cells.push_back({column, std::move(value), kind});
         return true;
     }
 
     PartReader &m_r;
     const QStringList &m_shared;
+    const std::vector<bool> &m_dateStyles;
     const ImportLimits &m_limits;
     qint64 &m_rowsLeft;
     qint64 &m_cellsLeft;
@@ -452,6 +797,7 @@ public:
     WorkbookReader(const ImportLimits &limits) : m_limits(limits)
     {
         m_budget.left = limits.totalBytes;
+        m_budget.elementsLeft = limits.elements;
         m_rowsLeft = limits.rows;
         m_cellsLeft = limits.cells;
     }
@@ -460,6 +806,12 @@ public:
     {
         QString error;
         if (!m_zip.open(bytes, error)) return ReadResult::failure(error);
+        if (const qint64 announced = m_zip.announcedXmlBytes(); announced > m_limits.totalBytes)
+            return ReadResult::failure(
+                QStringLiteral("skoroszyt po rozpakowaniu zajmowałby %1, więcej niż %2")
+                    .arg(mib(announced), mib(m_limits.totalBytes)));
+        if (const QString other = otherFormat(); !other.isEmpty())
+            return ReadResult::failure(other);
         const QString workbook = workbookPart(error);
         if (!error.isEmpty()) return ReadResult::failure(error);
         const auto rels = readRelationships(m_zip, workbook, m_budget, m_limits, error);
@@ -467,16 +819,25 @@ public:
         const auto sheets = readSheetList(workbook, *rels, error);
         if (!sheets) return ReadResult::failure(error);
         QStringList shared;
+        std::vector<bool> dateStyles;
+        bool sharedRead = false;
+        bool stylesRead = false;
         for (const Relationship &rel : *rels) {
-            if (!rel.type.endsWith(u"/sharedStrings")) continue;
-            auto s = readSharedStrings(m_zip, rel.target, m_budget, m_limits, error);
-            if (!s) return ReadResult::failure(error);
-            shared = std::move(*s);
-            break;
+            if (rel.type.endsWith(u"/sharedStrings") && !sharedRead) {
+                auto s = readSharedStrings(m_zip, rel.target, m_budget, m_limits, error);
+                if (!s) return ReadResult::failure(error);
+                shared = std::move(*s);
+                sharedRead = true;
+            } else if (rel.type.endsWith(u"/styles") && !stylesRead) {
+                auto d = readDateStyles(m_zip, rel.target, m_budget, m_limits, error);
+                if (!d) return ReadResult::failure(error);
+                dateStyles = std::move(*d);
+                stylesRead = true;
+            }
         }
         for (const SheetRef &sheet : *sheets) {
             if (!sink.beginSheet(sheet.name)) continue;
-            const bool ok = readSheet(sheet, shared, sink, error);
+            const bool ok = readSheet(sheet, shared, dateStyles, sink, error);
             sink.endSheet();
             if (!ok) return ReadResult::failure(error);
         }
@@ -484,6 +845,16 @@ public:
     }
 
 private:
+    // A spreadsheet saved as OpenDocument is a zip archive too; it says so in its first member.
+    QString otherFormat() const
+    {
+        if (m_zip.find(QStringLiteral("[Content_Types].xml"))) return {};
+        if (m_zip.find(QStringLiteral("content.xml")) || m_zip.find(QStringLiteral("mimetype")))
+            return QStringLiteral("to skoroszyt OpenDocument (ODS), a nie XLSX; otwórz go w "
+                                  "arkuszu kalkulacyjnym i zapisz jako XLSX albo CSV");
+        return {};
+    }
+
     // The workbook part is named by the package's own relationships; xl/workbook.xml is where
     // every writer puts it, and where we look when the package does not say.
     QString workbookPart(QString &error)
@@ -504,7 +875,7 @@ private:
             auto &x = r.xml();
             if (!x.isStartElement() || x.name() != u"sheet") continue;
             if (qsizetype(sheets.size()) >= m_limits.sheets) {
-                r.fail(QStringLiteral("more than %1 sheets").arg(m_limits.sheets));
+                r.fail(QStringLiteral("skoroszyt ma więcej niż %1 arkuszy").arg(m_limits.sheets));
                 break;
             }
             QString id;
@@ -513,8 +884,8 @@ private:
                 if (attr.name() == u"id") id = attr.value().toString();
             const auto rel = rels.constFind(id);
             if (rel == rels.cend()) {
-                r.fail(QStringLiteral("sheet \"%1\" has no part")
-                           .arg(x.attributes().value(QLatin1String("name"))));
+                r.fail(QStringLiteral("arkusz „%1” nie ma swojej części; plik jest uszkodzony")
+                           .arg(shownText(x.attributes().value(QLatin1String("name")))));
                 break;
             }
             sheets.push_back({x.attributes().value(QLatin1String("name")).toString(), rel->target});
@@ -526,10 +897,12 @@ private:
         return sheets;
     }
 
-    bool readSheet(const SheetRef &sheet, const QStringList &shared, RowSink &sink, QString &error)
+    bool readSheet(const SheetRef &sheet, const QStringList &shared,
+                   const std::vector<bool> &dateStyles, RowSink &sink, QString &error)
     {
         PartReader r(m_zip, sheet.part, m_budget, m_limits);
-        SheetParser parser(r, shared, m_limits, m_rowsLeft, m_cellsLeft);
+        r.setSheet(QStringLiteral("arkusz „%1”").arg(shownText(sheet.name)));
+        SheetParser parser(r, shared, dateStyles, m_limits, m_rowsLeft, m_cellsLeft);
         bool wanted = true;
         bool inRow = false;
         while (wanted && r.next()) {
@@ -544,7 +917,7 @@ private:
             }
         }
         if (!r.error().isEmpty()) {
-            error = QStringLiteral("sheet \"%1\", %2").arg(sheet.name, r.error());
+            error = r.error();
             return false;
         }
         return true;

@@ -13,6 +13,8 @@
 #include "import/disciplinemap.h"
 #include "import/xlsxreader.h"
 
+#include "../common/workbookfixture.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -86,6 +88,10 @@ private slots:
     void workbookCells();
     void hostileWorkbooks_data();
     void hostileWorkbooks();
+    void justOverEachLimit_data();
+    void justOverEachLimit();
+    void cellsAreCutToWhatIsKept();
+    void unclosedQuote();
     void windows1250();
     void csvDelimiter_data();
     void csvDelimiter();
@@ -130,43 +136,41 @@ void TstImport::hostileWorkbooks_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("part larger than its share") << "bomb.xlsx"
                                                 << "entry"
-                                                << "unpacks to more than 1 MiB";
+                                                << "po rozpakowaniu zajmuje więcej niż 1 MiB";
     QTest::newRow("workbook larger than its share") << "bomb.xlsx"
                                                     << "total"
-                                                    << "the workbook unpacks to more than 1 MiB";
+                                                    << "skoroszyt po rozpakowaniu zajmowałby";
     QTest::newRow("too many rows") << "bomb.xlsx"
                                    << "rows"
-                                   << "more than 1000 rows";
+                                   << "więcej niż 1000 wierszy";
     QTest::newRow("deep nesting") << "deep.xlsx"
                                   << ""
-                                  << "nests elements more than 64 deep";
+                                  << "zagnieżdża elementy XML głębiej niż na 64 poziomów";
     QTest::newRow("entities") << "dtd.xlsx"
                               << ""
-                              << "has a document type declaration";
+                              << "zawiera deklarację typu dokumentu (DTD)";
     QTest::newRow("many shared strings") << "strings.xlsx"
                                          << "strings"
-                                         << "more than 1000 shared strings";
-    QTest::newRow("long cell") << "longcell.xlsx"
-                               << ""
-                               << "a text longer than 65536 characters";
+                                         << "więcej niż 1000 wspólnych tekstów";
     QTest::newRow("long XML item") << "longcell.xlsx"
                                    << "token"
-                                   << "one XML item longer than 1 MiB";
+                                   << "jeden element XML dłuższy niż 1 MiB";
     QTest::newRow("malformed") << "malformed.xlsx"
                                << ""
-                               << "broken XML at line 1";
-    QTest::newRow("shared string index") << "badindex.xlsx"
-                                         << ""
-                                         << "row 1: no shared string \"7\"";
+                               << "błąd XML w linii 1";
+    QTest::newRow("shared string index")
+        << "badindex.xlsx"
+        << ""
+        << "wiersz 1: komórka odwołuje się do wspólnego tekstu „7”";
     QTest::newRow("cell beyond the widest sheet") << "widecell.xlsx"
                                                   << ""
-                                                  << "cell \"ZZZZ1\" out of order or range";
+                                                  << "komórka „ZZZZ1” jest poza kolejnością";
     QTest::newRow("truncated archive") << "truncated.xlsx"
                                        << ""
-                                       << "not a workbook";
+                                       << "to nie jest skoroszyt XLSX ani plik CSV";
     QTest::newRow("not an archive") << "notzip.xlsx"
                                     << ""
-                                    << "not a workbook";
+                                    << "to nie jest skoroszyt XLSX ani plik CSV";
 }
 
 void TstImport::hostileWorkbooks()
@@ -184,11 +188,110 @@ void TstImport::hostileWorkbooks()
     else if (limit == u"strings")
         limits.sharedStrings = 1000;
     else if (limit == u"token")
-        limits = {.tokenBytes = 1 << 20, .cellUnits = 8 << 20};
+        limits.tokenBytes = 1 << 20;
     RecordingSink sink;
     const ReadResult r = readXlsx(bytesOf(fixture(file)), limits, sink);
     QVERIFY(!r.ok);
     QVERIFY2(r.error.contains(message), qPrintable(r.error));
+}
+
+// Each budget of the workbook reader with a workbook just over it, and the same workbook just
+// within it read to its end.
+void TstImport::justOverEachLimit_data()
+{
+    using namespace ovrika::testing;
+    QTest::addColumn<QByteArray>("over");
+    QTest::addColumn<QByteArray>("within");
+    QTest::addColumn<QString>("limit");
+    QTest::addColumn<QString>("message");
+    const auto elements = [](int n) { return QByteArray("<a/>").repeated(n); };
+    // The workbook's own parts hold nine elements; the budget counts them all.
+    QTest::newRow("elements") << elements(1000 - 8) << elements(1000 - 9) << "elements"
+                              << "skoroszyt ma więcej niż 1000 elementów XML";
+    const auto attributes = [](int n) {
+        QByteArray row = "<row r=\"1\"";
+        for (int i = 1; i < n; ++i)
+            row += " a" + QByteArray::number(i) + "='>'";
+        return row + "/>";
+    };
+    QTest::newRow("attributes") << attributes(257) << attributes(256) << ""
+                                << "ma element XML z więcej niż 256 atrybutami";
+    const auto namespaces = [](int n) {
+        QByteArray rows;
+        // The default namespace of the sheet is one.
+        for (int i = 1; i < n; ++i)
+            rows += "<x xmlns:p" + QByteArray::number(i) + " = \"urn:a\"/><!-- xmlns:q='' -->";
+        return rows;
+    };
+    QTest::newRow("namespaces") << namespaces(1001) << namespaces(1000) << ""
+                                << "deklaruje więcej niż 1000 przestrzeni nazw XML";
+    QTest::newRow("rows") << QByteArray("<row/>").repeated(1001)
+                          << QByteArray("<row/>").repeated(1000) << "rows"
+                          << "plik ma więcej niż 1000 wierszy";
+}
+
+void TstImport::justOverEachLimit()
+{
+    using namespace ovrika::testing;
+    QFETCH(QByteArray, over);
+    QFETCH(QByteArray, within);
+    QFETCH(QString, limit);
+    QFETCH(QString, message);
+    ImportLimits limits;
+    if (limit == u"elements") limits.elements = 1000;
+    if (limit == u"rows") limits.rows = 1000;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("w.xlsx");
+    for (const bool isOver : {true, false}) {
+        QVERIFY(writeZip(path, workbookParts(isOver ? over : within)));
+        RecordingSink sink;
+        const ReadResult r = readXlsx(bytesOf(path), limits, sink);
+        QCOMPARE(r.ok, !isOver);
+        if (isOver) QVERIFY2(r.error.contains(message), qPrintable(r.error));
+    }
+}
+
+// A cell keeps what the catalogue can hold and a little more, never the whole text, however
+// long; a title is written at the catalogue's 200 characters.
+void TstImport::cellsAreCutToWhatIsKept()
+{
+    using namespace ovrika::testing;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("w.xlsx");
+    const QString longTitle = QString(5000, u'ż');
+    QByteArray rows = "<row r=\"1\">" + sharedCell(0, 1, 0) + sharedCell(1, 1, 1) +
+                      sharedCell(2, 1, 2) + "</row><row r=\"2\">" + numberCell(0, 2, "1") +
+                      sharedCell(1, 2, 3) + numberCell(2, 2, "20") + "</row>" + "<row r=\"3\">" +
+                      numberCell(0, 3, "2") + "<c r=\"B3\" t=\"inlineStr\"><is><t>" +
+                      longTitle.toUtf8() + "</t></is></c>" + numberCell(2, 3, "20") + "</row>";
+    QVERIFY(writeZip(path,
+                     workbookParts(rows, sharedStrings({"Lp.", "Tytuł 1", "Punkty", longTitle}))));
+    RecordingSink sink;
+    QVERIFY(readXlsx(bytesOf(path), ImportLimits(), sink).ok);
+    QCOMPARE(sink.lines.at(2).size(),
+             QStringLiteral("2|0:1|1:").size() + 1024 + QStringLiteral("|2:20").size());
+    CatalogueCollector collector(builtinDisciplines(), false);
+    collector.setSource("w.xlsx");
+    QVERIFY(readXlsx(bytesOf(path), ImportLimits(), collector).ok);
+    QCOMPARE(collector.journals().size(), size_t(2));
+    for (const JournalEntry &e : collector.journals())
+        QCOMPARE(e.title[0], QString(200, u'ż'));
+}
+
+void TstImport::unclosedQuote()
+{
+    RecordingSink sink;
+    const QString text =
+        QStringLiteral("Lp.;Tytuł\r\n1;\"A\r\nB\"\r\n2;\"Bez końca;20\r\n3;C;20\r\n");
+    const ReadResult r = readCsv(text, u';', QString(), ImportLimits(), sink);
+    QVERIFY(!r.ok);
+    // The third record starts on the file's fourth line.
+    QCOMPARE(r.error, "wiersz 3 (linia 4 pliku): cudzysłów otwarty w linii 4 nie zamyka się do "
+                      "końca pliku; dopisz brakujący cudzysłów albo zapisz plik z arkusza "
+                      "ponownie");
+    QCOMPARE(sink.lines, QStringList({"#", "1|0:Lp.|1:Tytuł", "2|0:1|1:A\r\nB"}));
 }
 
 void TstImport::windows1250()
@@ -242,7 +345,8 @@ void TstImport::csvRecordTooLong()
     const QString text = QStringLiteral("Lp.;Tytuł\r\n1;\"") + QString(5000, u'a');
     const ReadResult r = readCsv(text, u';', QString(), limits, sink);
     QVERIFY(!r.ok);
-    QCOMPARE(r.error, "line 2 is longer than 1000 characters");
+    QCOMPARE(r.error, "wiersz 2: cudzysłów otwarty w linii 2 nie zamyka się przez 1000 znaków; "
+                      "sprawdź, czy nie brakuje cudzysłowu zamykającego");
 }
 
 void TstImport::disciplineNames_data()
@@ -335,12 +439,12 @@ void TstImport::failedImportLeavesFolderAsItWas_data()
     QTest::addColumn<QString>("message");
     const QByteArray old("archeologia;101\r\n");
     QTest::newRow("unknown discipline") << "layout-a.xlsx" << old << ""
-                                        << "matches no discipline";
+                                        << "nie pasuje do żadnej dyscypliny";
     QTest::newRow("hostile source") << "deep.xlsx" << old << ""
-                                    << "nests elements";
+                                    << "zagnieżdża elementy";
     QTest::newRow("unreadable disciplines")
         << "layout-a.xlsx" << QByteArray("\xC5\x81\xFF;101") << ""
-        << "not valid UTF-8";
+        << "nie jest zapisany w UTF-8";
     QTest::newRow("a folder in a file's place") << "layout-b.xlsx" << QByteArray() << "folder"
                                                 << "is not a regular file";
     QTest::newRow("full disk") << "layout-b.xlsx" << QByteArray() << "disk"
@@ -384,7 +488,7 @@ void TstImport::cacheIsRebuilt()
     o.dir = dir.path();
     const ImportOutcome r = importCatalogue(o);
     QVERIFY2(r.ok, qPrintable(r.error));
-    QVERIFY(r.summary.contains("baza.adb: rebuilt from the new files"));
+    QVERIFY(r.summary.contains("baza.adb: zbudowana od nowa z nowych plików"));
     MemTable table;
     QVERIFY(loadCache(dir.filePath("baza.adb"), table).ok);
     // Three journal lines, one of them with two titles, and two conferences.

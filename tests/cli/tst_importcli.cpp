@@ -95,7 +95,7 @@ void TstImportCli::roundTrip()
     QVERIFY(dir.isValid());
     const Run imported = cli({"import", fixture(source), "--into", dir.path()});
     QVERIFY2(imported.exitCode == 0, qPrintable(imported.err));
-    QVERIFY(imported.out.contains("written: czasopisma.dat"));
+    QVERIFY(imported.out.contains("zapisano: czasopisma.dat"));
     const Run checked = cli({"check", dir.path()});
     QCOMPARE(checked.exitCode, 0);
     QVERIFY(checked.out.endsWith("problems: 0\n"));
@@ -142,12 +142,14 @@ void TstImportCli::failuresEndWithAMessage_data()
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("message");
-    QTest::newRow("line of a megabyte") << QStringList{"@longline"} << 1 << "line 2 is longer than";
-    QTest::newRow("deep nesting") << QStringList{fixture("deep.xlsx")} << 1 << "nests elements";
+    QTest::newRow("line of a megabyte")
+        << QStringList{"@longline"} << 1 << "wiersz 2 jest dłuższy niż";
+    QTest::newRow("deep nesting") << QStringList{fixture("deep.xlsx")} << 1
+                                  << "zagnieżdża elementy";
     QTest::newRow("no journals") << QStringList{fixture("strings.xlsx")} << 1
-                                 << "no journals found";
+                                 << "nie znaleziono czasopism";
     QTest::newRow("missing source")
-        << QStringList{"/nonexistent/wykaz.xlsx"} << 1 << "does not exist";
+        << QStringList{"/nonexistent/wykaz.xlsx"} << 1 << "plik nie istnieje";
     QTest::newRow("no folder given") << QStringList{"--no-into"} << 2 << "import needs --into DIR";
     QTest::newRow("unknown option") << QStringList{"--fast"} << 2 << "unknown option: --fast";
 }

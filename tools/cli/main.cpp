@@ -24,6 +24,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <new>
 #include <optional>
 
 using namespace ovrika;
@@ -346,15 +347,23 @@ int importCommand(const QStringList &args)
         return usage(QStringLiteral("import needs at least one source file"));
     if (options.dir.isEmpty()) return usage(QStringLiteral("import needs --into DIR"));
     if (!folderExists(options.dir))
-        return usage(QStringLiteral("no such folder: %1").arg(options.dir));
-    const ImportOutcome result = importCatalogue(options);
+        return usage(QFileInfo::exists(options.dir)
+                         ? QStringLiteral("%1 to plik, a nie folder").arg(escaped(options.dir))
+                         : QStringLiteral("nie ma folderu %1").arg(escaped(options.dir)));
+    ImportOutcome result;
+    try {
+        result = importCatalogue(options);
+    } catch (const std::bad_alloc &) {
+        result.error = QStringLiteral("zabrakło pamięci; nic nie zapisano");
+    }
+    // The import's messages quote the file's texts already escaped.
     for (const QString &p : result.problems)
         err() << p << "\n";
     if (result.problemCount > result.problems.size())
-        err() << "... and " << result.problemCount - result.problems.size()
-              << " more rows left out\n";
+        err() << "... i jeszcze " << result.problemCount - result.problems.size()
+              << " pominiętych wierszy\n";
     if (!result.ok) {
-        err() << "ovrika-cli: import failed, nothing written: " << result.error << "\n";
+        err() << "ovrika-cli: import się nie udał, nic nie zapisano: " << result.error << "\n";
         return kExitProblems;
     }
     for (const QString &line : result.summary)
