@@ -18,7 +18,7 @@ cmake --build "$build" -j "$jobs"
 
 # An import into the build's program folder, as the README's steps do it.
 "$build/bin/ovrika-cli" import tests/data/import/layout-a-utf8.csv --into "$build/bin" \
-  --builtin-disciplines --label "wykaz próbny" >/dev/null
+  --builtin-disciplines --label "wykaz próbny" >/dev/null 2>&1
 cmp -s "$build/bin/czasopisma.dat" "$build/shipped/czasopisma.dat" &&
   fail "the import did not change the program folder"
 
