@@ -22,7 +22,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
-#include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QToolButton>

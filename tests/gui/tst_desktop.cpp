@@ -12,6 +12,7 @@
 #include "mainwindow/windowplacement.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QLabel>
 #include <QScreen>
 #include <QToolButton>
@@ -235,6 +236,8 @@ void TstDesktop::firstWindowInsideTheScreen()
     TFOvrikaMain &w = f.open();
     QVERIFY(f.waitForLoad());
     const QRect available = w.screen()->availableGeometry();
+    qInfo() << "available" << available << "frame" << w.frameGeometry() << "minimum"
+            << w.minimumSize();
     QVERIFY2(available.contains(w.frameGeometry()),
              qPrintable(QStringLiteral("frame %1,%2 %3x%4 outside %5x%6")
                             .arg(w.frameGeometry().x())
