@@ -21,6 +21,11 @@ cmake --build "$build" -j "$jobs"
   --builtin-disciplines --label "wykaz próbny" >/dev/null 2>&1
 cmp -s "$build/bin/czasopisma.dat" "$build/shipped/czasopisma.dat" &&
   fail "the import did not change the program folder"
+# Configuring and building again keep what was imported there.
+cmake --preset release -B "$build" >/dev/null
+cmake --build "$build" -j "$jobs" >/dev/null
+grep -q "wykaz próbny" "$build/bin/ovrika_app_ver.dat" ||
+  fail "a new build put the sample's version text over the imported list's"
 
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
