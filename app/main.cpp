@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Ovrika: browses the catalogue of scored journals and conferences. Takes no arguments.
+// Ovrika: browses the catalogue of scored journals and conferences. Takes no arguments beyond
+// --help and --version (which print and end before any window or display is needed); every
+// other argument is left alone.
 
 #include "catalogue/cachefile.h"
 #include "mainwindow/appearance.h"
@@ -13,8 +15,64 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// The manual page is made from this text and the version line (help2man at build time).
+// help2man reads a line ending in ':' at the left margin as a section of the page.
+const char kHelp[] =
+    "Usage: ovrika [--help | --version]\n"
+    "Browse the Polish catalogue of scored journals and conferences: narrow it by type,\n"
+    "points range, disciplines (AND/OR) and a search text, sort it by points, copy an entry\n"
+    "with its ISSNs and keep favourites. The window is in Polish.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help       print this help and exit\n"
+    "  -V, --version    print the version and exit\n"
+    "\n"
+    "Any other argument is ignored, except those that Qt itself takes (for example\n"
+    "-platform or -style).\n"
+    "\n"
+    "Keyboard:\n"
+    "  Ctrl+F           go to the search box; Esc there clears it\n"
+    "  F5               refresh the list\n"
+    "  F1               the program's information\n"
+    "  Ctrl+Q, Ctrl+W   close the window (favourites and settings are written)\n"
+    "\n"
+    "Files:\n"
+    "  The catalogue (dyscypliny.dat, czasopisma.dat, konferencje.dat, or the binary cache\n"
+    "  baza.adb), the style files and the version file are read from the program's own\n"
+    "  folder, /usr/lib/ovrika when installed. Favourites (ovrika_fav20.dat), checked\n"
+    "  disciplines (ovrika_checked20.dat) and settings (ovrika.ini) are kept in the user's\n"
+    "  Documents folder.\n"
+    "\n"
+    "See also:\n"
+    "  ovrika-cli(1), which also imports the official list.\n";
+
+// Only the first argument that asks for one of the two texts counts; nothing else is read.
+bool printedInformation(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        const char *arg = argv[i];
+        if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+            std::fputs(kHelp, stdout);
+            return true;
+        }
+        if (std::strcmp(arg, "--version") == 0 || std::strcmp(arg, "-V") == 0) {
+            std::fputs("ovrika " OVRIKA_VERSION "\n", stdout);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
+    if (printedInformation(argc, argv)) return std::fflush(stdout) == 0 ? 0 : 1;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ovrika"));
     QApplication::setApplicationDisplayName(QStringLiteral("Ovrika"));

@@ -20,8 +20,8 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
-#include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QToolButton>
@@ -35,6 +35,16 @@ const QString kCountText = QStringLiteral("Pozycji: ");
 const QString kOldFavouritesNotice =
     QStringLiteral("Z powodu zmiany kodowania czasopism ulubione trzeba dodać od nowa!");
 
+// What an empty list says after a load that found no rows at all: where the catalogue was looked
+// for and how to get the official list. The failure messages of the load stay as they are.
+QString emptyCatalogueHint(const QString &folder)
+{
+    return QStringLiteral("Brak danych do pokazania: w folderze %1 nie znaleziono katalogu.\n\n"
+                          "Oficjalny wykaz czasopism i konferencji wczytasz poleceniem "
+                          "„Wczytaj wykaz…” z menu w nagłówku okna.")
+        .arg(QDir::toNativeSeparators(QDir::cleanPath(folder)));
+}
+
 } // namespace
 
 TFOvrikaMain::TFOvrikaMain(const WindowEnvironment &env, QWidget *parent)
@@ -46,6 +56,7 @@ TFOvrikaMain::TFOvrikaMain(const WindowEnvironment &env, QWidget *parent)
     m_animator = new PropertyAnimator(this);
     m_loader = new CatalogueLoader(this);
     buildUi();
+    buildShortcuts();
     // Every text a label shows may come from a file (a title in the callout, the version text
     // in the header): none of it is ever read as markup.
     for (QLabel *label : findChildren<QLabel *>())
@@ -172,6 +183,8 @@ void TFOvrikaMain::FinishLoadData()
     LabelInfo->setText(kCountText + QString::number(FDMemTableSource.visibleCount()));
     setWaitingColour(LabelInfoMini, false);
     LabelInfoMini->setText(LabelInfo->text());
+    ListViewItems->setEmptyHint(
+        FDMemTableSource.rowCount() == 0 ? emptyCatalogueHint(m_env.programDir) : QString());
     PieProgress->setVisible(false);
     ImageSettings->setVisible(true);
     ImageUpdate->setVisible(false);
@@ -421,12 +434,9 @@ void TFOvrikaMain::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (m_shownOnce) return;
     m_shownOnce = true;
-    // The first time only: the window opens in the middle of its screen.
-    if (const QScreen *screen = this->screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    // The first time only: the window opens in the middle of its screen, all of it inside.
+    applyMinimumSize();
+    fitIntoScreen();
 }
 
 } // namespace ovrika

@@ -215,6 +215,12 @@ private:
     void connectResultsPage();
     void connectDisciplinesPage();
     void applyToolIcons();
+    // Keyboard shortcuts (mainwindow_keys.cpp).
+    void buildShortcuts();
+    void focusSearchBox();
+    // Size limits and first placement (mainwindow_fit.cpp).
+    void applyMinimumSize();
+    void fitIntoScreen();
 
     void applyStartupTheme();
     void readUserFiles();

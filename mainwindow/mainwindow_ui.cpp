@@ -19,6 +19,7 @@
 #include "mainwindow/searchbox.h"
 #include "mainwindow/slidingpages.h"
 #include "mainwindow/switchbutton.h"
+#include "mainwindow/toolbartitle.h"
 
 #include <QComboBox>
 #include <QGraphicsOpacityEffect>
@@ -198,7 +199,7 @@ void TFOvrikaMain::buildResultsPage()
 
 void TFOvrikaMain::buildToolBarHeader(QWidget *page)
 {
-    ToolBarLabel = named(new QLabel(QStringLiteral("Ovrika")), "ToolBarLabel");
+    ToolBarLabel = named(new ToolBarTitle(QStringLiteral("Ovrika")), "ToolBarLabel");
     ToolBarLabel->setAlignment(Qt::AlignCenter);
     ToolBarLabel->setProperty("look", QStringLiteral("toollabel"));
     ToolBarHeader = named(new CoveredToolBar(page, ToolBarLabel), "ToolBarHeader");
@@ -455,7 +456,7 @@ void TFOvrikaMain::buildDisciplinesPage()
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
 
-    Label3 = named(new QLabel(QStringLiteral("Dyscypliny")), "Label3");
+    Label3 = named(new ToolBarTitle(QStringLiteral("Dyscypliny")), "Label3");
     Label3->setAlignment(Qt::AlignCenter);
     Label3->setProperty("look", QStringLiteral("toollabel"));
     ToolBar1 = named(new CoveredToolBar(TabItemDyscypliny, Label3), "ToolBar1");

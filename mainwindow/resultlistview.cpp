@@ -2,6 +2,7 @@
 #include "resultlistview.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QScrollBar>
 
@@ -33,6 +34,34 @@ void ResultListView::endUpdate()
         doItemsLayout();
         viewport()->update();
     }
+}
+
+void ResultListView::setEmptyHint(const QString &text)
+{
+    if (text.isEmpty()) {
+        if (m_emptyHint) m_emptyHint->hide();
+        return;
+    }
+    if (!m_emptyHint) {
+        m_emptyHint = new QLabel(viewport());
+        m_emptyHint->setObjectName(QStringLiteral("LabelEmptyHint"));
+        m_emptyHint->setAccessibleDescription(m_emptyHint->objectName());
+        // The folder's name comes from the file system: never markup.
+        m_emptyHint->setTextFormat(Qt::PlainText);
+        m_emptyHint->setWordWrap(true);
+        m_emptyHint->setAlignment(Qt::AlignCenter);
+        m_emptyHint->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        m_emptyHint->setContentsMargins(20, 20, 20, 20);
+    }
+    m_emptyHint->setText(text);
+    m_emptyHint->setGeometry(viewport()->rect());
+    m_emptyHint->show();
+}
+
+void ResultListView::resizeEvent(QResizeEvent *event)
+{
+    QListView::resizeEvent(event);
+    if (m_emptyHint) m_emptyHint->setGeometry(viewport()->rect());
 }
 
 void ResultListView::doItemsLayout()

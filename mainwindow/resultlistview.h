@@ -3,6 +3,8 @@
 
 #include <QListView>
 
+class QLabel;
+
 namespace ovrika {
 
 // The result list: fixed 60-pixel rows, pixel scrolling, no selection. A press reports the
@@ -21,6 +23,11 @@ public:
 
     void doItemsLayout() override;
 
+    // A text shown across the empty list (a label, so that screen readers read it as well);
+    // an empty text removes it.
+    void setEmptyHint(const QString &text);
+    QLabel *emptyHint() const { return m_emptyHint; }
+
 signals:
     void rowClicked(int row, QPointF positionInRow);
     void doubleClickedList();
@@ -34,11 +41,13 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void reportRowAt(QPointF position);
 
     int m_updateDepth = 0;
+    QLabel *m_emptyHint = nullptr;
 };
 
 } // namespace ovrika

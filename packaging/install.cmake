@@ -16,8 +16,9 @@ endif()
 set(OVRIKA_INSTALL_APPDIR "${_ovrika_default_appdir}" CACHE STRING
     "Folder under the prefix for the executables and the files they read beside them")
 
-# Where the build put the files that are generated beside the executables.
-set(_ovrika_built_dir "${OVRIKA_PROGRAM_DIR}")
+# The generated sample and its version text come from the build's own copy of them, never from
+# the program's folder in the build, where an import may have replaced them.
+set(_ovrika_shipped_dir "${OVRIKA_SHIPPED_DIR}")
 
 set(_ovrika_programs "")
 foreach(_target ovrika ovrika-cli)
@@ -30,12 +31,12 @@ if(_ovrika_programs)
 endif()
 
 if(TARGET ovrika)
-  install(FILES ${OVRIKA_STYLE_FILES} "${_ovrika_built_dir}/ovrika_app_ver.dat"
+  install(FILES ${OVRIKA_STYLE_FILES} "${_ovrika_shipped_dir}/ovrika_app_ver.dat"
           DESTINATION "${OVRIKA_INSTALL_APPDIR}")
 endif()
 if(TARGET sample-catalogue)
-  install(FILES "${_ovrika_built_dir}/dyscypliny.dat" "${_ovrika_built_dir}/czasopisma.dat"
-                "${_ovrika_built_dir}/konferencje.dat"
+  install(FILES "${_ovrika_shipped_dir}/dyscypliny.dat" "${_ovrika_shipped_dir}/czasopisma.dat"
+                "${_ovrika_shipped_dir}/konferencje.dat"
           DESTINATION "${OVRIKA_INSTALL_APPDIR}")
 endif()
 
@@ -64,34 +65,44 @@ endif()
 install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/ovrika"
         RENAME copyright)
 
+if(UNIX AND NOT APPLE)
+  include("${CMAKE_CURRENT_LIST_DIR}/desktop.cmake")
+endif()
+
 # ---- Debian package --------------------------------------------------------------------------
 
 set(CPACK_PACKAGE_NAME "ovrika")
 set(CPACK_PACKAGE_VENDOR "Zirnovo")
-set(CPACK_PACKAGE_CONTACT "Ovrika team")
+# Who answers for the package: Debian wants a name and a mail address.
+set(OVRIKA_MAINTAINER "Ovrika team <ovrika@zirnovo.pl>" CACHE STRING
+    "Maintainer of the Debian package, as Name <address>")
+set(CPACK_PACKAGE_CONTACT "${OVRIKA_MAINTAINER}")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE") # MIT
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Browser of the catalogue of scored journals and conferences")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "browser of the catalogue of scored journals and conferences")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
-    "Ovrika shows the Polish catalogue of scored journals and conferences, filtered by type, "
-    "points, disciplines and title, with favourites kept between runs. The package includes a "
-    "sample catalogue and the command-line tool ovrika-cli.")
+    "Ovrika shows the Polish catalogue of scored journals and conferences, filtered\n"
+    "by type, points, disciplines and title, with favourites kept between runs.\n"
+    "The package includes a generated sample catalogue and the command-line tool\n"
+    "ovrika-cli, which also imports the official list.")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 if(WIN32)
   set(CPACK_GENERATOR "ZIP") # the folder as it is; the Debian settings below go unused
 else()
   set(CPACK_GENERATOR "DEB")
 endif()
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Ovrika team")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${OVRIKA_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION "education")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-# The Qt runtime as Debian 12 names it, written out rather than computed: dpkg-shlibdeps would
-# miss what is only loaded at run time (the SVG icon engine in libqt6svg6, Qt's translations)
-# and repeat the rest. The xcb platform plugin comes with libqt6gui6.
-string(JOIN ", " CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6core6 (>= 6.4)" "libqt6gui6 (>= 6.4)" "libqt6widgets6 (>= 6.4)" "libqt6svg6 (>= 6.4)"
-    "libqt6dbus6 (>= 6.4)" "qt6-translations-l10n" "libzip4 (>= 1.7)")
+# The libraries the executables link come from dpkg-shlibdeps. Written out are only what the
+# program loads at run time, which it cannot see: Qt's translations of its own dialog texts.
+# (The SVG icon engine and the xcb platform plugin come with libqt6svg6 and libqt6gui6, which
+# the executables link.)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-desktop-portal")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # cpack writes the package into the build folder, or where -B tells it.
 include(CPack)

@@ -3,7 +3,7 @@
 # Installs the Debian 12 packages that one command needs, when any is missing. Runs apt-get as
 # root, or through sudo where that is available.
 #
-#   bash scripts/deps.sh run | test | fuzz | bench
+#   bash scripts/deps.sh run | test | fuzz | bench | package
 #   bash scripts/deps.sh check      (after "test": installs nothing, exits 1 on a wrong name)
 set -euo pipefail
 
@@ -13,7 +13,12 @@ build=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   qt6-translations-l10n
   libzip-dev zlib1g-dev
+  help2man
 )
+# Checking the installation and the Debian package (scripts/package-check.sh, which test.sh runs):
+# the small validators come with "test"; lintian, with the hundred-odd Perl packages it pulls in,
+# only with "package", and the check runs it where it is installed.
+validators=(dpkg-dev file desktop-file-utils appstream)
 # libFuzzer comes with clang; LeakSanitizer's runtime for it with libclang-rt.
 fuzz=(clang-14 libclang-rt-14-dev)
 
@@ -24,10 +29,10 @@ installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install o
 # count as installed, and every other name must be a real package with a candidate version.
 if [ "${1:-}" = check ]; then
   bad=0
-  for p in "${build[@]}" "${fuzz[@]}" clang-format; do
+  for p in "${build[@]}" "${fuzz[@]}" "${validators[@]}" clang-format; do
     installed "$p" || { echo "deps.sh: $p is still not installed" >&2; bad=1; }
   done
-  for p in libbenchmark-dev libsqlite3-dev python3; do
+  for p in libbenchmark-dev libsqlite3-dev python3 lintian; do
     installed "$p" && continue
     if ! apt-cache policy "$p" 2>/dev/null | grep -qE 'Candidate: [^(]'; then
       echo "deps.sh: $p is not a real package name" >&2
@@ -39,11 +44,12 @@ fi
 
 case "${1:-}" in
   run) packages=("${build[@]}") ;;
-  test) packages=("${build[@]}" "${fuzz[@]}" clang-format) ;;
+  test) packages=("${build[@]}" "${fuzz[@]}" "${validators[@]}" clang-format) ;;
   fuzz) packages=("${build[@]}" "${fuzz[@]}") ;;
   bench) packages=("${build[@]}" libbenchmark-dev libsqlite3-dev python3) ;;
+  package) packages=("${build[@]}" "${validators[@]}" lintian) ;;
   *)
-    echo "usage: bash scripts/deps.sh run|test|fuzz|bench" >&2
+    echo "usage: bash scripts/deps.sh run|test|fuzz|bench|package" >&2
     exit 2
     ;;
 esac

@@ -48,6 +48,9 @@ TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/ts
 # Every fuzz target for a few seconds, so that a regression shows here; scripts/fuzz.sh runs longer.
 bash scripts/fuzz.sh 5
 
+# The installation and the Debian package, built as the README builds them (Release, no tests).
+bash scripts/package-check.sh
+
 # One plain closing line for whoever reads the end of this log.
 total=$(echo "$summary" | sed -E 's/.* out of ([0-9]+).*/\1/')
 failed=$(echo "$summary" | sed -E 's/.*, ([0-9]+) tests failed.*/\1/')

@@ -56,6 +56,8 @@ private slots:
     void queryRefusesPipesAndDevices();
     void badArguments_data();
     void badArguments();
+    void helpAndVersion_data();
+    void helpAndVersion();
     void check();
     void checkFindsTheLineOfInvalidUtf8_data();
     void checkFindsTheLineOfInvalidUtf8();
@@ -266,6 +268,57 @@ void TstCli::badArguments()
     QCOMPARE(r.exitCode, 2);
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
     QCOMPARE(r.out, QString());
+}
+
+void TstCli::helpAndVersion_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QStringList>("expected");
+    const QString cli = QStringLiteral(OVRIKA_CLI);
+    const QStringList commands{
+        "query DIR", "check DIR", "build-cache DIR OUT", "import SOURCE... --into DIR",
+        "--help",    "--version"};
+    QTest::newRow("--help") << cli << QStringList{"--help"} << commands;
+    QTest::newRow("-h") << cli << QStringList{"-h"} << commands;
+    QTest::newRow("--version") << cli << QStringList{"--version"}
+                               << QStringList{"ovrika-cli " OVRIKA_VERSION "\n"};
+    QTest::newRow("-V") << cli << QStringList{"-V"}
+                        << QStringList{"ovrika-cli " OVRIKA_VERSION "\n"};
+#ifdef OVRIKA_APP
+    // The window's program answers without a display: it must not open a window first.
+    const QString app = QStringLiteral(OVRIKA_APP);
+    QTest::newRow("ovrika --help")
+        << app << QStringList{"--help"} << QStringList{"Usage: ovrika", "--version", "Ctrl+F"};
+    QTest::newRow("ovrika --version, other arguments ignored")
+        << app << QStringList{"--unknown", "--version"}
+        << QStringList{"ovrika " OVRIKA_VERSION "\n"};
+#endif
+}
+
+void TstCli::helpAndVersion()
+{
+    QFETCH(QString, program);
+    QFETCH(QStringList, args);
+    QFETCH(QStringList, expected);
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.readAllStandardError(), QByteArray());
+    QCOMPARE(p.exitCode(), 0);
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    if (expected.size() == 1 && expected.first().endsWith(u'\n')) {
+        QCOMPARE(out, expected.first());
+        return;
+    }
+    for (const QString &text : expected)
+        QVERIFY2(out.contains(text), qPrintable(text));
 }
 
 void TstCli::check()

@@ -13,6 +13,7 @@
 #include "catalogue/memtable.h"
 #include "catalogue/reader.h"
 #include "catalogue/recordfilter.h"
+#include "help.h"
 #include "import/catalogueimport.h"
 #include "userstate/listfile.h"
 
@@ -35,17 +36,6 @@ constexpr int kExitOk = 0;
 constexpr int kExitProblems = 1;
 constexpr int kExitUsage = 2;
 
-const char kUsage[] =
-    "usage:\n"
-    "  ovrika-cli query DIR [--type czasopisma|konferencje|wszystko|ulubione] [--from N]\n"
-    "                       [--to N] [--discipline CODE]... [--and] [--search TEXT]\n"
-    "                       [--sort none|asc|desc] [--favourites FILE] [--limit N] [--count]\n"
-    "                       [--format tsv|csv]\n"
-    "  ovrika-cli check DIR\n"
-    "  ovrika-cli build-cache DIR OUT\n"
-    "  ovrika-cli import SOURCE... --into DIR [--label TEXT] [--drop-unknown]\n"
-    "                    [--builtin-disciplines]\n";
-
 QTextStream &out()
 {
     static QTextStream s(stdout);
@@ -62,7 +52,7 @@ QTextStream &err()
 
 int usage(const QString &problem)
 {
-    err() << "ovrika-cli: " << problem << "\n" << kUsage;
+    err() << "ovrika-cli: " << problem << "\n" << cli::synopsis();
     err().flush();
     return kExitUsage;
 }
@@ -380,7 +370,13 @@ int main(int argc, char **argv)
     if (args.isEmpty()) return usage(QStringLiteral("missing command"));
     const QString command = args.takeFirst();
     int rc = kExitUsage;
-    if (command == u"query")
+    if (command == u"--help" || command == u"-h") {
+        out() << cli::helpText();
+        rc = kExitOk;
+    } else if (command == u"--version" || command == u"-V") {
+        out() << cli::versionText();
+        rc = kExitOk;
+    } else if (command == u"query")
         rc = query(args);
     else if (command == u"check")
         rc = check(args);

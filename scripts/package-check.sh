@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Builds the installation as the README does (Release, no tests) in a folder of its own and checks
+# what it ships: only the generated sample, whatever was imported into the build's program folder;
+# manual pages, bash completion, AppStream metadata and desktop entry; the Debian package with
+# computed Depends, stripped executables, a changelog and a maintainer address. The validators
+# (desktop-file-validate, appstreamcli, lintian) run where they are installed:
+#   bash scripts/deps.sh package
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=build-package
+jobs=$(nproc 2>/dev/null || echo 2)
+fail() { echo "package-check: $*" >&2; exit 1; }
+missing=()
+
+cmake --preset release -B "$build" >/dev/null
+cmake --build "$build" -j "$jobs"
+
+# An import into the build's program folder, as the README's steps do it.
+"$build/bin/ovrika-cli" import tests/data/import/layout-a-utf8.csv --into "$build/bin" \
+  --builtin-disciplines --label "wykaz próbny" >/dev/null 2>&1
+cmp -s "$build/bin/czasopisma.dat" "$build/shipped/czasopisma.dat" &&
+  fail "the import did not change the program folder"
+# Configuring and building again keep what was imported there.
+cmake --preset release -B "$build" >/dev/null
+cmake --build "$build" -j "$jobs" >/dev/null
+grep -q "wykaz próbny" "$build/bin/ovrika_app_ver.dat" ||
+  fail "a new build put the sample's version text over the imported list's"
+
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+DESTDIR="$stage" cmake --install "$build" --prefix /usr >/dev/null
+app="$stage/usr/lib/ovrika"
+for f in dyscypliny.dat czasopisma.dat konferencje.dat ovrika_app_ver.dat; do
+  cmp -s "$app/$f" "$build/shipped/$f" || fail "the installation ships another $f than the sample"
+done
+grep -q "dane przykładowe" "$app/ovrika_app_ver.dat" || fail "the shipped version text is not the sample's"
+# The build's program folder gets the sample back, so that it shows what a fresh build shows.
+cp "$build"/shipped/*.dat "$build/bin/"
+
+for f in usr/bin/ovrika usr/bin/ovrika-cli usr/share/man/man1/ovrika.1.gz \
+  usr/share/man/man1/ovrika-cli.1.gz usr/share/bash-completion/completions/ovrika-cli \
+  usr/share/metainfo/pl.zirnovo.ovrika.metainfo.xml usr/share/applications/ovrika.desktop \
+  usr/share/doc/ovrika/changelog.gz usr/share/doc/ovrika/copyright; do
+  [ -e "$stage/$f" ] || fail "not installed: /$f"
+done
+# Both programs answer without a display, from where they are installed.
+env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$stage/usr/bin/ovrika" --version |
+  grep -qx "ovrika [0-9.]*" || fail "ovrika --version"
+"$stage/usr/bin/ovrika-cli" --help | grep -q "build-cache DIR OUT" || fail "ovrika-cli --help"
+zcat "$stage/usr/share/man/man1/ovrika-cli.1.gz" | grep -q "import" || fail "the manual page of ovrika-cli"
+
+# The completion offers the commands, an option's values and a command's options.
+complete_words() {
+  bash -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _ovrika_cli
+           echo "${COMPREPLY[*]}"' _ "$stage/usr/share/bash-completion/completions/ovrika-cli" "$@"
+}
+[ "$(complete_words ovrika-cli b)" = "build-cache" ] || fail "completion of a command"
+[ "$(complete_words ovrika-cli query . --sort d)" = "desc" ] || fail "completion of --sort"
+[ "$(complete_words ovrika-cli import x.xlsx --d)" = "--drop-unknown" ] || fail "completion of import"
+
+if command -v desktop-file-validate >/dev/null; then
+  out=$(desktop-file-validate "$stage/usr/share/applications/ovrika.desktop" 2>&1) || true
+  [ -z "$out" ] || fail "desktop-file-validate: $out"
+else
+  missing+=(desktop-file-validate)
+fi
+if command -v appstreamcli >/dev/null; then
+  # No network here: the screenshots' addresses are checked for their form only.
+  appstreamcli validate --no-net --pedantic \
+    "$stage/usr/share/metainfo/pl.zirnovo.ovrika.metainfo.xml" || fail "appstreamcli validate"
+else
+  missing+=(appstreamcli)
+fi
+
+(cd "$build" && cpack -G DEB >/dev/null)
+deb=$(ls -t "$build"/ovrika_*.deb | head -n 1)
+depends=$(dpkg-deb -f "$deb" Depends)
+for lib in libc6 libstdc++6 libqt6core6 libqt6widgets6 libzip4 qt6-translations-l10n; do
+  [[ $depends == *"$lib"* ]] || fail "Depends lacks $lib: $depends"
+done
+unpacked="$stage/deb"
+dpkg-deb -x "$deb" "$unpacked"
+for exe in ovrika ovrika-cli; do
+  file -L "$unpacked/usr/lib/ovrika/$exe" | grep -q ", stripped" || fail "$exe is not stripped"
+done
+dpkg-deb -f "$deb" Maintainer | grep -qE '^[^<>]+ <[^@<> ]+@[^@<> ]+>$' || fail "maintainer address"
+if command -v lintian >/dev/null; then
+  lintian --fail-on error "$deb"
+else
+  missing+=(lintian)
+fi
+
+echo "package-check: $deb is sound ($(du -h "$deb" | cut -f1), Depends: $depends)"
+if [ "${#missing[@]}" -gt 0 ]; then
+  echo "package-check: not run (not installed): ${missing[*]}; bash scripts/deps.sh package"
+fi

@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: MIT
+#include "help.h"
+
+namespace ovrika::cli {
+
+// help2man turns a line ending in ':' at the left margin into a section of the manual page and
+// an indented line starting with '-' into an option, so the layout below is kept that way.
+
+const char *synopsis()
+{
+    return "usage:\n"
+           "  ovrika-cli query DIR [--type czasopisma|konferencje|wszystko|ulubione] [--from N]\n"
+           "                       [--to N] [--discipline CODE]... [--and] [--search TEXT]\n"
+           "                       [--sort none|asc|desc] [--favourites FILE] [--limit N]\n"
+           "                       [--count] [--format tsv|csv]\n"
+           "  ovrika-cli check DIR\n"
+           "  ovrika-cli build-cache DIR OUT\n"
+           "  ovrika-cli import SOURCE... --into DIR [--label TEXT] [--drop-unknown]\n"
+           "                    [--builtin-disciplines]\n"
+           "  ovrika-cli --help | --version\n";
+}
+
+const char *helpText()
+{
+    return "Usage: ovrika-cli COMMAND [ARGUMENT]...\n"
+           "Browse and maintain the catalogue of scored journals and conferences (the Polish\n"
+           "ministry's list) from the command line, with the reading and filter code of the\n"
+           "Ovrika application.\n"
+           "\n"
+           "Commands:\n"
+           "  query DIR [OPTION]...     load DIR as the application does at start-up and print\n"
+           "                            the visible rows, one per line\n"
+           "  check DIR                 list every problem of DIR's three catalogue text files\n"
+           "                            as FILE:LINE: reason, then a summary line\n"
+           "  build-cache DIR OUT       write the binary cache (baza.adb) of DIR's text files\n"
+           "                            to OUT\n"
+           "  import SOURCE... --into DIR [OPTION]...\n"
+           "                            turn the official list (XLSX, or CSV saved from it)\n"
+           "                            into DIR's catalogue files; all or nothing\n"
+           "\n"
+           "Options of query:\n"
+           "  --type TYPE               czasopisma, konferencje, wszystko (default) or ulubione\n"
+           "  --from N, --to N          the points range (default 20 to 200)\n"
+           "  --discipline CODE         a checked discipline; may be given more than once\n"
+           "  --and                     an entry must carry every checked discipline (default:\n"
+           "                            any one of them)\n"
+           "  --search TEXT             title, entry number or ISSN; letter case is ignored\n"
+           "  --sort ORDER              none (load order, default), asc or desc by points\n"
+           "  --favourites FILE         the favourites list file for --type ulubione\n"
+           "  --limit N                 print at most N rows\n"
+           "  --count                   print only the number of visible rows\n"
+           "  --format FORMAT           tsv (default: tab-separated, control characters\n"
+           "                            escaped) or csv (RFC 4180, UTF-8 with a byte-order\n"
+           "                            mark, with the discipline names)\n"
+           "\n"
+           "Options of import:\n"
+           "  --into DIR                the folder that receives the catalogue files\n"
+           "  --label TEXT              the list's name in the window's header\n"
+           "  --drop-unknown            leave out discipline columns that match no discipline\n"
+           "                            instead of stopping\n"
+           "  --builtin-disciplines     write the built-in table of today's disciplines\n"
+           "\n"
+           "General options:\n"
+           "  -h, --help                print this help and exit\n"
+           "  -V, --version             print the version and exit\n"
+           "\n"
+           "Exit status:\n"
+           "  0 on success; 1 when check found problems, or build-cache or import wrote\n"
+           "  nothing; 2 on bad arguments.\n"
+           "\n"
+           "Files:\n"
+           "  A catalogue folder holds dyscypliny.dat, czasopisma.dat and konferencje.dat\n"
+           "  (semicolon-separated UTF-8 text) and may hold baza.adb, the binary cache, which\n"
+           "  is then read instead of the two lists. The installed program reads its own folder,\n"
+           "  /usr/lib/ovrika.\n";
+}
+
+const char *versionText()
+{
+    return "ovrika-cli " OVRIKA_VERSION "\n";
+}
+
+} // namespace ovrika::cli
