@@ -13,6 +13,8 @@
 #include "catalogue/memtable.h"
 #include "catalogue/reader.h"
 #include "catalogue/recordfilter.h"
+#include "clitext.h"
+#include "diffreport.h"
 #include "help.h"
 #include "import/catalogueimport.h"
 #include "userstate/listfile.h"
@@ -29,6 +31,7 @@
 #include <optional>
 
 using namespace ovrika;
+using ovrika::cli::escaped;
 
 namespace {
 
@@ -57,38 +60,6 @@ int usage(const QString &problem)
     return kExitUsage;
 }
 
-// Tabs and line breaks inside a field would break the one-row-per-line output, and any other
-// control character from a catalogue file could drive the terminal that shows it (set its title,
-// clear the screen): each becomes \xHH, the code point in two hex digits.
-QString escaped(QStringView text)
-{
-    QString s;
-    s.reserve(text.size());
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        switch (u) {
-        case u'\\':
-            s += u"\\\\";
-            break;
-        case u'\t':
-            s += u"\\t";
-            break;
-        case u'\n':
-            s += u"\\n";
-            break;
-        case u'\r':
-            s += u"\\r";
-            break;
-        default:
-            if (u < 0x20 || (u >= 0x7F && u <= 0x9F))
-                s += QStringLiteral("\\x%1").arg(unsigned(u), 2, 16, QLatin1Char('0'));
-            else
-                s += c;
-        }
-    }
-    return s;
-}
-
 // One field of RFC 4180 CSV. Control characters would reach a terminal or a spreadsheet's
 // formula bar as they are; the catalogue's own files never hold line breaks, so none is lost.
 QString csvField(QStringView text)
@@ -100,7 +71,7 @@ QString csvField(QStringView text)
         const char16_t u = c.unicode();
         quote = quote || u == u',' || u == u'"';
         if (u == u'"') s += u'"';
-        const bool control = (u < 0x20 && u != u'\t') || (u >= 0x7F && u < 0xA0);
+        const bool control = u < 0x20 || (u >= 0x7F && u < 0xA0);
         s += control ? QChar(QChar::ReplacementCharacter) : c;
     }
     return quote ? u'"' + s + u'"' : s;
@@ -361,6 +332,55 @@ int importCommand(const QStringList &args)
     return kExitOk;
 }
 
+// The changes between two editions, one line per entry and kind of change, for a researcher's
+// first question when a new list appears.
+int diffCommand(const QStringList &args)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption formatOpt = valueOption("format", "FORMAT");
+    const QCommandLineOption favouritesOpt = valueOption("favourites", "FILE");
+    const QCommandLineOption identifiersOpt(QStringLiteral("by-identifier"));
+    parser.addOptions({formatOpt, favouritesOpt, identifiersOpt});
+    if (const auto rc = parseArguments(parser, args)) return *rc;
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() != 2) return usage(QStringLiteral("diff needs two folders"));
+    const QString format = parser.value(formatOpt);
+    if (!format.isEmpty() && format != u"tsv" && format != u"csv")
+        return usage(QStringLiteral("unknown format: %1").arg(format));
+    cli::DiffRequest request;
+    request.before = positional.at(0);
+    request.after = positional.at(1);
+    request.byIdentifier = parser.isSet(identifiersOpt);
+    for (const QString &dir : positional) {
+        if (!folderExists(dir)) return usage(QStringLiteral("no such folder: %1").arg(dir));
+    }
+    if (parser.isSet(favouritesOpt)) {
+        const ListReadResult favs = readListFile(parser.value(favouritesOpt));
+        if (!favs.ok) {
+            err() << "ovrika-cli: cannot read the favourites file " << parser.value(favouritesOpt)
+                  << ": " << favs.error << "\n";
+            return kExitUsage;
+        }
+        request.favouritesOnly = true;
+        request.favourites = favs.entries;
+    }
+    const cli::DiffReport report = cli::diffReport(request);
+    if (!report.ok) {
+        err() << "ovrika-cli: " << escaped(report.error) << "\n";
+        return kExitProblems;
+    }
+    const bool csv = format == u"csv";
+    if (csv) out() << QChar(0xFEFF);
+    for (const QStringList &fields : QList<QStringList>{report.header} + report.rows) {
+        QStringList line;
+        for (const QString &f : fields)
+            line << (csv ? csvField(f) : escaped(f));
+        out() << line.join(csv ? u',' : u'\t') << (csv ? "\r\n" : "\n");
+    }
+    err() << report.summary << "\n";
+    return kExitOk;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -384,6 +404,8 @@ int main(int argc, char **argv)
         rc = buildCache(args);
     else if (command == u"import")
         rc = importCommand(args);
+    else if (command == u"diff")
+        rc = diffCommand(args);
     else
         rc = usage(QStringLiteral("unknown command: %1").arg(command));
     out().flush();
