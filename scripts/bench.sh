@@ -27,7 +27,7 @@ build="${OVRIKA_BENCH_BUILD:-build-bench}"
 cmake --preset bench -B "$build" >/dev/null
 # Only the benchmarks and what they need, so that a change elsewhere in the tree that does not
 # build yet cannot stop the measurement; the window's benchmark is skipped if the window does not build.
-cmake --build "$build" -j "$jobs" --target ovrika_bench_catalogue bench-data
+cmake --build "$build" -j "$jobs" --target ovrika_bench_catalogue ovrika_bench_editions bench-data
 window=yes
 if ! cmake --build "$build" -j "$jobs" --target ovrika_bench_window >"$build/bench-window-build.log" 2>&1; then
   window=no
@@ -61,3 +61,10 @@ if [ "$window" = yes ]; then
 fi
 
 python3 scripts/bench_table.py "$out" "$window" | tee "$build/bench-table.md"
+
+# Lists of ISSNs and the comparison of two editions: our code alone, printed as it comes.
+echo "Measuring ISSN lists and edition comparison..." >&2
+"$bin/ovrika_bench_editions" --benchmark_repetitions="$repetitions" \
+  --benchmark_min_time="$min_time" --benchmark_report_aggregates_only=true \
+  --benchmark_format=console 2>&1 | grep -E '^(Benchmark|-|s[0-9]+/.*_min)' |
+  tee "$out/editions.log"
