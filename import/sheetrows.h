@@ -34,6 +34,7 @@ struct SheetCell
 {
     int column = 0;
     QString text;
+    bool number = false; // a numeric cell of a workbook, not a text that reads as one
 };
 
 // One row with its non-empty cells in column order.

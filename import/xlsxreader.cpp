@@ -427,7 +427,7 @@ private:
         if (value.isEmpty()) return true;
         if (--m_cellsLeft < 0)
             return m_r.fail(QStringLiteral("more than %1 filled cells").arg(m_limits.cells));
-        m_row.cells.push_back({column, std::move(value)});
+        m_row.cells.push_back({column, std::move(value), type.isEmpty() || type == u"n"});
         return true;
     }
 

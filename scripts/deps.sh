@@ -12,7 +12,7 @@ build=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   qt6-translations-l10n
-  libzip-dev zlib1g-dev
+  libzip-dev zlib1g-dev libxlsxwriter-dev
 )
 # libFuzzer comes with clang; LeakSanitizer's runtime for it with libclang-rt.
 fuzz=(clang-14 libclang-rt-14-dev)
