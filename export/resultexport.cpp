@@ -9,6 +9,7 @@
 #include <xlsxwriter.h>
 
 #include <array>
+#include <optional>
 
 namespace ovrika {
 
@@ -27,10 +28,28 @@ bool isControl(char16_t u)
     return u < 0x20 || (u >= 0x7F && u <= 0x9F);
 }
 
-QString disciplineNames(const ExportRows &rows, qsizetype row)
+// The joined names of each distinct disciplines text, made on first use: rows share a few
+// hundred such texts, so a row's names cost a lookup rather than a split and a join.
+class NamesCache
 {
-    return rows.names.namesOf(rows.table->textValue(row, Field::Dyscypliny)).join(u"; ");
-}
+public:
+    explicit NamesCache(const ExportRows &rows)
+        : m_rows(rows), m_names(size_t(rows.table->disciplinesCount()))
+    {
+    }
+    const QString &of(qsizetype row)
+    {
+        const quint32 id = m_rows.table->disciplinesId(row);
+        if (id >= m_names.size()) m_names.resize(size_t(id) + 1);
+        std::optional<QString> &names = m_names[id];
+        if (!names) names = m_rows.names.namesOf(m_rows.table->disciplinesText(id)).join(u"; ");
+        return *names;
+    }
+
+private:
+    const ExportRows &m_rows;
+    std::vector<std::optional<QString>> m_names;
+};
 
 bool report(const ExportProgress &progress, qsizetype done)
 {
@@ -44,13 +63,30 @@ ExportResult failed(const QString &why)
 
 // ---- CSV ----------------------------------------------------------------------------------
 
-void appendCsvRow(QString &out, const ExportRows &rows, qsizetype row)
+void appendCsvField(QString &out, QStringView text)
 {
-    for (int f = 0; f <= int(Field::Detail); ++f) {
-        out += csvField(rows.table->text(row, Field(f)));
+    const bool quote = text.contains(u',') || text.contains(u'"');
+    if (quote) out += u'"';
+    for (const QChar c : text) {
+        if (c == u'"') out += u'"';
+        out += isControl(c.unicode()) ? QChar(QChar::ReplacementCharacter) : c;
+    }
+    if (quote) out += u'"';
+}
+
+void appendCsvRow(QString &out, const MemTable &t, qsizetype row, NamesCache &names)
+{
+    for (int f = 0; f < kStoredFields; ++f) {
+        const Field field = Field(f);
+        if (isTextField(field))
+            appendCsvField(out, t.textValue(row, field));
+        else if (!t.isNull(row, field))
+            out += QString::number(t.intValue(row, field));
         out += u',';
     }
-    out += csvField(disciplineNames(rows, row));
+    appendCsvField(out, t.detail(row));
+    out += u',';
+    appendCsvField(out, names.of(row));
     out += u"\r\n";
 }
 
@@ -125,9 +161,8 @@ private:
     QString m_error;
 };
 
-bool writeXlsxRow(SheetWriter &w, lxw_row_t r, const ExportRows &rows, qsizetype row)
+bool writeXlsxRow(SheetWriter &w, lxw_row_t r, const MemTable &t, qsizetype row, NamesCache &names)
 {
-    const MemTable &t = *rows.table;
     lxw_col_t c = 0;
     for (int f = 0; f < kStoredFields; ++f, ++c) {
         const Field field = Field(f);
@@ -137,7 +172,7 @@ bool writeXlsxRow(SheetWriter &w, lxw_row_t r, const ExportRows &rows, qsizetype
             if (!w.number(r, c, t.intValue(row, field))) return false;
         }
     }
-    return w.text(r, c, disciplineNames(rows, row));
+    return w.text(r, c, names.of(row));
 }
 
 ExportResult writeXlsx(const ExportRows &rows, const QString &path, const ExportProgress &progress)
@@ -162,11 +197,12 @@ ExportResult writeXlsx(const ExportRows &rows, const QString &path, const Export
     for (int f = 0; f < kStoredFields; ++f)
         if (!w.text(0, c++, fieldName(Field(f)), bold)) return failed(w.error());
     if (!w.text(0, c, kNamesColumn, bold)) return failed(w.error());
+    NamesCache names(rows);
     const qsizetype n = qsizetype(rows.rows.size());
     for (qsizetype i = 0; i < n; ++i) {
         if (i % kProgressStep == 0 && !report(progress, i))
             return {ExportResult::Status::Cancelled, {}};
-        if (!writeXlsxRow(w, lxw_row_t(i + 1), rows, rows.rows[size_t(i)]))
+        if (!writeXlsxRow(w, lxw_row_t(i + 1), *rows.table, rows.rows[size_t(i)], names))
             return failed(w.error());
     }
     if (!w.sizeColumns()) return failed(w.error());
@@ -223,11 +259,9 @@ QString withoutControls(QStringView text)
 
 QString csvField(QStringView text)
 {
-    const QString clean = withoutControls(text);
-    if (!clean.contains(u',') && !clean.contains(u'"')) return clean;
-    QString quoted = clean;
-    quoted.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + quoted + u'"';
+    QString out;
+    appendCsvField(out, text);
+    return out;
 }
 
 QString xlsxSheetName(const QString &versionText, QDate date)
@@ -259,6 +293,7 @@ ExportResult writeCsv(const ExportRows &rows, QIODevice &out, const ExportProgre
         header.append(fieldName(Field(f)));
     header.append(kNamesColumn);
     QString text = QChar(0xFEFF) + header.join(u',') + QStringLiteral("\r\n");
+    NamesCache names(rows);
     const qsizetype n = qsizetype(rows.rows.size());
     for (qsizetype i = 0; i < n; ++i) {
         if (i % kProgressStep == 0) {
@@ -266,7 +301,7 @@ ExportResult writeCsv(const ExportRows &rows, QIODevice &out, const ExportProgre
             text.clear();
             if (!report(progress, i)) return {ExportResult::Status::Cancelled, {}};
         }
-        appendCsvRow(text, rows, rows.rows[size_t(i)]);
+        appendCsvRow(text, *rows.table, rows.rows[size_t(i)], names);
     }
     if (!writeAll(out, text.toUtf8())) return failed(out.errorString());
     report(progress, n);

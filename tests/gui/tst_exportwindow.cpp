@@ -63,6 +63,7 @@ private slots:
     void nameWithoutExtensionTakesTheChosenType();
     void cancelledDialogWritesNothing();
     void failureThroughTheMenuSaysSoInPolish();
+    void windowClosedDuringAnExport();
 
 private:
     std::unique_ptr<WindowFixture> m_fixture;
@@ -197,6 +198,28 @@ void TstExportWindow::failureThroughTheMenuSaysSoInPolish()
                      .arg(QDir::toNativeSeparators(f.doc("plik/wyniki.xlsx")))),
              qPrintable(f.dialogs.messages.first()));
     QCOMPARE(readFile(f.doc("plik")), QByteArray("not a folder"));
+}
+
+// The export's thread reads the window's table: closing the window stops it first, and leaves
+// either no file or a whole one, never a temporary one.
+void TstExportWindow::windowClosedDuringAnExport()
+{
+    WindowFixture &f = *m_fixture;
+    f.catalogue(kDisc, journals(20000), kConferences);
+    QVERIFY(openReady(f));
+    f.saveDialog.answer = {f.doc("wyniki.xlsx"), 0};
+    QTest::keyClick(f.window.get(), Qt::Key_E, Qt::ControlModifier);
+    QVERIFY(f.window->isExporting());
+    f.close();
+    // Besides the user's own files, which the close writes.
+    QStringList left = QDir(f.documents()).entryList(QDir::Files | QDir::Hidden);
+    left.removeIf([](const QString &name) { return name.startsWith("ovrika"); });
+    if (!left.isEmpty()) {
+        QCOMPARE(left, QStringList{"wyniki.xlsx"});
+        const WorkbookRows book = readWorkbookRows(f.doc("wyniki.xlsx"));
+        QVERIFY2(book.ok, qPrintable(book.error));
+        QCOMPARE(book.rows.size(), 20001 + 1); // every row and the header
+    }
 }
 
 QTEST_MAIN(TstExportWindow)
