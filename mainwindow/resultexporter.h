@@ -40,6 +40,9 @@ private:
     std::atomic<bool> m_cancel{false};
     std::atomic<qsizetype> m_done{0};
     ExportResult m_result; // written by the thread, read after it has ended
+    // Set by the thread after its last touch of m_result and the rows. QThread::wait() orders
+    // the two threads too, but inside Qt, where ThreadSanitizer cannot see it.
+    std::atomic<bool> m_resultReady{false};
 };
 
 } // namespace ovrika

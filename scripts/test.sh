@@ -44,9 +44,10 @@ TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/ts
   cacheLoadMakesNoProgress refreshBeforeTheThreadStartsWaitsForTheLoad \
   refreshBeforeTheStartTimerKeepsTheWaitingState windowDestroyedRightAtTheEndOfALoad \
   closingDuringLoadOfFullCatalogue
-# The export's thread beside the window.
+# The export's thread beside the window (not the tests that start ovrika-cli: TSan stops a
+# process that forks once it has threads).
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp" \
-  "$tsan/bin/tst_exportwindow" exportsTheWholeResultSetAsTheCliDoes windowClosedDuringAnExport
+  "$tsan/bin/tst_exportwindow" nameWithoutExtensionTakesTheChosenType windowClosedDuringAnExport
 
 # Every fuzz target for a few seconds, so that a regression shows here; scripts/fuzz.sh runs longer.
 bash scripts/fuzz.sh 5
