@@ -90,6 +90,7 @@ int main(int argc, char *argv[])
 
     ovrika::QtDialogService dialogs;
     ovrika::QtUrlOpener opener;
+    ovrika::QtSaveFileDialogService saveDialog;
     ovrika::SystemAppearance appearance;
     ovrika::WindowEnvironment env;
     env.documentsDir = ovrika::defaultDocumentsFolder();
@@ -98,6 +99,7 @@ int main(int argc, char *argv[])
     env.clipboard = ovrika::qtClipboardService();
     env.appearance = &appearance;
     env.urlOpener = &opener;
+    env.saveDialog = &saveDialog;
     env.privacyPolicyAddress = QStringLiteral(OVRIKA_PRIVACY_POLICY_ADDRESS);
     env.cacheTarget = ovrika::defaultCacheTarget(env.documentsDir);
 

@@ -3,6 +3,7 @@
 
 #include "catalogue/memtable.h"
 #include "catalogue/recordfilter.h"
+#include "export/resultexport.h"
 #include "mainwindow/disciplineitemdelegate.h"
 #include "mainwindow/resultitemdelegate.h"
 #include "mainwindow/services.h"
@@ -13,6 +14,8 @@
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
+
+#include <memory>
 
 class QComboBox;
 class QLabel;
@@ -29,6 +32,7 @@ class DisciplinesModel;
 class PanelWidget;
 class PieShape;
 class PropertyAnimator;
+class ResultExporter;
 class ResultListModel;
 class ResultListView;
 class SearchBox;
@@ -44,6 +48,7 @@ struct WindowEnvironment
     ClipboardService *clipboard = nullptr;   // null: the platform has no clipboard
     AppearanceService *appearance = nullptr; // null: the platform reports no theme
     UrlOpener *urlOpener = nullptr;
+    SaveFileDialogService *saveDialog = nullptr; // null: the export is not offered
     QString privacyPolicyAddress;
     QString cacheTarget; // where the hidden command writes the binary cache
 };
@@ -124,7 +129,8 @@ public:
     QTimer *TimerTap = nullptr;
     QAction *NextTabActionDyscypliny = nullptr;
     QAction *PreviousTabActionOvrika = nullptr;
-    QPixmap ImageListFav[2]; // 0: favourite, 1: not
+    QAction *ActionEksportuj = nullptr; // "Eksportuj…" in MenuMain, Ctrl+E
+    QPixmap ImageListFav[2];            // 0: favourite, 1: not
 
     ResultListModel *resultModel() const { return m_resultModel; }
     DisciplinesModel *disciplinesModel() const { return m_disciplinesModel; }
@@ -179,6 +185,11 @@ public:
     DisciplineItemDelegate::RowStyle
     ListViewDyscyplinyUpdateObjects(const QModelIndex &index) const;
     void SystemAppearanceChangedListener();
+    // Saves the current result set, every row the list would show in its order, to a CSV or
+    // XLSX file the user picks (mainwindow_export.cpp).
+    void ActionEksportujExecute();
+    // From the start of an export until its file is written or given up.
+    bool isExporting() const;
 
     // The filter inputs as the controls hold them now.
     FilterInputs currentFilterInputs() const;
@@ -221,6 +232,9 @@ private:
     // Size limits and first placement (mainwindow_fit.cpp).
     void applyMinimumSize();
     void fitIntoScreen();
+    // The export of the result set (mainwindow_export.cpp).
+    void buildExportAction();
+    void exportFinished(const ExportResult &result, const QString &path, qsizetype rows);
 
     void applyStartupTheme();
     void readUserFiles();
@@ -255,6 +269,9 @@ private:
     QString m_styleBookName = QStringLiteral("StyleBook1");
     QString m_darkStyle;
     QString m_lightStyle;
+    // Last, so that it goes first: its thread reads FDMemTableSource until it has stopped.
+    // Shared only for its deleter, which lives where the class is complete.
+    std::shared_ptr<ResultExporter> m_exporter;
 };
 
 } // namespace ovrika

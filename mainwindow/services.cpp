@@ -3,8 +3,10 @@
 
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QUrl>
 
 namespace ovrika {
@@ -26,6 +28,37 @@ bool QtDialogService::confirm(QWidget *owner, const QString &text)
     box.setDefaultButton(QMessageBox::Yes);
     box.setWindowModality(Qt::ApplicationModal);
     return box.exec() == QMessageBox::Yes;
+}
+
+namespace {
+
+// "CSV (*.csv)" -> "csv".
+QString suffixOfFilter(const QString &filter)
+{
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.(\\w+)"));
+    return pattern.match(filter).captured(1);
+}
+
+} // namespace
+
+SaveFileChoice QtSaveFileDialogService::askSaveFile(QWidget *owner, const QString &caption,
+                                                    const QString &suggestedPath,
+                                                    const QStringList &filters)
+{
+    QFileDialog dialog(owner, caption);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(filters);
+    // The dialog adds the extension itself, so that its question before replacing a file
+    // names the file that would really be replaced.
+    if (!filters.isEmpty()) dialog.setDefaultSuffix(suffixOfFilter(filters.first()));
+    QObject::connect(
+        &dialog, &QFileDialog::filterSelected, &dialog,
+        [&dialog](const QString &filter) { dialog.setDefaultSuffix(suffixOfFilter(filter)); });
+    dialog.selectFile(suggestedPath);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return {dialog.selectedFiles().first(), int(filters.indexOf(dialog.selectedNameFilter()))};
 }
 
 namespace {

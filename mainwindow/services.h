@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -44,6 +45,25 @@ public:
     virtual void open(const QString &address) = 0;
 };
 
+// What the user picked in a dialog for a file to write.
+struct SaveFileChoice
+{
+    QString path;    // empty when the user cancelled
+    int filter = -1; // the index of the file-type filter in force when the user accepted
+};
+
+// A modal dialog for the name of a file to write. filters are texts like "CSV (*.csv)"; the
+// first is in force at the start, and its extension is added to a name typed without one. An
+// existing file is replaced only after the user has confirmed it.
+class SaveFileDialogService
+{
+public:
+    virtual ~SaveFileDialogService() = default;
+    virtual SaveFileChoice askSaveFile(QWidget *owner, const QString &caption,
+                                       const QString &suggestedPath,
+                                       const QStringList &filters) = 0;
+};
+
 class QtDialogService : public DialogService
 {
 public:
@@ -53,6 +73,13 @@ public:
 
 // Null when the platform has no clipboard.
 ClipboardService *qtClipboardService();
+
+class QtSaveFileDialogService : public SaveFileDialogService
+{
+public:
+    SaveFileChoice askSaveFile(QWidget *owner, const QString &caption, const QString &suggestedPath,
+                               const QStringList &filters) override;
+};
 
 class QtUrlOpener : public UrlOpener
 {

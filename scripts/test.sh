@@ -38,12 +38,16 @@ fi
 # The loading thread and closing during a load, once more under ThreadSanitizer.
 tsan=build-tsan
 cmake --preset tsan >/dev/null
-cmake --build "$tsan" -j "$jobs" --target tst_mainwindow
+cmake --build "$tsan" -j "$jobs" --target tst_mainwindow tst_exportwindow
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp" \
   "$tsan/bin/tst_mainwindow" progressAndCompletion threeMissingFilesThenZero \
   cacheLoadMakesNoProgress refreshBeforeTheThreadStartsWaitsForTheLoad \
   refreshBeforeTheStartTimerKeepsTheWaitingState windowDestroyedRightAtTheEndOfALoad \
   closingDuringLoadOfFullCatalogue
+# The export's thread beside the window (not the tests that start ovrika-cli: TSan stops a
+# process that forks once it has threads).
+TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp" \
+  "$tsan/bin/tst_exportwindow" nameWithoutExtensionTakesTheChosenType windowClosedDuringAnExport
 
 # Every fuzz target for a few seconds, so that a regression shows here; scripts/fuzz.sh runs longer.
 bash scripts/fuzz.sh 5

@@ -191,6 +191,11 @@ void TstFaults::writesUnderAFileSizeLimit_data()
                               << 1024;
     QTest::newRow("cache") << QStringLiteral(OVRIKA_CLI) << QStringList{"build-cache", "%2", "%1"}
                            << "baza.adb" << QByteArray("an older cache the user still has") << 4096;
+    for (const char *format : {"csv", "xlsx"})
+        QTest::newRow(qPrintable(QStringLiteral("export %1").arg(format)))
+            << QStringLiteral(OVRIKA_CLI)
+            << QStringList{"query", "%2", "--format", format, "--output", "%1"}
+            << QStringLiteral("wyniki.%1").arg(format) << QByteArray("an earlier export") << 4096;
 }
 
 void TstFaults::writesUnderAFileSizeLimit()

@@ -36,6 +36,24 @@ public:
     }
 };
 
+// Answers the dialog for a file to write with answer, and records what it was asked.
+class FakeSaveDialog : public SaveFileDialogService
+{
+public:
+    SaveFileChoice answer;
+    QStringList captions;
+    QStringList suggested;
+    QStringList filters;
+    SaveFileChoice askSaveFile(QWidget *, const QString &caption, const QString &suggestedPath,
+                               const QStringList &offered) override
+    {
+        captions << caption;
+        suggested << suggestedPath;
+        filters = offered;
+        return answer;
+    }
+};
+
 class FakeClipboard : public ClipboardService
 {
 public:

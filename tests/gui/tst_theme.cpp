@@ -514,6 +514,9 @@ void TstTheme::shippedBook()
         // Drawn in the colour the book gives the button's text, not in the plain look's.
         QCOMPARE(iconColour(button->icon()), button->palette().color(QPalette::ButtonText));
     }
+    // The menu button shares the information button's look.
+    QCOMPARE(seen.count(QStringLiteral("infotoolbutton")), 2);
+    seen.removeDuplicates();
     seen.sort();
     QStringList expectedLooks = iconLooks;
     expectedLooks.sort();

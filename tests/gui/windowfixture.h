@@ -56,6 +56,7 @@ struct WindowFixture
     FakeDialogs dialogs;
     FakeClipboard clipboard;
     FakeAppearance appearance;
+    FakeSaveDialog saveDialog;
     bool withClipboard = true;
     // Another Documents folder than docs (one shared with a second window, or one that cannot
     // exist); empty for docs.
@@ -82,6 +83,7 @@ struct WindowFixture
         env.dialogs = &dialogs;
         env.clipboard = withClipboard ? &clipboard : nullptr;
         env.appearance = &appearance;
+        env.saveDialog = &saveDialog;
         env.privacyPolicyAddress = QStringLiteral("https://example.org/ovrika");
         env.cacheTarget = doc(QStringLiteral("baza.adb"));
         return env;

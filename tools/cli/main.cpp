@@ -15,12 +15,18 @@
 #include "catalogue/recordfilter.h"
 #include "clitext.h"
 #include "diffreport.h"
+#include "export/resultexport.h"
 #include "help.h"
 #include "import/catalogueimport.h"
 #include "userstate/listfile.h"
+#include "userstate/userfiles.h"
+#include "userstate/versionfile.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
@@ -60,23 +66,6 @@ int usage(const QString &problem)
     return kExitUsage;
 }
 
-// One field of RFC 4180 CSV. Control characters would reach a terminal or a spreadsheet's
-// formula bar as they are; the catalogue's own files never hold line breaks, so none is lost.
-QString csvField(QStringView text)
-{
-    QString s;
-    s.reserve(text.size() + 2);
-    bool quote = false;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        quote = quote || u == u',' || u == u'"';
-        if (u == u'"') s += u'"';
-        const bool control = u < 0x20 || (u >= 0x7F && u < 0xA0);
-        s += control ? QChar(QChar::ReplacementCharacter) : c;
-    }
-    return quote ? u'"' + s + u'"' : s;
-}
-
 bool folderExists(const QString &dir)
 {
     return QFileInfo(dir).isDir();
@@ -89,24 +78,38 @@ std::optional<qint32> intArg(const QString &text)
     return ok ? std::optional<qint32>(v) : std::nullopt;
 }
 
-// With a byte-order mark, so that a spreadsheet takes the text for UTF-8, a header row, and the
-// discipline names after the codes.
-void printCsv(const MemTable &source, qsizetype rows, const DisciplineNames &names)
+// CSV or XLSX, as the window exports them: to FILE when one is given, else (CSV only) to
+// standard output.
+int writeExport(const MemTable &source, qsizetype rows, const DisciplineNames &names,
+                const QString &dir, ExportFormat format, const QString &file)
 {
-    QStringList fields;
-    for (int f = 0; f <= int(Field::Detail); ++f)
-        fields.append(fieldName(Field(f)));
-    fields.append(QStringLiteral("Nazwy dyscyplin"));
-    out() << QChar(0xFEFF) << fields.join(u',') << "\r\n";
-    for (qsizetype i = 0; i < rows; ++i) {
-        const qsizetype row = source.visibleRow(i);
-        fields.clear();
-        for (int f = 0; f <= int(Field::Detail); ++f)
-            fields.append(csvField(source.text(row, Field(f))));
-        fields.append(
-            csvField(names.namesOf(source.textValue(row, Field::Dyscypliny)).join(u"; ")));
-        out() << fields.join(u',') << "\r\n";
+    ExportRows job;
+    job.table = &source;
+    job.rows = visibleRows(source, rows);
+    job.names = names;
+    const TextReadResult version = readVersionFile(QDir(dir).filePath(UserFiles::kVersionFile));
+    job.sheetName = xlsxSheetName(version.ok ? version.text : QString(), QDate::currentDate());
+    ExportResult result;
+    if (file.isEmpty()) {
+        out().flush();
+        QFile stdOut;
+        if (!stdOut.open(stdout, QIODevice::WriteOnly)) return kExitProblems;
+        result = writeCsv(job, stdOut);
+    } else {
+        result = exportToFile(job, format, file);
     }
+    if (result.status == ExportResult::Status::TooManyRows) {
+        err() << "ovrika-cli: more rows than a sheet holds (" << kMaxXlsxRows
+              << "); use --format csv\n";
+        return kExitProblems;
+    }
+    if (!result.ok()) {
+        err() << "ovrika-cli: cannot write "
+              << (file.isEmpty() ? QStringLiteral("the output") : file) << ": " << result.detail
+              << "\n";
+        return kExitProblems;
+    }
+    return kExitOk;
 }
 
 // Parses one command's arguments (without the command word). Usage problems become the
@@ -145,8 +148,9 @@ int query(const QStringList &args)
     const QCommandLineOption limitOpt = valueOption("limit", "N");
     const QCommandLineOption countOpt(QStringLiteral("count"));
     const QCommandLineOption formatOpt = valueOption("format", "FORMAT");
+    const QCommandLineOption outputOpt = valueOption("output", "FILE");
     parser.addOptions({typeOpt, fromOpt, toOpt, disciplineOpt, andOpt, searchOpt, sortOpt,
-                       favouritesOpt, limitOpt, countOpt, formatOpt});
+                       favouritesOpt, limitOpt, countOpt, formatOpt, outputOpt});
     if (const auto rc = parseArguments(parser, args)) return *rc;
     const QStringList positional = parser.positionalArguments();
     if (positional.isEmpty()) return usage(QStringLiteral("query needs a folder"));
@@ -181,13 +185,15 @@ int query(const QStringList &args)
         sort = int(sorts.indexOf(parser.value(sortOpt)));
         if (sort < 0) return usage(QStringLiteral("unknown sort: %1").arg(parser.value(sortOpt)));
     }
-    bool csv = false;
-    if (parser.isSet(formatOpt)) {
-        const QString format = parser.value(formatOpt);
-        if (format != u"tsv" && format != u"csv")
-            return usage(QStringLiteral("unknown format: %1").arg(format));
-        csv = format == u"csv";
-    }
+    const QString format =
+        parser.isSet(formatOpt) ? parser.value(formatOpt) : QStringLiteral("tsv");
+    if (format != u"tsv" && format != u"csv" && format != u"xlsx")
+        return usage(QStringLiteral("unknown format: %1").arg(format));
+    const QString outputFile = parser.value(outputOpt);
+    if (format == u"xlsx" && outputFile.isEmpty())
+        return usage(QStringLiteral("--format xlsx needs --output FILE"));
+    if (format == u"tsv" && parser.isSet(outputOpt))
+        return usage(QStringLiteral("--output needs --format csv or xlsx"));
     qint64 limit = -1;
     if (parser.isSet(limitOpt)) {
         const auto n = intArg(parser.value(limitOpt));
@@ -230,10 +236,9 @@ int query(const QStringList &args)
     }
     const qsizetype n =
         limit < 0 ? source.visibleCount() : qMin<qsizetype>(limit, source.visibleCount());
-    if (csv) {
-        printCsv(source, n, names);
-        return kExitOk;
-    }
+    if (format != u"tsv")
+        return writeExport(source, n, names, dir,
+                           format == u"xlsx" ? ExportFormat::Xlsx : ExportFormat::Csv, outputFile);
     for (qsizetype i = 0; i < n; ++i) {
         const qsizetype row = source.visibleRow(i);
         QStringList fields;

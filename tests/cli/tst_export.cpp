@@ -1,0 +1,275 @@
+// SPDX-License-Identifier: MIT
+// The export's files: the CSV's field rule, the workbook as a spreadsheet reads it, the sheet's
+// name, and what is left on disk when an export does not end.
+
+#include "../common/xlsxrows.h"
+
+#include "export/resultexport.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <zip.h>
+
+using namespace ovrika;
+using namespace ovrika::testing;
+
+namespace {
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void put(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// One journal line with two titles (two rows), a conference whose title carries an escape
+// sequence and looks like a formula, and a journal with a tab and a code the list lacks.
+struct Fixture
+{
+    MemTable table;
+    ExportRows rows;
+
+    Fixture()
+    {
+        const auto add = [this](qint32 lp, QStringView typ, QStringView title, QStringView issn,
+                                QStringView eissn, std::optional<qint32> kolumna, qint32 points,
+                                QStringView disciplines) {
+            RecordValues v;
+            v.Lp = lp;
+            v.Typ = typ;
+            v.Tytul = title;
+            if (!issn.isEmpty()) v.ISSN = issn;
+            if (!eissn.isEmpty()) v.eISSN = eissn;
+            v.Kolumna = kolumna;
+            v.Ovrika = points;
+            v.Dyscypliny = disciplines;
+            table.append(v);
+        };
+        add(7, u"C", u"Acta, \"Nova\"", u"1234-5679", u"2345-678X", 1, 100, u"101,102,");
+        add(7, u"C", u"Acta Nova Series", u"1234-5679", u"2345-678X", 2, 100, u"101,102,");
+        add(3, u"K", u"Konf\x1b[31m =1+1", u"", u"", std::nullopt, 20, u"102,");
+        add(9, u"C", u"Tab\there", u"1111-2222", u"", 1, 40, u"999,");
+        table.setFiltered(false);
+        table.rebuild();
+        rows.table = &table;
+        rows.rows = {2, 0, 1, 3}; // the order shown, not the order loaded
+        rows.names = DisciplineNames({{QStringLiteral("Matematyka"), QStringLiteral("101")},
+                                      {QStringLiteral("Fizyka, ogólna"), QStringLiteral("102")}});
+        rows.sheetName = QStringLiteral("dane przykładowe 2026-01-05");
+    }
+};
+
+// One part of a workbook, unpacked.
+QByteArray partOf(const QString &workbook, const char *part)
+{
+    int error = 0;
+    zip_t *zip = zip_open(QFile::encodeName(workbook).constData(), ZIP_RDONLY, &error);
+    if (!zip) return {};
+    QByteArray bytes;
+    if (zip_file_t *f = zip_fopen(zip, part, 0)) {
+        char buffer[65536];
+        zip_int64_t n = 0;
+        while ((n = zip_fread(f, buffer, sizeof buffer)) > 0)
+            bytes.append(buffer, qsizetype(n));
+        zip_fclose(f);
+    }
+    zip_close(zip);
+    return bytes;
+}
+
+} // namespace
+
+class TstExport : public QObject
+{
+    Q_OBJECT
+private slots:
+    void csvField_data();
+    void csvField();
+    void csvFile();
+    void workbookReadsBack();
+    void sheetName_data();
+    void sheetName();
+    void unfinishedExportLeavesThePreviousFile_data();
+    void unfinishedExportLeavesThePreviousFile();
+};
+
+void TstExport::csvField_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("written");
+    const QString r(QChar(0xFFFD));
+    QTest::newRow("plain") << "Acta Mathematica"
+                           << "Acta Mathematica";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("comma quoted") << "a,b"
+                                  << "\"a,b\"";
+    QTest::newRow("quote doubled") << "say \"hi\""
+                                   << "\"say \"\"hi\"\"\"";
+    QTest::newRow("semicolon as is") << "a; b"
+                                     << "a; b";
+    QTest::newRow("NUL") << QString(QChar(0)) + "x" << r + "x";
+    QTest::newRow("tab") << "a\tb"
+                         << "a" + r + "b";
+    QTest::newRow("line feed") << "a\nb"
+                               << "a" + r + "b";
+    QTest::newRow("carriage return") << "a\rb"
+                                     << "a" + r + "b";
+    QTest::newRow("ESC") << "\x1b[2J" << r + "[2J";
+    QTest::newRow("U+001F") << QString(QChar(0x1F)) << r;
+    QTest::newRow("space kept") << " "
+                                << " ";
+    QTest::newRow("DEL") << QString(QChar(0x7F)) << r;
+    QTest::newRow("U+0080") << QString(QChar(0x80)) << r;
+    QTest::newRow("U+0085") << QString(QChar(0x85)) << r;
+    QTest::newRow("U+009F") << QString(QChar(0x9F)) << r;
+    QTest::newRow("U+00A0 kept") << QString(QChar(0xA0)) << QString(QChar(0xA0));
+    QTest::newRow("Polish letters kept") << "Zażółć gęślą"
+                                         << "Zażółć gęślą";
+    QTest::newRow("pair kept") << QString::fromUcs4(U"\U0001D49C")
+                               << QString::fromUcs4(U"\U0001D49C");
+    QTest::newRow("control and comma") << "a\x01,b"
+                                       << "\"a" + r + ",b\"";
+}
+
+void TstExport::csvField()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, written);
+    QCOMPARE(ovrika::csvField(field), written);
+}
+
+void TstExport::csvFile()
+{
+    Fixture f;
+    QBuffer buffer;
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    QVERIFY(writeCsv(f.rows, buffer).ok());
+    QCOMPARE(buffer.data(),
+             QByteArray("\xEF\xBB\xBFLp,Typ,Tytul,ISSN,eISSN,Kolumna,Ovrika,Dyscypliny,2ISSN,"
+                        "Nazwy dyscyplin\r\n"
+                        "3,K,Konf\xEF\xBF\xBD[31m =1+1,,,,20,\"102,\",Konf.(Lp.3),"
+                        "\"Fizyka, ogólna\"\r\n"
+                        "7,C,\"Acta, \"\"Nova\"\"\",1234-5679,2345-678X,1,100,\"101,102,\","
+                        "\"Czas.(Id.7, Kol.1): 1234-5679/2345-678X\",\"Matematyka; Fizyka, "
+                        "ogólna\"\r\n"
+                        "7,C,Acta Nova Series,1234-5679,2345-678X,2,100,\"101,102,\","
+                        "\"Czas.(Id.7, Kol.2): 1234-5679/2345-678X\",\"Matematyka; Fizyka, "
+                        "ogólna\"\r\n"
+                        "9,C,Tab\xEF\xBF\xBDhere,1111-2222,,1,40,\"999,\","
+                        "\"Czas.(Id.9, Kol.1): 1111-2222/\",999\r\n"));
+}
+
+void TstExport::workbookReadsBack()
+{
+    Fixture f;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("wyniki.xlsx");
+    QList<qsizetype> reports;
+    const ExportResult r = exportToFile(f.rows, ExportFormat::Xlsx, path, [&](qsizetype done) {
+        reports << done;
+        return true;
+    });
+    QVERIFY2(r.ok(), qPrintable(r.detail));
+    QCOMPARE(reports.last(), 4);
+    const WorkbookRows book = readWorkbookRows(path);
+    QVERIFY2(book.ok, qPrintable(book.error));
+    QCOMPARE(book.sheets, QStringList{"dane przykładowe 2026-01-05"});
+    // The two titles of one line are two rows; each ISSN once a row; a number is a number,
+    // a text that looks like a formula stays a text.
+    const QString r1 = QString(QChar(0xFFFD));
+    QCOMPARE(book.rows,
+             QStringList({"0:Lp|1:Typ|2:Tytul|3:ISSN|4:eISSN|5:Kolumna|6:Ovrika|7:Dyscypliny|"
+                          "8:Nazwy dyscyplin",
+                          "0:#3|1:K|2:Konf" + r1 + "[31m =1+1|6:#20|7:102,|8:Fizyka, ogólna",
+                          "0:#7|1:C|2:Acta, \"Nova\"|3:1234-5679|4:2345-678X|5:#1|6:#100|"
+                          "7:101,102,|8:Matematyka; Fizyka, ogólna",
+                          "0:#7|1:C|2:Acta Nova Series|3:1234-5679|4:2345-678X|5:#2|6:#100|"
+                          "7:101,102,|8:Matematyka; Fizyka, ogólna",
+                          "0:#9|1:C|2:Tab" + r1 + "here|3:1111-2222|5:#1|6:#40|7:999,|8:999"}));
+    // The header stays in view and filters; the title column is sized (what a spreadsheet reads
+    // of the sheet besides its cells).
+    const QByteArray sheet = partOf(path, "xl/worksheets/sheet1.xml");
+    QVERIFY(sheet.contains("<pane ySplit=\"1\" topLeftCell=\"A2\" activePane=\"bottomLeft\" "
+                           "state=\"frozen\"/>"));
+    QVERIFY(sheet.contains("<autoFilter ref=\"A1:I5\"/>"));
+    QVERIFY(sheet.contains("<col min=\"3\" max=\"3\" width=\"18."));
+    QVERIFY(partOf(path, "xl/styles.xml").contains("<b/>"));
+}
+
+void TstExport::sheetName_data()
+{
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("sample") << "Wersja 2.0.0 · dane przykładowe"
+                            << "dane przykładowe 2026-01-05";
+    QTest::newRow("imported") << "Wersja 2.0.0 · wykaz zaimportowany 2024-01-05"
+                              << "wykaz zaimportowany 2026-01-05";
+    QTest::newRow("no edition") << "Wersja 2.0.0"
+                                << "Wersja 2.0.0 2026-01-05";
+    QTest::newRow("no version file") << ""
+                                     << "Ovrika 2026-01-05";
+    QTest::newRow("forbidden characters") << "x · a[b]:c*d?e/f\\g"
+                                          << "a_b__c_d_e_f_g 2026-01-05";
+    QTest::newRow("apostrophes") << "x · 'wykaz'"
+                                 << "wykaz' 2026-01-05";
+    QTest::newRow("line breaks") << "x · wykaz\r\nstyczeń"
+                                 << "wykaz__styczeń 2026-01-05";
+    QTest::newRow("cut to 31") << "x · wykaz z piątego stycznia dwa tysiące"
+                               << "wykaz z piątego styc 2026-01-05";
+    QTest::newRow("no half pair") << "x · " + QString(19, u'a') + QString::fromUcs4(U"\U0001D49C")
+                                  << QString(19, u'a') + " 2026-01-05";
+}
+
+void TstExport::sheetName()
+{
+    QFETCH(QString, version);
+    QFETCH(QString, name);
+    const QString made = xlsxSheetName(version, QDate(2026, 1, 5));
+    QCOMPARE(made, name);
+    QVERIFY(made.size() <= 31);
+}
+
+void TstExport::unfinishedExportLeavesThePreviousFile_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("CSV cancelled") << int(ExportFormat::Csv) << true;
+    QTest::newRow("XLSX cancelled") << int(ExportFormat::Xlsx) << true;
+    QTest::newRow("CSV into a file's place") << int(ExportFormat::Csv) << false;
+    QTest::newRow("XLSX into a file's place") << int(ExportFormat::Xlsx) << false;
+}
+
+void TstExport::unfinishedExportLeavesThePreviousFile()
+{
+    QFETCH(int, format);
+    QFETCH(bool, cancel);
+    Fixture f;
+    QTemporaryDir dir;
+    const QString previous = dir.filePath("wyniki");
+    put(previous, "the user's earlier export");
+    // A folder cannot be made under a file: the write fails at its start.
+    const QString path = cancel ? previous : dir.filePath("wyniki/inside");
+    const ExportResult r =
+        exportToFile(f.rows, ExportFormat(format), path, [&](qsizetype) { return !cancel; });
+    QCOMPARE(r.status,
+             cancel ? ExportResult::Status::Cancelled : ExportResult::Status::WriteFailed);
+    if (!cancel) QVERIFY(!r.detail.isEmpty());
+    QCOMPARE(bytesOf(previous), QByteArray("the user's earlier export"));
+    QCOMPARE(
+        QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot),
+        QStringList{"wyniki"});
+}
+
+QTEST_GUILESS_MAIN(TstExport)
+#include "tst_export.moc"
