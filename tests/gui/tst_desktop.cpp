@@ -11,6 +11,7 @@
 #include "mainwindow/toolbartitle.h"
 #include "mainwindow/windowplacement.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDebug>
 #include <QLabel>
@@ -55,6 +56,7 @@ private slots:
     void shortcuts_data();
     void shortcuts();
     void shortcutsWaitForTheLoad();
+    void buttonKeysAnnouncedAndPageBound();
     void closeKeysWriteTheUserFiles_data();
     void closeKeysWriteTheUserFiles();
     void emptyCatalogueShowsWhereAndHow();
@@ -143,6 +145,38 @@ void TstDesktop::shortcutsWaitForTheLoad()
     QVERIFY(!w.TimerRefresh->isActive());
     QVERIFY(f.waitForLoad());
     QTRY_COMPARE(w.LabelInfo->text(), QStringLiteral("Pozycji: 4"));
+}
+
+// A screen reader announces F5 and F1 with their buttons; on the disciplines page, where those
+// buttons and the search box are not shown, the keys do nothing.
+void TstDesktop::buttonKeysAnnouncedAndPageBound()
+{
+    WindowFixture &f = *m_fixture;
+    QVERIFY(openReady(f));
+    TFOvrikaMain &w = *f.window;
+    for (const auto &[button, key] : {std::pair{w.ButtonRefresh, QStringLiteral("F5")},
+                                      std::pair{w.ButtonInfo, QStringLiteral("F1")}}) {
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(button);
+        QVERIFY(iface && iface->actionInterface());
+        QCOMPARE(iface->actionInterface()->keyBindingsForAction(
+                     QAccessibleActionInterface::pressAction()),
+                 QStringList{key});
+    }
+    QTRY_COMPARE(w.LabelInfo->text(), QStringLiteral("Pozycji: 4"));
+    QVERIFY(openDisciplinesPage(w));
+    QTest::keyClick(&w, Qt::Key_F5);
+    QTest::keyClick(&w, Qt::Key_F1);
+    QTest::keyClick(&w, Qt::Key_F, Qt::ControlModifier);
+    // A button's key presses it down at once and clicks it a moment later.
+    QVERIFY(!w.ButtonRefresh->isDown());
+    QVERIFY(!w.ButtonInfo->isDown());
+    QVERIFY(!w.TimerRefresh->isActive());
+    QVERIFY(!w.EditSearch->hasFocus());
+    QCOMPARE(w.TabControlMain->currentIndex(), 1);
+    QTest::mouseClick(w.ButtonWroc, Qt::LeftButton);
+    QTRY_COMPARE(w.LabelInfo->text(), QStringLiteral("Proszę czekać..."));
+    QTRY_COMPARE(w.LabelInfo->text(), QStringLiteral("Pozycji: 4"));
+    QVERIFY(f.dialogs.questions.isEmpty());
 }
 
 void TstDesktop::closeKeysWriteTheUserFiles_data()
