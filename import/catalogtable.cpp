@@ -8,6 +8,10 @@
 #include <algorithm>
 #include <cmath>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace ovrika {
 
 namespace {
@@ -117,6 +121,18 @@ QString CatalogueCollector::here() const
     return m_sheet.isNull()
                ? m_source
                : QStringLiteral("%1, arkusz „%2”").arg(m_source, shownText(m_sheet, 80));
+}
+
+void CatalogueCollector::releaseEntries()
+{
+    JournalList().swap(m_journals);
+    ConferenceList().swap(m_conferences);
+    // A million entries are millions of small blocks; the table that checks the written files
+    // takes large ones, which freed small blocks cannot serve, so without this the two would
+    // add up.
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 bool CatalogueCollector::beginSheet(const QString &name)
@@ -258,7 +274,7 @@ bool CatalogueCollector::mapDisciplineColumns(const SheetRow &header)
             const QString why =
                 m.kind == DisciplineMatcher::Kind::Unknown
                     ? QStringLiteral("nie pasuje do żadnej dyscypliny z dyscypliny.dat")
-                    : QStringLiteral("pasuje do kilku: „%1”").arg(m.how);
+                    : QStringLiteral("pasuje do kilku: „%1”").arg(shownText(m.how, 400));
             if (!m_dropUnknown) {
                 m_fatal = QStringLiteral("%1: dyscyplina %2 %3; popraw nazwę w pliku źródłowym "
                                          "albo w dyscypliny.dat, użyj --builtin-disciplines "
@@ -272,8 +288,8 @@ bool CatalogueCollector::mapDisciplineColumns(const SheetRow &header)
         }
         const Discipline &d = m_disciplines.at(m.index);
         if (m.kind == DisciplineMatcher::Kind::Forgiven) {
-            const QString line =
-                QStringLiteral("%1 jako „%2” (%3): %4").arg(quoted(name), d.name, d.code, m.how);
+            const QString line = QStringLiteral("%1 jako %2 (%3): %4")
+                                     .arg(quoted(name), quoted(d.name), shownText(d.code), m.how);
             if (!m_forgiven.contains(line)) m_forgiven.append(line);
         }
         if (conferences) {

@@ -72,12 +72,9 @@ public:
 
     const JournalList &journals() const { return m_journals; }
     const ConferenceList &conferences() const { return m_conferences; }
-    // Frees the entries once they are written out; the rest of the summary stays.
-    void releaseEntries()
-    {
-        JournalList().swap(m_journals);
-        ConferenceList().swap(m_conferences);
-    }
+    // Frees the entries once they are written out, and gives their pages back to the system;
+    // the rest of the summary stays.
+    void releaseEntries();
     const QList<SheetSummary> &sheets() const { return m_sheets; }
     // The first kKeptProblems row problems; problemCount() counts them all.
     const QStringList &problems() const { return m_problems; }

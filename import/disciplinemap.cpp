@@ -183,7 +183,7 @@ DisciplineMatcher::Match DisciplineMatcher::match(const QString &name) const
         }
     }
     if (best < 0) return {Kind::Unknown, -1, {}};
-    if (rivals.size() > 1) return {Kind::Ambiguous, -1, rivals.join(QStringLiteral("\", \""))};
+    if (rivals.size() > 1) return {Kind::Ambiguous, -1, rivals.join(QStringLiteral("”, „"))};
     const bool former =
         std::any_of(m_candidates.begin(), m_candidates.end(), [&](const Candidate &c) {
             return c.index == best && c.former &&
