@@ -31,7 +31,7 @@ struct ImportLimits
     // workbook, attributes of one element, namespace declarations of one part.
     qint64 elements = 16'000'000;
     int attributes = 256;
-    int namespaces = 1000;
+    int namespaces = 100;
 };
 
 // Columns count from 0 (A), rows from 1 as the spreadsheet shows them.

@@ -321,7 +321,7 @@ void TstHostile::importIsBounded_data()
     QTest::newRow("attributes") << "200,000 attributes on one tag" << none << 1
                                 << QStringList{"ma element XML z więcej niż 256 atrybutami"};
     QTest::newRow("namespaces") << "20,000 namespace declarations and 2 M elements" << none << 1
-                                << QStringList{"deklaruje więcej niż 1000 przestrzeni nazw XML"};
+                                << QStringList{"deklaruje więcej niż 100 przestrzeni nazw XML"};
     QTest::newRow("elements") << "20 M elements" << none << 1
                               << QStringList{"skoroszyt ma więcej niż 16000000 elementów XML"};
     QTest::newRow("announced size") << "part larger than it announces" << none << 1

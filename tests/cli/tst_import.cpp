@@ -223,8 +223,8 @@ void TstImport::justOverEachLimit_data()
             rows += "<x xmlns:p" + QByteArray::number(i) + " = \"urn:a\"/><!-- xmlns:q='' -->";
         return rows;
     };
-    QTest::newRow("namespaces") << namespaces(1001) << namespaces(1000) << ""
-                                << "deklaruje więcej niż 1000 przestrzeni nazw XML";
+    QTest::newRow("namespaces") << namespaces(101) << namespaces(100) << ""
+                                << "deklaruje więcej niż 100 przestrzeni nazw XML";
     QTest::newRow("rows") << QByteArray("<row/>").repeated(1001)
                           << QByteArray("<row/>").repeated(1000) << "rows"
                           << "plik ma więcej niż 1000 wierszy";
