@@ -2,11 +2,14 @@
 // ovrika-cli: the catalogue from the command line, for scripts and for those who maintain the
 // catalogue files. It reads a folder with the same code as the application.
 //
-//   ovrika-cli query DIR [options]     the result rows, one per line, tab-separated
-//   ovrika-cli check DIR               every problem of the three text files
+//   ovrika-cli query [DIR|EDITION] [options]
+//                                      the result rows, one per line, tab-separated
+//   ovrika-cli check [DIR|EDITION]     every problem of the three text files
 //   ovrika-cli build-cache DIR OUT     the binary cache of DIR's text files
-//   ovrika-cli import SOURCE... --into DIR
-//                                      the ministry's list (XLSX or CSV) as DIR's catalogue files
+//   ovrika-cli import SOURCE... [--into DIR]
+//                                      the ministry's list (XLSX or CSV) as a new edition
+//   ovrika-cli editions [list|use NAME|remove NAME]
+//                                      the user's editions; "sample" is the program's own
 
 #include "catalogue/cachefile.h"
 #include "catalogue/disciplinenames.h"
@@ -14,6 +17,7 @@
 #include "catalogue/reader.h"
 #include "catalogue/recordfilter.h"
 #include "import/catalogueimport.h"
+#include "tools/cli/editionscli.h"
 #include "userstate/listfile.h"
 
 #include <QCommandLineParser>
@@ -36,14 +40,16 @@ constexpr int kExitUsage = 2;
 
 const char kUsage[] =
     "usage:\n"
-    "  ovrika-cli query DIR [--type czasopisma|konferencje|wszystko|ulubione] [--from N]\n"
+    "  ovrika-cli query [DIR|EDITION] [--type czasopisma|konferencje|wszystko|ulubione] [--from "
+    "N]\n"
     "                       [--to N] [--discipline CODE]... [--and] [--search TEXT]\n"
     "                       [--sort none|asc|desc] [--favourites FILE] [--limit N] [--count]\n"
     "                       [--format tsv|csv]\n"
-    "  ovrika-cli check DIR\n"
+    "  ovrika-cli check [DIR|EDITION]\n"
     "  ovrika-cli build-cache DIR OUT\n"
-    "  ovrika-cli import SOURCE... --into DIR [--label TEXT] [--drop-unknown]\n"
-    "                    [--builtin-disciplines]\n";
+    "  ovrika-cli import SOURCE... [--into DIR] [--label TEXT] [--drop-unknown]\n"
+    "                    [--builtin-disciplines]\n"
+    "  ovrika-cli editions [list | use NAME | remove NAME]\n";
 
 QTextStream &out()
 {
@@ -187,10 +193,10 @@ int query(const QStringList &args)
                        favouritesOpt, limitOpt, countOpt, formatOpt});
     if (const auto rc = parseArguments(parser, args)) return *rc;
     const QStringList positional = parser.positionalArguments();
-    if (positional.isEmpty()) return usage(QStringLiteral("query needs a folder"));
     if (positional.size() > 1)
         return usage(QStringLiteral("unknown argument: %1").arg(positional.at(1)));
-    const QString dir = positional.first();
+    QString problem;
+    const std::optional<QString> found = cli::catalogueDirFor(positional.value(0), &problem);
 
     FilterInputs in;
     if (parser.isSet(typeOpt)) {
@@ -236,7 +242,8 @@ int query(const QStringList &args)
     }
     const bool countOnly = parser.isSet(countOpt);
     const QString favouritesFile = parser.value(favouritesOpt);
-    if (!folderExists(dir)) return usage(QStringLiteral("no such folder: %1").arg(dir));
+    if (!found) return usage(problem);
+    const QString dir = *found;
     if (!favouritesFile.isEmpty()) {
         const ListReadResult favs = readListFile(favouritesFile);
         if (!favs.ok) {
@@ -287,10 +294,11 @@ int check(const QStringList &arguments)
     QCommandLineParser parser;
     if (const auto rc = parseArguments(parser, arguments)) return *rc;
     const QStringList args = parser.positionalArguments();
-    if (args.size() != 1) return usage(QStringLiteral("check needs exactly one folder"));
-    if (!folderExists(args.first()))
-        return usage(QStringLiteral("no such folder: %1").arg(args.first()));
-    const CatalogueCheck result = checkCatalogue(args.first());
+    if (args.size() > 1) return usage(QStringLiteral("check needs exactly one folder"));
+    QString problem;
+    const std::optional<QString> dir = cli::catalogueDirFor(args.value(0), &problem);
+    if (!dir) return usage(problem);
+    const CatalogueCheck result = checkCatalogue(*dir);
     // A reason may quote a field of the file, with whatever it holds.
     for (const CatalogueProblem &p : result.problems)
         out() << p.file << ':' << p.line << ": " << escaped(p.reason) << "\n";
@@ -337,29 +345,16 @@ int importCommand(const QStringList &args)
     parser.addOptions({intoOpt, labelOpt, dropOpt, builtinOpt});
     if (const auto rc = parseArguments(parser, args)) return *rc;
     ImportOptions options;
-    options.dir = parser.value(intoOpt);
     options.label = parser.value(labelOpt);
     options.dropUnknown = parser.isSet(dropOpt);
     options.builtinDisciplines = parser.isSet(builtinOpt);
     options.sources = parser.positionalArguments();
     if (options.sources.isEmpty())
         return usage(QStringLiteral("import needs at least one source file"));
-    if (options.dir.isEmpty()) return usage(QStringLiteral("import needs --into DIR"));
-    if (!folderExists(options.dir))
-        return usage(QStringLiteral("no such folder: %1").arg(options.dir));
-    const ImportOutcome result = importCatalogue(options);
-    for (const QString &p : result.problems)
-        err() << p << "\n";
-    if (result.problemCount > result.problems.size())
-        err() << "... and " << result.problemCount - result.problems.size()
-              << " more rows left out\n";
-    if (!result.ok) {
-        err() << "ovrika-cli: import failed, nothing written: " << result.error << "\n";
-        return kExitProblems;
-    }
-    for (const QString &line : result.summary)
-        out() << line << "\n";
-    return kExitOk;
+    const QString into = parser.value(intoOpt);
+    if (parser.isSet(intoOpt) && !folderExists(into))
+        return usage(QStringLiteral("no such folder: %1").arg(into));
+    return cli::runImport(options, into, out(), err());
 }
 
 } // namespace
@@ -379,6 +374,8 @@ int main(int argc, char **argv)
         rc = buildCache(args);
     else if (command == u"import")
         rc = importCommand(args);
+    else if (command == u"editions")
+        rc = cli::runEditions(args, out(), err(), usage);
     else
         rc = usage(QStringLiteral("unknown command: %1").arg(command));
     out().flush();
