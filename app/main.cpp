@@ -2,6 +2,7 @@
 // Ovrika: browses the catalogue of scored journals and conferences. Takes no arguments.
 
 #include "catalogue/cachefile.h"
+#include "import/editions.h"
 #include "mainwindow/appearance.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/services.h"
@@ -42,6 +43,8 @@ int main(int argc, char *argv[])
     env.urlOpener = &opener;
     env.privacyPolicyAddress = QStringLiteral(OVRIKA_PRIVACY_POLICY_ADDRESS);
     env.cacheTarget = ovrika::defaultCacheTarget(env.documentsDir);
+    // The user's imported lists; the program's folder keeps only its sample.
+    env.dataDir = ovrika::defaultDataFolder();
 
     ovrika::TFOvrikaMain window(env);
     QObject::connect(&appearance, &ovrika::SystemAppearance::changed, &window,

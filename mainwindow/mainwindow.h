@@ -23,6 +23,8 @@ namespace ovrika {
 
 class CalloutPanel;
 class CatalogueLoader;
+class FileDialogService;
+class ImportController;
 class ClickableLabel;
 class DisciplinesListView;
 class DisciplinesModel;
@@ -46,6 +48,9 @@ struct WindowEnvironment
     UrlOpener *urlOpener = nullptr;
     QString privacyPolicyAddress;
     QString cacheTarget; // where the hidden command writes the binary cache
+    // The user's editions of the catalogue (imported lists); empty: the program's folder only.
+    QString dataDir;
+    FileDialogService *fileDialogs = nullptr; // null: the platform's own file dialog
 };
 
 // The application's one window: the results page with its filters, and the disciplines page.
@@ -132,6 +137,15 @@ public:
     PropertyAnimator *animator() const { return m_animator; }
     // From the load request until its completion step has run.
     bool isLoading() const { return m_loading; }
+    // The folder whose catalogue the window shows: the current edition, or the program's.
+    QString catalogueDir() const { return m_catalogueDir; }
+    // Reads the catalogue again the way the start-up does, after another edition became
+    // current (mainwindow_import.cpp).
+    void ReloadCatalogue();
+    ImportController *importController() const { return m_import; }
+    // Through the window's dialog service, so that tests answer them.
+    void showImportMessage(const QString &text);
+    bool confirmImportAction(const QString &text);
     // The style sheet in force ("StyleBook1", "StyleBookLight" or "StyleBookDark").
     QString styleBookName() const { return m_styleBookName; }
 
@@ -216,6 +230,10 @@ private:
     void connectDisciplinesPage();
     void applyToolIcons();
 
+    // The import and editions commands in the header's menu (mainwindow_import.cpp).
+    void buildImportCommands();
+    void resolveCatalogueFolder();
+
     void applyStartupTheme();
     void readUserFiles();
     void collapseWithoutAnimation();
@@ -240,6 +258,9 @@ private:
     DisciplineItemDelegate *m_disciplinesDelegate = nullptr;
     PropertyAnimator *m_animator = nullptr;
     CatalogueLoader *m_loader = nullptr;
+    ImportController *m_import = nullptr;
+    QString m_catalogueDir;
+    QString m_startHeader; // the header's text when no version file gives one
     UserStateStore m_userStore;
     bool m_loading = false;
     bool m_closed = false;
