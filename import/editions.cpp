@@ -396,6 +396,56 @@ CarryOutcome carryFavourites(const QString &favouritesPath, const QString &fromF
 
 // ---- switching and removing ---------------------------------------------------------------
 
+namespace {
+
+// Which edition's keys the favourites file holds: written once they have been carried over, so
+// that a switch cut short between the pointer and the favourites is finished by the next one.
+QString favouritesMarkerPath(const EditionStore &store)
+{
+    return QDir(store.root()).filePath(QStringLiteral("favourites-edition"));
+}
+
+QString favouritesEdition(const EditionStore &store)
+{
+    const FileReadResult file = readRegularFile(favouritesMarkerPath(store), kPointerCap);
+    if (!file.ok) return {};
+    const QString name = QString::fromUtf8(file.bytes).trimmed();
+    return name == kSampleEdition || !store.folderOf(name).isEmpty() ? name : QString();
+}
+
+void carryInto(const EditionStore &store, const QString &fromName, const QString &toName,
+               const FavouritesPlace &favourites, SwitchOutcome &out)
+{
+    auto folderOf = [&](const QString &name) {
+        return name == kSampleEdition ? favourites.programDir : store.folderOf(name);
+    };
+    const QString from = folderOf(fromName);
+    const QString to = folderOf(toName);
+    if (fromName != toName && !from.isEmpty() && !to.isEmpty()) {
+        const CarryOutcome c = carryFavourites(
+            QDir(favourites.documentsDir).filePath(QStringLiteral("ovrika_fav20.dat")), from,
+            numberedByIdentifier(from), to, numberedByIdentifier(to), fromName);
+        out.favouritesFile = c.hadFile;
+        out.favouritesKept = c.kept;
+        out.favouritesMoved = c.moved;
+        out.favouritesNotFound = c.notFound;
+        out.favouritesAside = c.aside;
+        if (!c.ok) {
+            out.error = QStringLiteral("the edition was switched, but the favourites were left as "
+                                       "they were: %1")
+                            .arg(c.error);
+            out.errorPl = QStringLiteral("Wydanie przełączono, ale ulubionych nie przeniesiono: "
+                                         "plik %1 został bez zmian.")
+                              .arg(shown(QDir(favourites.documentsDir)
+                                             .filePath(QStringLiteral("ovrika_fav20.dat"))));
+            return;
+        }
+    }
+    writeFileAtomically(favouritesMarkerPath(store), (toName + u'\n').toUtf8());
+}
+
+} // namespace
+
 SwitchOutcome useEditionLocked(const EditionStore &store, const QString &name,
                                const FavouritesPlace &favourites)
 {
@@ -406,10 +456,17 @@ SwitchOutcome useEditionLocked(const EditionStore &store, const QString &name,
         out.errorPl = QStringLiteral("Nie ma wydania %1.").arg(name);
         return out;
     }
-    const QString previousName = store.currentName();
-    const QString previous = previousName.isEmpty() || previousName == kSampleEdition
-                                 ? favourites.programDir
-                                 : store.folderOf(previousName);
+    QString previousName = store.currentName();
+    if (previousName.isEmpty()) previousName = kSampleEdition;
+    // The favourites follow from the edition whose keys they hold; that is the previous one
+    // unless an earlier switch was cut short before it carried them over.
+    QString favouritesFrom = favouritesEdition(store);
+    if (favouritesFrom.isEmpty()) favouritesFrom = previousName;
+
+    // Before the pointer moves, the favourites' edition is on record: a switch cut short
+    // after it is then finished from the right keys.
+    if (!favourites.documentsDir.isEmpty() && favouritesEdition(store).isEmpty())
+        writeFileAtomically(favouritesMarkerPath(store), (favouritesFrom + u'\n').toUtf8());
 
     if (!editionStep(QStringLiteral("pointer"), store.pointerPath())) {
         out.error = QStringLiteral("simulated failure of the pointer's replacement");
@@ -428,29 +485,23 @@ SwitchOutcome useEditionLocked(const EditionStore &store, const QString &name,
                                                    QFile::ReadGroup | QFile::ReadOther);
     syncFolder(store.root());
     out.ok = true;
+    if (!favourites.documentsDir.isEmpty()) carryInto(store, favouritesFrom, name, favourites, out);
+    return out;
+}
 
-    // The favourites follow the switch: the old keys of journals found in the new edition are
-    // rewritten; the old file stays beside it under the previous edition's name.
-    if (!favourites.documentsDir.isEmpty() && !previous.isEmpty() && previousName != name) {
-        const CarryOutcome c = carryFavourites(
-            QDir(favourites.documentsDir).filePath(QStringLiteral("ovrika_fav20.dat")), previous,
-            numberedByIdentifier(previous), target, numberedByIdentifier(target),
-            previousName.isEmpty() ? QString(kSampleEdition) : previousName);
-        out.favouritesFile = c.hadFile;
-        out.favouritesKept = c.kept;
-        out.favouritesMoved = c.moved;
-        out.favouritesNotFound = c.notFound;
-        out.favouritesAside = c.aside;
-        if (!c.ok) {
-            out.error = QStringLiteral("the edition was switched, but the favourites were left as "
-                                       "they were: %1")
-                            .arg(c.error);
-            out.errorPl = QStringLiteral("Wydanie przełączono, ale ulubionych nie przeniesiono: "
-                                         "plik %1 został bez zmian.")
-                              .arg(shown(QDir(favourites.documentsDir)
-                                             .filePath(QStringLiteral("ovrika_fav20.dat"))));
-        }
-    }
+SwitchOutcome settleFavourites(const EditionStore &store, const FavouritesPlace &favourites)
+{
+    SwitchOutcome out;
+    out.ok = true;
+    const QString marked = favouritesEdition(store);
+    const QString current = store.currentName();
+    if (favourites.documentsDir.isEmpty() || marked.isEmpty() || current.isEmpty() ||
+        marked == current)
+        return out;
+    QLockFile lock(store.lockPath());
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(0)) return out; // a running switch settles them itself
+    carryInto(store, marked, store.currentName(), favourites, out);
     return out;
 }
 

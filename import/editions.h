@@ -115,6 +115,11 @@ SwitchOutcome useEdition(const EditionStore &store, const QString &name,
 SwitchOutcome useEditionLocked(const EditionStore &store, const QString &name,
                                const FavouritesPlace &favourites);
 
+// Finishes a switch that was cut short after the pointer's replacement: the favourites still
+// hold the keys of an earlier edition and are carried over to the current one now. Does
+// nothing while another switch holds the lock.
+SwitchOutcome settleFavourites(const EditionStore &store, const FavouritesPlace &favourites);
+
 // Removes a finished edition that is not current. Returns the reason when it could not.
 QString removeEdition(const EditionStore &store, const QString &name);
 

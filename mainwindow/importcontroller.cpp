@@ -174,6 +174,9 @@ void ImportController::startImport(const QString &path, const QString &label)
     options.label = label;
     // The discipline columns are mapped to the lines of the catalogue shown until now.
     options.dir = m_window->catalogueDir();
+    // The sample's disciplines file lacks the newest disciplines: the first edition takes the
+    // built-in table, whose codes are the sample's.
+    options.builtinDisciplines = options.dir == m_programDir;
     const EditionStore store(m_dataDir);
     const FavouritesPlace favourites{m_documentsDir, m_programDir};
     auto outcome = std::make_shared<ImportOutcome>();

@@ -35,7 +35,12 @@ void TFOvrikaMain::resolveCatalogueFolder()
         const EditionStore store(m_env.dataDir);
         QLockFile lock(store.lockPath());
         lock.setStaleLockTime(0);
-        if (QFileInfo(store.editionsDir()).isDir() && lock.tryLock(0)) store.removeLeftovers();
+        if (QFileInfo(store.editionsDir()).isDir() && lock.tryLock(0)) {
+            store.removeLeftovers();
+            lock.unlock();
+            // Favourites left behind by a switch cut short follow the current edition now.
+            settleFavourites(store, {m_env.documentsDir, m_env.programDir});
+        }
     }
 }
 

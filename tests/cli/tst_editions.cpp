@@ -14,15 +14,18 @@
 #include "userstate/listfile.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -159,6 +162,7 @@ private slots:
     void importSwitchesAndCarriesFavourites();
     void favouritesCarriedBothWays();
     void killedAtEveryStep();
+    void toolKilledAtManyMoments();
     void failureLeavesThePreviousEdition_data();
     void failureLeavesThePreviousEdition();
     void failedFsyncKeepsTheOldFile();
@@ -172,7 +176,10 @@ void TstEditions::importSwitchesAndCarriesFavourites()
 {
     Fixture f;
     QVERIFY(f.init());
+    // As root's sessions often have it: the edition must still be readable by the user.
+    const mode_t oldMask = ::umask(077);
     const ImportOutcome r = f.importSecond();
+    ::umask(oldMask);
     QVERIFY2(r.ok, qPrintable(r.error));
     QCOMPARE(f.store().currentName(), r.edition);
     verifyWhole(f.store());
@@ -259,11 +266,15 @@ void TstEditions::killedAtEveryStep()
         } else {
             QVERIFY(favourites == f.favourites || favourites == kCarried);
             QCOMPARE(f.store().info(current)->label, QStringLiteral("drugie"));
+            // A switch cut short before the favourites is finished at the next start.
+            QVERIFY(settleFavourites(f.store(), f.place()).ok);
+            QCOMPARE(favouritesIn(f.favouritesPath()), kCarried);
         }
         // The next import clears what the killed one left and succeeds.
         const ImportOutcome next = f.importSecond();
         QVERIFY2(next.ok, qPrintable(next.error));
         QCOMPARE(leftovers(f.store()), QStringList());
+        QCOMPARE(favouritesIn(f.favouritesPath()), kCarried);
         if (WIFEXITED(status)) {
             QCOMPARE(WEXITSTATUS(status), 0);
             QVERIFY(n > 10); // the kills above did reach the steps
@@ -272,6 +283,46 @@ void TstEditions::killedAtEveryStep()
         QCOMPARE(WTERMSIG(status), SIGKILL);
     }
     QFAIL("the import never got through");
+}
+
+// The tool's import killed from outside at moments spread over its run.
+void TstEditions::toolKilledAtManyMoments()
+{
+    QTemporaryDir home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home.path());
+    env.insert("XDG_DATA_HOME", home.filePath("data"));
+    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+    const EditionStore store(home.filePath("data/ovrika"));
+    auto start = [&](QProcess &p, const QString &source) {
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(OVRIKA_CLI), {"import", fixture(source)});
+        return p.waitForStarted();
+    };
+    QProcess first;
+    QVERIFY(start(first, "layout-a.xlsx"));
+    QVERIFY(first.waitForFinished(60000));
+    const QString old = store.currentName();
+    QElapsedTimer clock;
+    clock.start();
+    QProcess timed;
+    QVERIFY(start(timed, "layout-b.xlsx"));
+    QVERIFY(timed.waitForFinished(60000));
+    const qint64 full = qMax<qint64>(clock.elapsed(), 20);
+    QVERIFY(useEdition(store, old, {}).ok);
+    for (int i = 0; i < 16; ++i) {
+        QProcess p;
+        QVERIFY(start(p, "layout-b.xlsx"));
+        QThread::usleep(quint64(full * 1000 * i / 16));
+        p.kill();
+        p.waitForFinished(60000);
+        verifyWhole(store);
+        const QString current = store.currentName();
+        if (current != old) {
+            QCOMPARE(store.info(current)->sources, QStringList{"layout-b.xlsx"});
+            QVERIFY(useEdition(store, old, {}).ok);
+        }
+    }
 }
 
 void TstEditions::failureLeavesThePreviousEdition_data()

@@ -70,7 +70,7 @@ struct ImportWindow
         env.fileDialogs = &files;
         f.window = std::make_unique<TFOvrikaMain>(env);
         f.window->show();
-        QTest::qWaitForWindowExposed(f.window.get());
+        if (!QTest::qWaitForWindowExposed(f.window.get())) qWarning("window not exposed");
         f.window->activateWindow();
         return *f.window;
     }
@@ -87,6 +87,7 @@ private slots:
     void importThroughTheFileDialog();
     void importByDroppingAFile();
     void failedImportChangesNothing();
+    void importWhileTheWindowIsOpen();
 };
 
 void TstImportWindow::importThroughTheFileDialog()
@@ -194,6 +195,33 @@ void TstImportWindow::failedImportChangesNothing()
     QCOMPARE(w.ToolBarLabel->text(), kSampleHeader);
     QCOMPARE(EditionStore(t.root()).editions().size(), 0);
     QCOMPARE(w.catalogueDir(), t.f.program.path());
+}
+
+// Another program (the tool) imports while the window shows the sample: the window keeps what
+// it shows whole and finds the new edition when it next starts.
+void TstImportWindow::importWhileTheWindowIsOpen()
+{
+    ImportWindow t;
+    QVERIFY(t.prepare());
+    TFOvrikaMain &w = t.open();
+    QVERIFY(t.f.waitForLoad());
+    const qsizetype rows = w.FDMemTableSource.rowCount();
+    ImportOptions o;
+    o.sources = {fixture("layout-b.xlsx")};
+    o.dir = t.f.program.path();
+    o.label = QStringLiteral("z terminala");
+    const ImportOutcome r =
+        importEdition(o, EditionStore(t.root()), {t.f.documents(), t.f.program.path()});
+    QVERIFY2(r.ok, qPrintable(r.error));
+    w.RefreshData();
+    QTRY_VERIFY(!w.TimerRefresh->isActive());
+    QCOMPARE(w.FDMemTableSource.rowCount(), rows);
+    QCOMPARE(w.ToolBarLabel->text(), kSampleHeader);
+    t.f.close();
+    TFOvrikaMain &again = t.open();
+    QVERIFY(t.f.waitForLoad());
+    QCOMPARE(again.ToolBarLabel->text(), QStringLiteral("Wersja " OVRIKA_VERSION " · z terminala"));
+    QCOMPARE(again.catalogueDir(), r.folder);
 }
 
 QTEST_MAIN(TstImportWindow)

@@ -57,6 +57,10 @@ int runImport(ImportOptions options, const QString &intoDir, QTextStream &out, Q
     // The disciplines file of the catalogue read until now: the new edition's discipline
     // columns are mapped to its lines.
     options.dir = own ? resolveCatalogueDir(intoDir) : catalogueFolder(store.root(), programDir());
+    // The sample's disciplines file lacks the newest disciplines; the first edition takes the
+    // built-in table, whose codes are the sample's, and later ones take it from their
+    // predecessor.
+    if (!own && options.dir == programDir()) options.builtinDisciplines = true;
     // A folder of the user's own is not what the window reads: its favourites stay as they are.
     const FavouritesPlace favourites = own ? FavouritesPlace{} : userFavourites();
     const ImportOutcome result = importEdition(options, store, favourites);
