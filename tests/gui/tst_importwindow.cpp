@@ -88,6 +88,7 @@ private slots:
     void importByDroppingAFile();
     void failedImportChangesNothing();
     void importWhileTheWindowIsOpen();
+    void startClearsWhatAKilledImportLeft();
 };
 
 void TstImportWindow::importThroughTheFileDialog()
@@ -222,6 +223,20 @@ void TstImportWindow::importWhileTheWindowIsOpen()
     QVERIFY(t.f.waitForLoad());
     QCOMPARE(again.ToolBarLabel->text(), QStringLiteral("Wersja " OVRIKA_VERSION " · z terminala"));
     QCOMPARE(again.catalogueDir(), r.folder);
+}
+
+void TstImportWindow::startClearsWhatAKilledImportLeft()
+{
+    ImportWindow t;
+    QVERIFY(t.prepare());
+    const EditionStore store(t.root());
+    const QString left = QDir(store.editionsDir()).filePath(".staging-abc123");
+    QVERIFY(QDir().mkpath(left));
+    writeFile(left + "/czasopisma.dat", "1;Pół pliku");
+    TFOvrikaMain &w = t.open();
+    QVERIFY(t.f.waitForLoad());
+    QVERIFY(!QFileInfo::exists(left));
+    QCOMPARE(w.catalogueDir(), t.f.program.path());
 }
 
 QTEST_MAIN(TstImportWindow)
