@@ -4,6 +4,7 @@
 // other argument is left alone.
 
 #include "catalogue/cachefile.h"
+#include "import/editions.h"
 #include "mainwindow/appearance.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/services.h"
@@ -102,6 +103,8 @@ int main(int argc, char *argv[])
     env.saveDialog = &saveDialog;
     env.privacyPolicyAddress = QStringLiteral(OVRIKA_PRIVACY_POLICY_ADDRESS);
     env.cacheTarget = ovrika::defaultCacheTarget(env.documentsDir);
+    // The user's imported lists; the program's folder keeps only its sample.
+    env.dataDir = ovrika::defaultDataFolder();
 
     ovrika::TFOvrikaMain window(env);
     QObject::connect(&appearance, &ovrika::SystemAppearance::changed, &window,

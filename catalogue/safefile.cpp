@@ -29,6 +29,12 @@ std::function<bool(const QString &)> &writeHook()
     return hook;
 }
 
+std::function<bool(const QString &)> &syncHook()
+{
+    static std::function<bool(const QString &)> hook;
+    return hook;
+}
+
 // Opens path for reading when it names a regular file; fills result.error otherwise.
 bool openRegular(const QString &path, QFile &file, FileReadResult &result)
 {
@@ -203,6 +209,10 @@ FileWriteResult writeFileAtomically(const QString &path, QByteArrayView bytes)
         file.cancelWriting(); // the destructor then removes the temporary file
         return failed(why);
     }
+    if (syncHook() && !syncHook()(path)) {
+        file.cancelWriting();
+        return failed(QStringLiteral("simulated fsync failure"));
+    }
 #ifdef Q_OS_UNIX
     // Some file systems report a full disk only when the data reaches it.
     if (::fsync(file.handle()) != 0 && errno != EINVAL && errno != EROFS) {
@@ -219,6 +229,11 @@ FileWriteResult writeFileAtomically(const QString &path, QByteArrayView bytes)
 void setWriteFailureHookForTesting(std::function<bool(const QString &)> hook)
 {
     writeHook() = std::move(hook);
+}
+
+void setSyncFailureHookForTesting(std::function<bool(const QString &)> hook)
+{
+    syncHook() = std::move(hook);
 }
 
 } // namespace ovrika

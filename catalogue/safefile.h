@@ -76,5 +76,7 @@ FileWriteResult writeFileAtomically(const QString &path, QByteArrayView bytes);
 // Tests replace the low-level write to simulate a failing disk; nullptr restores the real one.
 // The hook gets the target's path and returns false to fail that write.
 void setWriteFailureHookForTesting(std::function<bool(const QString &path)> hook);
+// The same for the fsync that follows the write: false makes it fail as a disk would.
+void setSyncFailureHookForTesting(std::function<bool(const QString &path)> hook);
 
 } // namespace ovrika

@@ -11,6 +11,13 @@ void DisciplinesModel::append(const QList<Discipline> &items)
     endInsertRows();
 }
 
+void DisciplinesModel::clear()
+{
+    beginResetModel();
+    m_items.clear();
+    endResetModel();
+}
+
 int DisciplinesModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_items.size());

@@ -22,6 +22,7 @@ public:
     void setCheckedTest(CheckedTest test) { m_checked = std::move(test); }
 
     void append(const QList<Discipline> &items);
+    void clear();
     const Discipline &at(int row) const { return m_items.at(row); }
     const QList<Discipline> &items() const { return m_items; }
     int rowCount(const QModelIndex &parent = {}) const override;

@@ -58,6 +58,7 @@ TFOvrikaMain::TFOvrikaMain(const WindowEnvironment &env, QWidget *parent)
     buildUi();
     buildShortcuts();
     buildExportAction();
+    buildImportCommands();
     // Every text a label shows may come from a file (a title in the callout, the version text
     // in the header): none of it is ever read as markup.
     for (QLabel *label : findChildren<QLabel *>())
@@ -85,6 +86,7 @@ void TFOvrikaMain::FormCreate()
     FMaxRecN = kRestartPaging;
     FChecked.clear();
     FFavourites.clear();
+    resolveCatalogueFolder();
     readUserFiles();
     collapseWithoutAnimation();
     LoadData();
@@ -166,7 +168,7 @@ void TFOvrikaMain::readCatalogueOnLoadingThread()
         m_loader->callOnUiThread([&] { reportError(message); });
     };
     cb.cancelled = [this] { return m_loader->isStopping(); };
-    readCatalogue(m_env.programDir, FDMemTableSource, cb);
+    readCatalogue(m_catalogueDir, FDMemTableSource, cb);
     // The last touch of the window: the thread ends right after this call.
     m_loader->callOnUiThread([this] { FinishLoadData(); });
 }

@@ -26,6 +26,8 @@ namespace ovrika {
 
 class CalloutPanel;
 class CatalogueLoader;
+class FileDialogService;
+class ImportController;
 class ClickableLabel;
 class DisciplinesListView;
 class DisciplinesModel;
@@ -51,6 +53,9 @@ struct WindowEnvironment
     SaveFileDialogService *saveDialog = nullptr; // null: the export is not offered
     QString privacyPolicyAddress;
     QString cacheTarget; // where the hidden command writes the binary cache
+    // The user's editions of the catalogue (imported lists); empty: the program's folder only.
+    QString dataDir;
+    FileDialogService *fileDialogs = nullptr; // null: the platform's own file dialog
 };
 
 // The application's one window: the results page with its filters, and the disciplines page.
@@ -138,6 +143,15 @@ public:
     PropertyAnimator *animator() const { return m_animator; }
     // From the load request until its completion step has run.
     bool isLoading() const { return m_loading; }
+    // The folder whose catalogue the window shows: the current edition, or the program's.
+    QString catalogueDir() const { return m_catalogueDir; }
+    // Reads the catalogue again the way the start-up does, after another edition became
+    // current (mainwindow_import.cpp).
+    void ReloadCatalogue();
+    ImportController *importController() const { return m_import; }
+    // Through the window's dialog service, so that tests answer them.
+    void showImportMessage(const QString &text);
+    bool confirmImportAction(const QString &text);
     // The style sheet in force ("StyleBook1", "StyleBookLight" or "StyleBookDark").
     QString styleBookName() const { return m_styleBookName; }
 
@@ -236,6 +250,10 @@ private:
     void buildExportAction();
     void exportFinished(const ExportResult &result, const QString &path, qsizetype rows);
 
+    // The import and editions commands in the header's menu (mainwindow_import.cpp).
+    void buildImportCommands();
+    void resolveCatalogueFolder();
+
     void applyStartupTheme();
     void readUserFiles();
     void collapseWithoutAnimation();
@@ -260,6 +278,9 @@ private:
     DisciplineItemDelegate *m_disciplinesDelegate = nullptr;
     PropertyAnimator *m_animator = nullptr;
     CatalogueLoader *m_loader = nullptr;
+    ImportController *m_import = nullptr;
+    QString m_catalogueDir;
+    QString m_startHeader; // the header's text when no version file gives one
     UserStateStore m_userStore;
     bool m_loading = false;
     bool m_closed = false;

@@ -62,6 +62,15 @@ fi
 
 python3 scripts/bench_table.py "$out" "$window" | tee "$build/bench-table.md"
 
+# The import into a new edition and a switch of editions (docs/performance.md, "Import").
+if cmake --build "$build" -j "$jobs" --target ovrika_bench_import >"$build/bench-import-build.log" 2>&1; then
+  echo "Measuring the import..." >&2
+  "$bin/ovrika_bench_import" --benchmark_repetitions="$repetitions" \
+    --benchmark_min_time="$min_time" --benchmark_report_aggregates_only=true \
+    --benchmark_out="$out/import.json" --benchmark_out_format=json >"$out/import.log" 2>&1
+  grep -E '_(min|mean) ' "$out/import.log" | tee -a "$build/bench-table.md"
+fi
+
 # Lists of ISSNs and the comparison of two editions: our code alone, printed as it comes.
 echo "Measuring ISSN lists and edition comparison..." >&2
 "$bin/ovrika_bench_editions" --benchmark_repetitions="$repetitions" \

@@ -106,6 +106,9 @@ public:
     SaveResult save(QStringList &favourites, QStringList &checked, bool &andMode);
 
     const UserFiles &files() const { return m_files; }
+    // The folder of the catalogue being shown, whose version text the start-up reads: the
+    // program's own, or the current edition of an imported list.
+    void setCatalogueDir(const QString &dir) { m_files.programDir = dir; }
 
 private:
     struct ListTrack

@@ -257,7 +257,8 @@ void TstCli::badArguments_data()
     QTest::newRow("unreadable favourites")
         << QStringList{"query", fixture("good"), "--favourites", "/nonexistent/fav.dat"}
         << "cannot read the favourites file";
-    QTest::newRow("check without folder") << QStringList{"check"} << "exactly one folder";
+    QTest::newRow("check with two folders")
+        << QStringList{"check", fixture("good"), fixture("good")} << "exactly one folder";
 }
 
 void TstCli::badArguments()

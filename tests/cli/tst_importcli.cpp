@@ -54,6 +54,7 @@ class TstImportCli : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void roundTrip_data();
     void roundTrip();
     void csvFormat();
@@ -61,6 +62,16 @@ private slots:
     void failuresEndWithAMessage_data();
     void failuresEndWithAMessage();
 };
+
+// The tool's own editions go to a folder of the test's, never to the user's.
+void TstImportCli::initTestCase()
+{
+    static QTemporaryDir home;
+    QVERIFY(home.isValid());
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
+}
 
 void TstImportCli::roundTrip_data()
 {
@@ -133,8 +144,10 @@ void TstImportCli::label()
         cli({"import", fixture("layout-b.xlsx"), "--into", dir.path(), "--label", "wykaz 2024"})
             .exitCode,
         0);
-    QCOMPARE(QString::fromUtf8(bytesOf(dir.filePath("ovrika_app_ver.dat"))),
-             QStringLiteral("Wersja " OVRIKA_VERSION " · wykaz 2024"));
+    const QString edition = QString::fromUtf8(bytesOf(dir.filePath("current"))).trimmed();
+    QCOMPARE(
+        QString::fromUtf8(bytesOf(dir.filePath("editions/" + edition + "/ovrika_app_ver.dat"))),
+        QStringLiteral("Wersja " OVRIKA_VERSION " · wykaz 2024"));
 }
 
 void TstImportCli::failuresEndWithAMessage_data()
@@ -150,7 +163,6 @@ void TstImportCli::failuresEndWithAMessage_data()
                                  << "nie znaleziono czasopism";
     QTest::newRow("missing source")
         << QStringList{"/nonexistent/wykaz.xlsx"} << 1 << "plik nie istnieje";
-    QTest::newRow("no folder given") << QStringList{"--no-into"} << 2 << "import needs --into DIR";
     QTest::newRow("unknown option") << QStringList{"--fast"} << 2 << "unknown option: --fast";
 }
 
@@ -173,11 +185,7 @@ void TstImportCli::failuresEndWithAMessage()
     QStringList full{"import"};
     for (const QString &a : args)
         full << (a == u"@longline" ? longLine : a);
-    if (!args.contains("--no-into"))
-        full << "--into" << target.path();
-    else
-        full << fixture("layout-a.xlsx");
-    full.removeAll("--no-into");
+    full << "--into" << target.path();
     const Run r = cli(full);
     QCOMPARE(r.exitCode, exitCode);
     QVERIFY2(r.err.contains(message), qPrintable(r.err));

@@ -2,11 +2,14 @@
 // ovrika-cli: the catalogue from the command line, for scripts and for those who maintain the
 // catalogue files. It reads a folder with the same code as the application.
 //
-//   ovrika-cli query DIR [options]     the result rows, one per line, tab-separated
-//   ovrika-cli check DIR               every problem of the three text files
+//   ovrika-cli query [DIR|EDITION] [options]
+//                                      the result rows, one per line, tab-separated
+//   ovrika-cli check [DIR|EDITION]     every problem of the three text files
 //   ovrika-cli build-cache DIR OUT     the binary cache of DIR's text files
-//   ovrika-cli import SOURCE... --into DIR
-//                                      the ministry's list (XLSX or CSV) as DIR's catalogue files
+//   ovrika-cli import SOURCE... [--into DIR]
+//                                      the ministry's list (XLSX or CSV) as a new edition
+//   ovrika-cli editions [list|use NAME|remove NAME]
+//                                      the user's editions; "sample" is the program's own
 
 #include "catalogue/cachefile.h"
 #include "catalogue/disciplinenames.h"
@@ -18,6 +21,8 @@
 #include "export/resultexport.h"
 #include "help.h"
 #include "import/catalogueimport.h"
+#include "import/editions.h"
+#include "tools/cli/editionscli.h"
 #include "userstate/listfile.h"
 #include "userstate/userfiles.h"
 #include "userstate/versionfile.h"
@@ -153,10 +158,10 @@ int query(const QStringList &args)
                        favouritesOpt, limitOpt, countOpt, formatOpt, outputOpt});
     if (const auto rc = parseArguments(parser, args)) return *rc;
     const QStringList positional = parser.positionalArguments();
-    if (positional.isEmpty()) return usage(QStringLiteral("query needs a folder"));
     if (positional.size() > 1)
         return usage(QStringLiteral("unknown argument: %1").arg(positional.at(1)));
-    const QString dir = positional.first();
+    QString problem;
+    const std::optional<QString> found = cli::catalogueDirFor(positional.value(0), &problem);
 
     FilterInputs in;
     if (parser.isSet(typeOpt)) {
@@ -204,7 +209,8 @@ int query(const QStringList &args)
     }
     const bool countOnly = parser.isSet(countOpt);
     const QString favouritesFile = parser.value(favouritesOpt);
-    if (!folderExists(dir)) return usage(QStringLiteral("no such folder: %1").arg(dir));
+    if (!found) return usage(problem);
+    const QString dir = *found;
     if (!favouritesFile.isEmpty()) {
         const ListReadResult favs = readListFile(favouritesFile);
         if (!favs.ok) {
@@ -254,10 +260,11 @@ int check(const QStringList &arguments)
     QCommandLineParser parser;
     if (const auto rc = parseArguments(parser, arguments)) return *rc;
     const QStringList args = parser.positionalArguments();
-    if (args.size() != 1) return usage(QStringLiteral("check needs exactly one folder"));
-    if (!folderExists(args.first()))
-        return usage(QStringLiteral("no such folder: %1").arg(args.first()));
-    const CatalogueCheck result = checkCatalogue(args.first());
+    if (args.size() > 1) return usage(QStringLiteral("check needs exactly one folder"));
+    QString problem;
+    const std::optional<QString> dir = cli::catalogueDirFor(args.value(0), &problem);
+    if (!dir) return usage(problem);
+    const CatalogueCheck result = checkCatalogue(*dir);
     // A reason may quote a field of the file, with whatever it holds.
     for (const CatalogueProblem &p : result.problems)
         out() << p.file << ':' << p.line << ": " << escaped(p.reason) << "\n";
@@ -304,37 +311,18 @@ int importCommand(const QStringList &args)
     parser.addOptions({intoOpt, labelOpt, dropOpt, builtinOpt});
     if (const auto rc = parseArguments(parser, args)) return *rc;
     ImportOptions options;
-    options.dir = parser.value(intoOpt);
     options.label = parser.value(labelOpt);
     options.dropUnknown = parser.isSet(dropOpt);
     options.builtinDisciplines = parser.isSet(builtinOpt);
     options.sources = parser.positionalArguments();
     if (options.sources.isEmpty())
         return usage(QStringLiteral("import needs at least one source file"));
-    if (options.dir.isEmpty()) return usage(QStringLiteral("import needs --into DIR"));
-    if (!folderExists(options.dir))
-        return usage(QFileInfo::exists(options.dir)
-                         ? QStringLiteral("%1 to plik, a nie folder").arg(escaped(options.dir))
-                         : QStringLiteral("nie ma folderu %1").arg(escaped(options.dir)));
-    ImportOutcome result;
-    try {
-        result = importCatalogue(options);
-    } catch (const std::bad_alloc &) {
-        result.error = QStringLiteral("zabrakło pamięci; nic nie zapisano");
-    }
-    // The import's messages quote the file's texts already escaped.
-    for (const QString &p : result.problems)
-        err() << p << "\n";
-    if (result.problemCount > result.problems.size())
-        err() << "... i jeszcze " << result.problemCount - result.problems.size()
-              << " pominiętych wierszy\n";
-    if (!result.ok) {
-        err() << "ovrika-cli: import się nie udał, nic nie zapisano: " << result.error << "\n";
-        return kExitProblems;
-    }
-    for (const QString &line : result.summary)
-        out() << line << "\n";
-    return kExitOk;
+    const QString into = parser.value(intoOpt);
+    if (parser.isSet(intoOpt) && !folderExists(into))
+        return usage(QFileInfo::exists(into)
+                         ? QStringLiteral("%1 to plik, a nie folder").arg(escaped(into))
+                         : QStringLiteral("nie ma folderu %1").arg(escaped(into)));
+    return cli::runImport(options, into, out(), err());
 }
 
 // The changes between two editions, one line per entry and kind of change, for a researcher's
@@ -348,17 +336,25 @@ int diffCommand(const QStringList &args)
     parser.addOptions({formatOpt, favouritesOpt, identifiersOpt});
     if (const auto rc = parseArguments(parser, args)) return *rc;
     const QStringList positional = parser.positionalArguments();
-    if (positional.size() != 2) return usage(QStringLiteral("diff needs two folders"));
+    if (positional.size() != 2) return usage(QStringLiteral("diff needs two editions"));
     const QString format = parser.value(formatOpt);
     if (!format.isEmpty() && format != u"tsv" && format != u"csv")
         return usage(QStringLiteral("unknown format: %1").arg(format));
     cli::DiffRequest request;
-    request.before = positional.at(0);
-    request.after = positional.at(1);
-    request.byIdentifier = parser.isSet(identifiersOpt);
-    for (const QString &dir : positional) {
-        if (!folderExists(dir)) return usage(QStringLiteral("no such folder: %1").arg(dir));
+    // Each is an edition's name, "sample" or a folder, as for query.
+    QStringList dirs;
+    for (const QString &argument : positional) {
+        QString problem;
+        const std::optional<QString> dir = cli::catalogueDirFor(argument, &problem);
+        if (!dir) return usage(problem);
+        dirs << *dir;
     }
+    request.before = dirs.at(0);
+    request.after = dirs.at(1);
+    // The editions' manifests say how they are numbered; the option says it for folders that
+    // have none.
+    request.byIdentifier = parser.isSet(identifiersOpt) ||
+                           (numberedByIdentifier(dirs.at(0)) && numberedByIdentifier(dirs.at(1)));
     if (parser.isSet(favouritesOpt)) {
         const ListReadResult favs = readListFile(parser.value(favouritesOpt));
         if (!favs.ok) {
@@ -411,6 +407,8 @@ int main(int argc, char **argv)
         rc = importCommand(args);
     else if (command == u"diff")
         rc = diffCommand(args);
+    else if (command == u"editions")
+        rc = cli::runEditions(args, out(), err(), usage);
     else
         rc = usage(QStringLiteral("unknown command: %1").arg(command));
     out().flush();

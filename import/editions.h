@@ -1,0 +1,158 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QLatin1StringView>
+#include <QLockFile>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace ovrika {
+
+// Imported lists are kept as editions: each one a complete folder that is never changed once
+// finished, under <root>/editions/<name>. One small pointer file, <root>/current, names the
+// edition the program reads; it is replaced by a single rename, so a reader sees either the
+// old edition or the new one, never a mix. The pointer may also name the sample, the
+// catalogue in the program's own folder.
+inline constexpr QLatin1StringView kSampleEdition{"sample"};
+inline constexpr QLatin1StringView kManifestFileName{"manifest.json"};
+
+// How the entries of an edition are numbered: by the journal's identifier (stable across
+// editions) or by "Lp." (the row's place in its list).
+inline constexpr QLatin1StringView kNumberedByIdentifier{"identifier"};
+inline constexpr QLatin1StringView kNumberedByLp{"Lp."};
+
+struct EditionInfo
+{
+    QString name;
+    QString folder;
+    QString label;
+    QString numbering;
+    QDateTime imported;
+    qint64 journals = 0;
+    qint64 conferences = 0;
+    QStringList sources;
+    QJsonObject manifest;
+};
+
+class EditionStore
+{
+public:
+    explicit EditionStore(QString root);
+
+    const QString &root() const { return m_root; }
+    QString editionsDir() const;
+    QString pointerPath() const;
+    QString lockPath() const;
+
+    // What the pointer names when it names a finished edition or the sample; empty when there
+    // is no pointer or it names nothing that can be read.
+    QString currentName() const;
+    // The folder of the current edition; empty when the sample (or nothing) is current.
+    QString currentFolder() const;
+    // A finished edition's folder; empty when there is none of that name.
+    QString folderOf(const QString &name) const;
+    std::optional<EditionInfo> info(const QString &name) const;
+    // The finished editions, oldest first.
+    QList<EditionInfo> editions() const;
+
+    // Temporary folders that an interrupted import or removal left behind. Call with the lock
+    // held, so that a running import's folder is never taken for one.
+    void removeLeftovers() const;
+
+    static bool isEditionName(QStringView name);
+
+private:
+    QString m_root;
+};
+
+// The lock that one import, switch or removal holds on a store; a second one fails at once
+// with a message. Null with error set when the lock is taken (busy set) or cannot be made.
+std::unique_ptr<QLockFile> lockStore(const EditionStore &store, QString *error,
+                                     bool *busy = nullptr);
+
+// The user's editions: AppLocalDataLocation's folder named "ovrika", the same for the window
+// and the command-line tool whatever the running program calls itself.
+QString defaultDataFolder();
+
+// The folder whose catalogue files the program reads: the current edition of dataDir when
+// there is one, else programDir (which may itself hold editions, written by an import
+// --into it).
+QString catalogueFolder(const QString &dataDir, const QString &programDir);
+// A folder given by the user: its current edition when it holds editions, else the folder.
+QString resolveCatalogueDir(const QString &dir);
+
+// Where the favourites live and where the sample lies, for carrying favourites over on a
+// switch. Null documentsDir: the store is a folder of the user's own and favourites are left.
+struct FavouritesPlace
+{
+    QString documentsDir;
+    QString programDir;
+};
+
+struct SwitchOutcome
+{
+    bool ok = false;
+    QString error;               // English, for the command-line tool
+    QString errorPl;             // the same for the window
+    bool favouritesFile = false; // there was a favourites file to carry over
+    int favouritesKept = 0;      // entries whose keys stayed (found under the same key)
+    int favouritesMoved = 0;     // entries rewritten to the new edition's keys
+    QStringList favouritesNotFound;
+    QString favouritesAside; // where the previous favourites file was kept
+};
+
+// Makes name (an edition or kSampleEdition) current, carrying the favourites over. Takes the
+// store's lock.
+SwitchOutcome useEdition(const EditionStore &store, const QString &name,
+                         const FavouritesPlace &favourites);
+// The same with the lock already held by the caller.
+SwitchOutcome useEditionLocked(const EditionStore &store, const QString &name,
+                               const FavouritesPlace &favourites);
+
+// Finishes a switch that was cut short after the pointer's replacement: the favourites still
+// hold the keys of an earlier edition and are carried over to the current one now. Does
+// nothing while another switch holds the lock.
+SwitchOutcome settleFavourites(const EditionStore &store, const FavouritesPlace &favourites);
+
+// Removes a finished edition that is not current. Returns the reason when it could not.
+QString removeEdition(const EditionStore &store, const QString &name);
+
+struct CarryOutcome
+{
+    bool ok = true;
+    QString error;
+    bool hadFile = false;
+    int kept = 0;
+    int moved = 0;
+    QStringList notFound;
+    QString aside;
+};
+
+// Rewrites the favourites file's keys from one catalogue folder's entries to another's: by the
+// journal's identifier when both are numbered by it, else by an ISSN or eISSN of the same title
+// column, else by the title ignoring case and spacing; conferences by title. Keys not found
+// stay. The previous file is first copied to "<file>.<asideSuffix>" (".2", ... when taken).
+CarryOutcome carryFavourites(const QString &favouritesPath, const QString &fromFolder,
+                             bool fromById, const QString &toFolder, bool toById,
+                             const QString &asideSuffix);
+
+// Whether the catalogue in folder is numbered by the journal's identifier (its manifest says
+// so); false for the sample and every folder without a manifest.
+bool numberedByIdentifier(const QString &folder);
+
+// Tests make a step of an import or switch fail (return false) or interrupt it there. Steps:
+// "staged" (path: a staged file once written), "publish" (the rename of the finished edition
+// into place), "pointer" (the pointer's replacement), "favourites". nullptr restores.
+void setEditionStepHookForTesting(std::function<bool(const QString &step, const QString &path)>);
+bool editionStep(const QString &step, const QString &path = {});
+
+// fsync of a folder, so that a rename in it outlives a power cut. True where unsupported.
+bool syncFolder(const QString &path);
+
+} // namespace ovrika

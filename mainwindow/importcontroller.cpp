@@ -1,0 +1,303 @@
+// SPDX-License-Identifier: MIT
+#include "importcontroller.h"
+
+#include "mainwindow/editionsdialog.h"
+#include "mainwindow/importdialog.h"
+#include "mainwindow/mainwindow.h"
+
+#include <QAction>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
+#include <QThread>
+
+namespace ovrika {
+
+namespace {
+
+bool isListFile(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix == u"xlsx" || suffix == u"csv";
+}
+
+// The one local list file among dropped URLs; empty when there is none or more than one.
+QString droppedFile(const QMimeData *mime)
+{
+    if (!mime || !mime->hasUrls()) return {};
+    const QList<QUrl> urls = mime->urls();
+    if (urls.size() != 1 || !urls.first().isLocalFile()) return {};
+    const QString path = urls.first().toLocalFile();
+    return isListFile(path) ? path : QString();
+}
+
+QString sheetKind(TableKind kind)
+{
+    switch (kind) {
+    case TableKind::Journals:
+        return QStringLiteral("czasopisma");
+    case TableKind::Conferences:
+        return QStringLiteral("konferencje");
+    case TableKind::None:
+        break;
+    }
+    return QStringLiteral("brak tabeli wykazu");
+}
+
+} // namespace
+
+QString favouritesSummary(const SwitchOutcome &s)
+{
+    if (!s.favouritesFile) return {};
+    QStringList lines;
+    lines << QStringLiteral("Ulubione: bez zmian %1, przeniesione na nowe numery %2, nie "
+                            "znalezione %3.")
+                 .arg(s.favouritesKept)
+                 .arg(s.favouritesMoved)
+                 .arg(s.favouritesNotFound.size());
+    if (!s.favouritesNotFound.isEmpty())
+        lines << QStringLiteral("Nie znaleziono w tym wydaniu (zostały na liście): %1")
+                     .arg(s.favouritesNotFound.join(u", "));
+    if (!s.favouritesAside.isEmpty())
+        lines << QStringLiteral("Poprzednie ulubione zachowano w pliku %1.")
+                     .arg(QDir::toNativeSeparators(s.favouritesAside));
+    if (!s.errorPl.isEmpty()) lines << s.errorPl;
+    return lines.join(u'\n');
+}
+
+ImportController::ImportController(TFOvrikaMain *window, const WindowEnvironment &env)
+    : QObject(window), m_window(window), m_dataDir(env.dataDir), m_programDir(env.programDir),
+      m_documentsDir(env.documentsDir),
+      m_fileDialogs(env.fileDialogs ? env.fileDialogs : &m_platformFileDialogs)
+{
+    m_importAction = new QAction(QStringLiteral("Wczytaj wykaz…"), this);
+    m_importAction->setObjectName(QStringLiteral("ActionImport"));
+    m_importAction->setShortcut(QKeySequence::Open);
+    m_importAction->setShortcutContext(Qt::WindowShortcut);
+    m_importAction->setToolTip(
+        QStringLiteral("Wczytaj wykaz ministerstwa z pliku XLSX lub CSV (Ctrl+O)"));
+    m_editionsAction = new QAction(QStringLiteral("Wydania wykazu…"), this);
+    m_editionsAction->setObjectName(QStringLiteral("ActionEditions"));
+    m_editionsAction->setToolTip(
+        QStringLiteral("Wczytane wydania wykazu: wybór bieżącego lub powrót do przykładowego"));
+    // Without a data folder there is nowhere to keep an edition.
+    const bool usable = !m_dataDir.isEmpty();
+    m_importAction->setEnabled(usable);
+    m_editionsAction->setEnabled(usable);
+    connect(m_importAction, &QAction::triggered, this, &ImportController::chooseFile);
+    connect(m_editionsAction, &QAction::triggered, this, &ImportController::showEditions);
+    // The shortcut works wherever the focus is in the window, menu open or not.
+    window->addAction(m_importAction);
+    if (usable) {
+        window->setAcceptDrops(true);
+        window->installEventFilter(this);
+    }
+}
+
+ImportController::~ImportController()
+{
+    if (m_thread) {
+        m_cancel->store(true);
+        m_thread->wait();
+        delete m_thread;
+    }
+}
+
+bool ImportController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window) {
+        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+            auto *drag = static_cast<QDropEvent *>(event);
+            if (!isBusy() && !droppedFile(drag->mimeData()).isEmpty()) {
+                drag->acceptProposedAction();
+                return true;
+            }
+        } else if (event->type() == QEvent::Drop) {
+            auto *drop = static_cast<QDropEvent *>(event);
+            const QString path = droppedFile(drop->mimeData());
+            if (!isBusy() && !path.isEmpty()) {
+                drop->acceptProposedAction();
+                importFile(path);
+                return true;
+            }
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ImportController::chooseFile()
+{
+    if (isBusy() || m_dialog) return;
+    const QString path = m_fileDialogs->openCatalogueFile(m_window);
+    if (!path.isEmpty()) importFile(path);
+}
+
+void ImportController::importFile(const QString &path)
+{
+    if (isBusy() || m_dialog || m_dataDir.isEmpty()) return;
+    auto *dialog = new ImportDialog(QFileInfo(path).fileName(), m_window);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    m_dialog = dialog;
+    connect(dialog, &ImportDialog::startRequested, this,
+            [this, path](const QString &label) { startImport(path, label); });
+    connect(dialog, &ImportDialog::cancelRequested, this, [this] {
+        if (m_cancel) m_cancel->store(true);
+    });
+    dialog->show();
+    dialog->EditImportLabel->setFocus();
+}
+
+void ImportController::runInThread(std::function<void()> work, std::function<void()> done)
+{
+    m_thread = QThread::create(std::move(work));
+    connect(m_thread, &QThread::finished, this, [this, done = std::move(done)] {
+        m_thread->wait();
+        delete m_thread;
+        m_thread = nullptr;
+        m_importAction->setEnabled(true);
+        done();
+    });
+    m_importAction->setEnabled(false);
+    m_thread->start();
+}
+
+void ImportController::startImport(const QString &path, const QString &label)
+{
+    if (isBusy()) return;
+    ImportOptions options;
+    options.sources = {path};
+    options.label = label;
+    // The discipline columns are mapped to the lines of the catalogue shown until now.
+    options.dir = m_window->catalogueDir();
+    // The sample's disciplines file lacks the newest disciplines: the first edition takes the
+    // built-in table, whose codes are the sample's.
+    options.builtinDisciplines = options.dir == m_programDir;
+    const EditionStore store(m_dataDir);
+    const FavouritesPlace favourites{m_documentsDir, m_programDir};
+    auto outcome = std::make_shared<ImportOutcome>();
+    if (m_dialog) m_dialog->showRunning();
+    // The UI thread only ever sees queued reports of the row count, never the work itself.
+    QPointer<ImportController> self(this);
+    m_cancel = std::make_shared<std::atomic<bool>>(false);
+    runInThread(
+        [options, store, favourites, outcome, self, flag = m_cancel] {
+            ImportProgress progress;
+            progress.cancelled = [flag] { return flag->load(); };
+            progress.rows = [self](qint64 rows) {
+                QMetaObject::invokeMethod(
+                    self.data(),
+                    [self, rows] {
+                        if (self && self->m_dialog) self->m_dialog->showRows(rows);
+                    },
+                    Qt::QueuedConnection);
+            };
+            *outcome = importEdition(options, store, favourites, progress);
+        },
+        [this, outcome] { finishImport(*outcome); });
+}
+
+QString ImportController::summaryText(const ImportOutcome &o) const
+{
+    QStringList lines;
+    lines << QStringLiteral("Wczytano nowe wydanie wykazu i ustawiono je jako bieżące.");
+    lines << QStringLiteral("Etykieta: %1").arg(o.versionText);
+    lines << QStringLiteral("Czasopism: %1, konferencji: %2.").arg(o.journals).arg(o.conferences);
+    for (const SheetSummary &s : o.sheets)
+        lines << QStringLiteral("%1: %2, pozycji %3").arg(s.where, sheetKind(s.kind)).arg(s.rows);
+    lines << QStringLiteral("Dyscypliny: przypisano %1 z %2.")
+                 .arg(o.mappedDisciplines)
+                 .arg(o.disciplineLines);
+    for (const QString &f : o.forgiven)
+        lines << QStringLiteral("Nazwa przyjęta mimo różnicy: %1").arg(f);
+    for (const QString &d : o.dropped)
+        lines << QStringLiteral("Kolumna pominięta: %1").arg(d);
+    lines << QStringLiteral("Pominięte wiersze: %1.").arg(o.problemCount);
+    for (const QString &p : o.problems.mid(0, 50))
+        lines << QStringLiteral("  %1").arg(p);
+    if (o.problemCount > 50)
+        lines << QStringLiteral("  … i %1 kolejnych.").arg(o.problemCount - 50);
+    const QString favourites = favouritesSummary(o.switched);
+    if (!favourites.isEmpty()) lines << favourites;
+    lines << QStringLiteral("Poprzednie wydanie można przywrócić w menu: Wydania wykazu….");
+    return lines.join(u'\n');
+}
+
+void ImportController::finishImport(const ImportOutcome &o)
+{
+    if (!o.ok) {
+        if (m_dialog) {
+            m_dialog->close(); // no longer running: this closes
+            m_dialog->deleteLater();
+        }
+        if (!o.cancelled) m_window->showImportMessage(o.errorPl.isEmpty() ? o.error : o.errorPl);
+        emit workFinished(false);
+        return;
+    }
+    if (m_dialog) m_dialog->showSummary(summaryText(o));
+    if (m_editions) m_editions->refresh();
+    m_window->ReloadCatalogue();
+    emit workFinished(true);
+}
+
+void ImportController::showEditions()
+{
+    if (m_editions) {
+        m_editions->refresh();
+        m_editions->raise();
+        m_editions->activateWindow();
+        return;
+    }
+    auto *dialog = new EditionsDialog(m_dataDir, m_programDir, m_window);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    m_editions = dialog;
+    connect(dialog, &EditionsDialog::useRequested, this, &ImportController::switchTo);
+    connect(dialog, &EditionsDialog::removeRequested, this, &ImportController::remove);
+    dialog->setBusy(isBusy());
+    dialog->show();
+    dialog->ListEditions->setFocus();
+}
+
+void ImportController::switchTo(const QString &name)
+{
+    if (isBusy()) return;
+    if (m_editions) m_editions->setBusy(true);
+    const EditionStore store(m_dataDir);
+    const FavouritesPlace favourites{m_documentsDir, m_programDir};
+    auto outcome = std::make_shared<SwitchOutcome>();
+    m_cancel = std::make_shared<std::atomic<bool>>(false);
+    runInThread(
+        [store, name, favourites, outcome] { *outcome = useEdition(store, name, favourites); },
+        [this, outcome] {
+            if (m_editions) {
+                m_editions->setBusy(false);
+                m_editions->refresh();
+            }
+            if (!outcome->ok) {
+                m_window->showImportMessage(outcome->errorPl);
+                emit workFinished(false);
+                return;
+            }
+            m_window->ReloadCatalogue();
+            const QString favourites = favouritesSummary(*outcome);
+            if (!favourites.isEmpty()) m_window->showImportMessage(favourites);
+            emit workFinished(true);
+        });
+}
+
+void ImportController::remove(const QString &name)
+{
+    if (isBusy()) return;
+    if (!m_window->confirmImportAction(
+            QStringLiteral("Usunąć to wydanie wykazu? Jego plików nie będzie można przywrócić.")))
+        return;
+    if (const QString error = removeEdition(EditionStore(m_dataDir), name); !error.isEmpty())
+        m_window->showImportMessage(QStringLiteral("Nie udało się usunąć wydania: %1").arg(error));
+    if (m_editions) m_editions->refresh();
+}
+
+} // namespace ovrika

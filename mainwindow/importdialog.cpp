@@ -1,0 +1,112 @@
+// SPDX-License-Identifier: MIT
+#include "importdialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace ovrika {
+
+ImportDialog::ImportDialog(const QString &fileName, QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("DialogImport"));
+    setWindowTitle(QStringLiteral("Wczytaj wykaz"));
+    auto *layout = new QVBoxLayout(this);
+    auto *file = new QLabel(QStringLiteral("Plik: %1").arg(fileName));
+    file->setTextFormat(Qt::PlainText);
+    file->setObjectName(QStringLiteral("LabelImportFile"));
+    layout->addWidget(file);
+    auto *labelCaption = new QLabel(QStringLiteral("&Etykieta wykazu w nagłówku okna:"));
+    layout->addWidget(labelCaption);
+    EditImportLabel = new QLineEdit;
+    EditImportLabel->setObjectName(QStringLiteral("EditImportLabel"));
+    EditImportLabel->setPlaceholderText(
+        QStringLiteral("domyślnie tytuł wykazu lub nazwa pliku i data wczytania"));
+    EditImportLabel->setAccessibleName(QStringLiteral("Etykieta wykazu"));
+    EditImportLabel->setAccessibleDescription(EditImportLabel->placeholderText());
+    labelCaption->setBuddy(EditImportLabel);
+    layout->addWidget(EditImportLabel);
+    ProgressImport = new QProgressBar;
+    ProgressImport->setObjectName(QStringLiteral("ProgressImport"));
+    ProgressImport->setRange(0, 0);
+    ProgressImport->setAccessibleName(QStringLiteral("Postęp wczytywania"));
+    ProgressImport->setVisible(false);
+    layout->addWidget(ProgressImport);
+    LabelImportProgress = new QLabel;
+    LabelImportProgress->setObjectName(QStringLiteral("LabelImportProgress"));
+    LabelImportProgress->setVisible(false);
+    layout->addWidget(LabelImportProgress);
+    TextImportSummary = new QPlainTextEdit;
+    TextImportSummary->setObjectName(QStringLiteral("TextImportSummary"));
+    TextImportSummary->setReadOnly(true);
+    TextImportSummary->setAccessibleName(QStringLiteral("Podsumowanie wczytania"));
+    TextImportSummary->setVisible(false);
+    TextImportSummary->setMinimumSize(460, 220);
+    layout->addWidget(TextImportSummary);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    ButtonImportStart = new QPushButton(QStringLiteral("&Wczytaj"));
+    ButtonImportStart->setObjectName(QStringLiteral("ButtonImportStart"));
+    ButtonImportStart->setDefault(true);
+    ButtonImportCancel = new QPushButton(QStringLiteral("&Anuluj"));
+    ButtonImportCancel->setObjectName(QStringLiteral("ButtonImportCancel"));
+    ButtonImportClose = new QPushButton(QStringLiteral("&Zamknij"));
+    ButtonImportClose->setObjectName(QStringLiteral("ButtonImportClose"));
+    ButtonImportClose->setVisible(false);
+    for (QPushButton *b : {ButtonImportStart, ButtonImportCancel, ButtonImportClose})
+        buttons->addWidget(b);
+    layout->addLayout(buttons);
+
+    connect(ButtonImportStart, &QPushButton::clicked, this,
+            [this] { emit startRequested(EditImportLabel->text().simplified()); });
+    connect(ButtonImportCancel, &QPushButton::clicked, this, &ImportDialog::reject);
+    connect(ButtonImportClose, &QPushButton::clicked, this, &ImportDialog::accept);
+}
+
+void ImportDialog::showRunning()
+{
+    m_running = true;
+    EditImportLabel->setEnabled(false);
+    ButtonImportStart->setVisible(false);
+    ProgressImport->setVisible(true);
+    LabelImportProgress->setVisible(true);
+    LabelImportProgress->setText(QStringLiteral("Wczytywanie…"));
+    ButtonImportCancel->setFocus();
+}
+
+void ImportDialog::showRows(qint64 rows)
+{
+    LabelImportProgress->setText(QStringLiteral("Przeczytano wierszy: %1").arg(rows));
+}
+
+void ImportDialog::showSummary(const QString &text)
+{
+    m_running = false;
+    ProgressImport->setVisible(false);
+    LabelImportProgress->setVisible(false);
+    ButtonImportCancel->setVisible(false);
+    ButtonImportClose->setVisible(true);
+    ButtonImportClose->setDefault(true);
+    TextImportSummary->setPlainText(text);
+    TextImportSummary->setVisible(true);
+    ButtonImportClose->setFocus();
+}
+
+void ImportDialog::reject()
+{
+    // Closing while the import runs cancels it; the dialog goes once the import has stopped.
+    if (m_running) {
+        LabelImportProgress->setText(QStringLiteral("Przerywanie…"));
+        ButtonImportCancel->setEnabled(false);
+        emit cancelRequested();
+        return;
+    }
+    QDialog::reject();
+}
+
+} // namespace ovrika

@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+
+namespace ovrika {
+
+// The import of one file: its label first (the finished edition is never changed afterwards),
+// then the progress with a Cancel, then the summary.
+class ImportDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    ImportDialog(const QString &fileName, QWidget *parent);
+
+    void showRunning();
+    void showRows(qint64 rows);
+    void showSummary(const QString &text);
+    bool isRunning() const { return m_running; }
+
+    QLineEdit *EditImportLabel = nullptr;
+    QProgressBar *ProgressImport = nullptr;
+    QLabel *LabelImportProgress = nullptr;
+    QPlainTextEdit *TextImportSummary = nullptr;
+    QPushButton *ButtonImportStart = nullptr;
+    QPushButton *ButtonImportCancel = nullptr;
+    QPushButton *ButtonImportClose = nullptr;
+
+signals:
+    void startRequested(const QString &label);
+    void cancelRequested();
+
+public slots:
+    void reject() override;
+
+private:
+    bool m_running = false;
+};
+
+} // namespace ovrika

@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: MIT
+// The window's side of the user's own lists: which folder it reads, the import and editions
+// commands in the header's menu, and the reload once another edition is current.
+#include "mainwindow.h"
+
+#include "import/editions.h"
+#include "mainwindow/catalogueloader.h"
+#include "mainwindow/disciplinesmodel.h"
+#include "mainwindow/importcontroller.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QLockFile>
+#include <QMenu>
+
+namespace ovrika {
+
+void TFOvrikaMain::buildImportCommands()
+{
+    m_startHeader = ToolBarLabel->text();
+    m_import = new ImportController(this, m_env);
+    MenuMain->addAction(m_import->importAction());
+    MenuMain->addAction(m_import->editionsAction());
+}
+
+void TFOvrikaMain::resolveCatalogueFolder()
+{
+    m_catalogueDir = catalogueFolder(m_env.dataDir, m_env.programDir);
+    m_userStore.setCatalogueDir(m_catalogueDir);
+    // The header's text comes from the version file of the folder read; a folder without one
+    // (the sample of a build) shows the program's name, never an earlier edition's label.
+    ToolBarLabel->setText(m_startHeader);
+    // What an import killed part-way left behind goes now, unless an import is running.
+    if (!m_env.dataDir.isEmpty()) {
+        const EditionStore store(m_env.dataDir);
+        QLockFile lock(store.lockPath());
+        lock.setStaleLockTime(0);
+        if (QFileInfo(store.editionsDir()).isDir() && lock.tryLock(0)) {
+            store.removeLeftovers();
+            lock.unlock();
+            // Favourites left behind by a switch cut short follow the current edition now.
+            settleFavourites(store, {m_env.documentsDir, m_env.programDir});
+        }
+    }
+}
+
+void TFOvrikaMain::ReloadCatalogue()
+{
+    if (m_loading || TimerStart->isActive()) {
+        // The running load finishes first; the new edition is read right after it.
+        connect(this, &TFOvrikaMain::loadFinished, this, &TFOvrikaMain::ReloadCatalogue,
+                static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+        return;
+    }
+    FDMemTableSource.clear();
+    m_disciplinesModel->clear();
+    FormCreate();
+}
+
+void TFOvrikaMain::showImportMessage(const QString &text)
+{
+    if (m_env.dialogs) m_env.dialogs->showMessage(this, text);
+}
+
+bool TFOvrikaMain::confirmImportAction(const QString &text)
+{
+    return m_env.dialogs && m_env.dialogs->confirm(this, text);
+}
+
+} // namespace ovrika

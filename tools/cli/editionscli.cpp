@@ -1,0 +1,137 @@
+// SPDX-License-Identifier: MIT
+#include "editionscli.h"
+
+#include "import/editions.h"
+#include "userstate/userfiles.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include <new>
+#include <QFileInfo>
+
+namespace ovrika::cli {
+
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitProblems = 1;
+
+QString programDir()
+{
+    return QCoreApplication::applicationDirPath();
+}
+
+FavouritesPlace userFavourites()
+{
+    return {defaultDocumentsFolder(), programDir()};
+}
+
+void printSwitch(const SwitchOutcome &s, QTextStream &out)
+{
+    if (!s.favouritesFile) return;
+    out << "favourites: " << s.favouritesKept << " kept, " << s.favouritesMoved << " carried over, "
+        << s.favouritesNotFound.size() << " not found";
+    if (!s.favouritesNotFound.isEmpty()) out << " (" << s.favouritesNotFound.join(u", ") << ")";
+    out << "\n";
+    if (!s.favouritesAside.isEmpty())
+        out << "favourites before the switch: " << QDir::toNativeSeparators(s.favouritesAside)
+            << "\n";
+}
+
+} // namespace
+
+std::optional<QString> catalogueDirFor(const QString &argument, QString *problem)
+{
+    if (argument.isEmpty()) return catalogueFolder(defaultDataFolder(), programDir());
+    if (QFileInfo(argument).isDir()) return resolveCatalogueDir(argument);
+    if (argument == kSampleEdition) return programDir();
+    const QString edition = EditionStore(defaultDataFolder()).folderOf(argument);
+    if (!edition.isEmpty()) return edition;
+    if (problem) *problem = QStringLiteral("no such folder: %1").arg(argument);
+    return std::nullopt;
+}
+
+int runImport(ImportOptions options, const QString &intoDir, QTextStream &out, QTextStream &err)
+{
+    const bool own = !intoDir.isEmpty();
+    const EditionStore store(own ? intoDir : defaultDataFolder());
+    // The disciplines file of the catalogue read until now: the new edition's discipline
+    // columns are mapped to its lines.
+    options.dir = own ? resolveCatalogueDir(intoDir) : catalogueFolder(store.root(), programDir());
+    // The sample's disciplines file lacks the newest disciplines; the first edition takes the
+    // built-in table, whose codes are the sample's, and later ones take it from their
+    // predecessor.
+    if (!own && options.dir == programDir()) options.builtinDisciplines = true;
+    // A folder of the user's own is not what the window reads: its favourites stay as they are.
+    const FavouritesPlace favourites = own ? FavouritesPlace{} : userFavourites();
+    ImportOutcome result;
+    try {
+        result = importEdition(options, store, favourites);
+    } catch (const std::bad_alloc &) {
+        result.error = QStringLiteral("zabrakło pamięci; nic nie zapisano");
+    }
+    // The import's messages quote the file's texts already escaped.
+    for (const QString &p : result.problems)
+        err << p << "\n";
+    if (result.problemCount > result.problems.size())
+        err << "... i jeszcze " << result.problemCount - result.problems.size()
+            << " pominiętych wierszy\n";
+    if (!result.ok) {
+        err << "ovrika-cli: import się nie udał, nic nie zapisano: " << result.error << "\n";
+        return kExitProblems;
+    }
+    for (const QString &line : result.summary)
+        out << line << "\n";
+    return kExitOk;
+}
+
+int runEditions(const QStringList &args, QTextStream &out, QTextStream &err,
+                const std::function<int(const QString &)> &usage)
+{
+    const EditionStore store(defaultDataFolder());
+    const QString command = args.value(0, QStringLiteral("list"));
+    if (command == u"list") {
+        if (args.size() > 1) return usage(QStringLiteral("unknown argument: %1").arg(args.at(1)));
+        const QString current = store.currentName();
+        const bool sampleCurrent = current.isEmpty() || current == kSampleEdition;
+        out << (sampleCurrent ? "* " : "  ") << kSampleEdition << "\tthe program's own catalogue ("
+            << QDir::toNativeSeparators(programDir()) << ")\n";
+        for (const EditionInfo &e : store.editions()) {
+            out << (e.name == current ? "* " : "  ") << e.name << '\t' << e.label << '\t'
+                << e.imported.toString(Qt::ISODate) << '\t' << e.journals << " journals, "
+                << e.conferences << " conferences\t" << e.sources.join(u", ") << "\n";
+        }
+        out << "editions folder: " << QDir::toNativeSeparators(store.editionsDir()) << "\n";
+        return kExitOk;
+    }
+    if (command != u"use" && command != u"remove")
+        return usage(QStringLiteral("unknown editions command: %1").arg(command));
+    if (args.size() != 2)
+        return usage(QStringLiteral("editions %1 needs exactly one edition").arg(command));
+    const QString name = args.at(1);
+    if (command == u"use") {
+        const SwitchOutcome s = useEdition(store, name, userFavourites());
+        if (!s.ok) {
+            err << "ovrika-cli: " << s.error << "\n";
+            return kExitProblems;
+        }
+        out << "current edition: " << name << "\n";
+        printSwitch(s, out);
+        if (!s.error.isEmpty()) {
+            err << "ovrika-cli: " << s.error << "\n";
+            return kExitProblems;
+        }
+        return kExitOk;
+    }
+    if (name == kSampleEdition)
+        return usage(QStringLiteral("the sample belongs to the program and cannot be removed"));
+    if (const QString error = removeEdition(store, name); !error.isEmpty()) {
+        err << "ovrika-cli: " << error << "\n";
+        return kExitProblems;
+    }
+    out << "removed: " << name << "\n";
+    return kExitOk;
+}
+
+} // namespace ovrika::cli
