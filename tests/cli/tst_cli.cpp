@@ -277,9 +277,15 @@ void TstCli::helpAndVersion_data()
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QStringList>("expected");
     const QString cli = QStringLiteral(OVRIKA_CLI);
-    const QStringList commands{
-        "query DIR", "check DIR", "build-cache DIR OUT", "import SOURCE... --into DIR",
-        "--help",    "--version"};
+    const QStringList commands{"query [DIR|EDITION]",
+                               "check [DIR|EDITION]",
+                               "build-cache DIR OUT",
+                               "import SOURCE...",
+                               "editions [list]",
+                               "editions use NAME",
+                               "diff OLD NEW",
+                               "--help",
+                               "--version"};
     QTest::newRow("--help") << cli << QStringList{"--help"} << commands;
     QTest::newRow("-h") << cli << QStringList{"-h"} << commands;
     QTest::newRow("--version") << cli << QStringList{"--version"}

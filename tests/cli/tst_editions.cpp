@@ -170,6 +170,7 @@ private slots:
     void readOnlyDataFolder();
     void secondImportWaitsForNone();
     void removeAndUseFromTheTool();
+    void diffPairsAcrossNumberings();
 };
 
 void TstEditions::importSwitchesAndCarriesFavourites()
@@ -508,6 +509,31 @@ void TstEditions::removeAndUseFromTheTool()
     QCOMPARE(std::get<0>(cli({"editions", "use", "sample"})), 0);
     QCOMPARE(store.currentName(), QString(kSampleEdition));
     QCOMPARE(std::get<0>(cli({"editions", "use", "nieistniejace"})), 1);
+}
+
+// An edition numbered by "Lp." against one numbered by identifiers: the journal whose number
+// changed from 1 to 200001 is the same journal to diff, found by its ISSN, and the journal the
+// favourites could not follow is reported as gone.
+void TstEditions::diffPairsAcrossNumberings()
+{
+    Fixture f;
+    QVERIFY(f.init());
+    const ImportOutcome r = f.importSecond();
+    QVERIFY2(r.ok, qPrintable(r.error));
+    const QString before = f.store().folderOf(f.first);
+    const ovrika::testing::CliRun d = ovrika::testing::runCli({"diff", before, r.folder});
+    QCOMPARE(d.exitCode, 0);
+    const QStringList lines = d.out.split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY(lines.value(0).startsWith(u"zmiana\ttyp\tnumer_przed\tnumer_po\t"));
+    for (const QString &line : lines.mid(1)) {
+        const QStringList fields = line.split(u'\t');
+        if (fields.at(1) != u"C") continue;
+        QVERIFY2(!(fields.at(0) == u"usunieta" && fields.at(2) == u"1"), qPrintable(line));
+        QVERIFY2(!(fields.at(0) == u"dodana" && fields.at(3) == u"200001"), qPrintable(line));
+        // Numbers that differ between the editions never pair journals by themselves.
+        if (fields.at(2) == u"1" && !fields.at(3).isEmpty()) QCOMPARE(fields.at(3), "200001");
+    }
+    QVERIFY2(d.err.contains(u"niejednoznaczne: 0"), qPrintable(d.err));
 }
 
 QTEST_GUILESS_MAIN(TstEditions)

@@ -7,8 +7,8 @@
 #include <QCoreApplication>
 #include <QDir>
 
-#include <new>
 #include <QFileInfo>
+#include <new>
 
 namespace ovrika::cli {
 

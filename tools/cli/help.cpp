@@ -9,7 +9,8 @@ namespace ovrika::cli {
 const char *synopsis()
 {
     return "usage:\n"
-           "  ovrika-cli query [DIR|EDITION] [--type czasopisma|konferencje|wszystko|ulubione] [--from N]\n"
+           "  ovrika-cli query [DIR|EDITION] [--type czasopisma|konferencje|wszystko|ulubione] "
+           "[--from N]\n"
            "                       [--to N] [--discipline CODE]... [--and] [--search TEXT]\n"
            "                       [--sort none|asc|desc] [--favourites FILE] [--limit N]\n"
            "                       [--count] [--format tsv|csv|xlsx] [--output FILE]\n"
