@@ -7,6 +7,7 @@
 #include "mainwindow/catalogueloader.h"
 #include "mainwindow/disciplinesmodel.h"
 #include "mainwindow/importcontroller.h"
+#include "mainwindow/resultexporter.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -49,6 +50,13 @@ void TFOvrikaMain::ReloadCatalogue()
     if (m_loading || TimerStart->isActive()) {
         // The running load finishes first; the new edition is read right after it.
         connect(this, &TFOvrikaMain::loadFinished, this, &TFOvrikaMain::ReloadCatalogue,
+                static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+        return;
+    }
+    if (isExporting()) {
+        // The export's thread reads the table's rows until it ends: the user's file is finished
+        // first, and the new edition read right after it.
+        connect(m_exporter.get(), &ResultExporter::finished, this, &TFOvrikaMain::ReloadCatalogue,
                 static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
         return;
     }

@@ -10,9 +10,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QToolButton>
 
@@ -64,6 +66,7 @@ private slots:
     void cancelledDialogWritesNothing();
     void failureThroughTheMenuSaysSoInPolish();
     void windowClosedDuringAnExport();
+    void reloadWaitsForTheExport();
 
 private:
     std::unique_ptr<WindowFixture> m_fixture;
@@ -220,6 +223,31 @@ void TstExportWindow::windowClosedDuringAnExport()
         QVERIFY2(book.ok, qPrintable(book.error));
         QCOMPARE(book.rows.size(), 20001 + 1); // every row and the header
     }
+}
+
+// A new edition made current while an export still reads the table: the table stays as it is
+// until the file is written, and the catalogue is read again right after.
+void TstExportWindow::reloadWaitsForTheExport()
+{
+    WindowFixture &f = *m_fixture;
+    f.catalogue(kDisc, journals(20000), kConferences);
+    QVERIFY(openReady(f));
+    TFOvrikaMain &w = *f.window;
+    const qsizetype rows = w.FDMemTableSource.rowCount();
+    const qsizetype shown = w.FDMemTableSource.visibleCount();
+    QSignalSpy loads(&w, &TFOvrikaMain::loadFinished);
+    f.saveDialog.answer = {f.doc("wyniki.csv"), 0};
+    QTest::keyClick(&w, Qt::Key_E, Qt::ControlModifier);
+    QVERIFY(w.isExporting()); // it ends only once the event loop has heard of it
+    w.ReloadCatalogue();
+    QCOMPARE(w.FDMemTableSource.rowCount(), rows);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.isExporting(), 120000);
+    QTRY_COMPARE_WITH_TIMEOUT(loads.count(), 1, 120000);
+    QVERIFY(f.waitForLoad(120000));
+    QCOMPARE(w.FDMemTableSource.rowCount(), rows);
+    QFile csv(f.doc("wyniki.csv"));
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    QCOMPARE(csv.readAll().count("\r\n"), shown + 1); // every row shown and the header
 }
 
 QTEST_MAIN(TstExportWindow)
