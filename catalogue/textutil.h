@@ -27,6 +27,12 @@ quint32 hashUnits(QStringView text);
 qsizetype findUnits(const char16_t *haystack, qsizetype size, qsizetype from,
                     const char16_t *needle, qsizetype needleSize);
 
+// The text with nothing in it that could drive a terminal or break a line-based output: a
+// backslash becomes \\, tab, line feed and carriage return \t, \n and \r, and every other
+// control character (C0, DEL and C1) \xHH, its code point in two lower-case hex digits. The
+// command-line tool's output and every message that quotes a file's text write it so.
+QString escapeControls(QStringView text);
+
 // Stable sort of entries by their upper 32 bits (a hash or key), so that entries made in the
 // order of their lower halves (rows, entries) stay in that order within one key. A radix sort:
 // the lookups and comparisons sort arrays of a million entries, which a comparison sort takes
