@@ -16,16 +16,18 @@ missing=()
 cmake --preset release -B "$build" >/dev/null
 cmake --build "$build" -j "$jobs"
 
-# An import into the build's program folder, as the README's steps do it.
+# An import into the build's program folder (--into it, as a folder of one's own): an edition
+# there, made current by the folder's pointer, which the program would read.
 "$build/bin/ovrika-cli" import tests/data/import/layout-a-utf8.csv --into "$build/bin" \
-  --builtin-disciplines --label "wykaz próbny" >/dev/null 2>&1
-cmp -s "$build/bin/czasopisma.dat" "$build/shipped/czasopisma.dat" &&
-  fail "the import did not change the program folder"
+  --builtin-disciplines --label "wykaz próbny" >/dev/null 2>&1 ||
+  fail "the import into the program folder failed"
+[ -f "$build/bin/current" ] || fail "the import made no current edition in the program folder"
 # Configuring and building again keep what was imported there.
 cmake --preset release -B "$build" >/dev/null
 cmake --build "$build" -j "$jobs" >/dev/null
-grep -q "wykaz próbny" "$build/bin/ovrika_app_ver.dat" ||
-  fail "a new build put the sample's version text over the imported list's"
+grep -q "wykaz próbny" "$build"/bin/editions/*/ovrika_app_ver.dat ||
+  fail "a new build changed the imported edition"
+[ -f "$build/bin/current" ] || fail "a new build dropped the program folder's pointer"
 
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
@@ -35,7 +37,11 @@ for f in dyscypliny.dat czasopisma.dat konferencje.dat ovrika_app_ver.dat; do
   cmp -s "$app/$f" "$build/shipped/$f" || fail "the installation ships another $f than the sample"
 done
 grep -q "dane przykładowe" "$app/ovrika_app_ver.dat" || fail "the shipped version text is not the sample's"
+for f in current editions; do
+  [ -e "$app/$f" ] && fail "the installation ships the build's $f"
+done
 # The build's program folder gets the sample back, so that it shows what a fresh build shows.
+rm -rf "$build/bin/editions" "$build/bin/current"
 cp "$build"/shipped/*.dat "$build/bin/"
 
 for f in usr/bin/ovrika usr/bin/ovrika-cli usr/share/man/man1/ovrika.1.gz \
