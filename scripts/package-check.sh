@@ -53,8 +53,12 @@ done
 # Both programs answer without a display, from where they are installed.
 env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$stage/usr/bin/ovrika" --version |
   grep -qx "ovrika [0-9.]*" || fail "ovrika --version"
-"$stage/usr/bin/ovrika-cli" --help | grep -q "build-cache DIR OUT" || fail "ovrika-cli --help"
-zcat "$stage/usr/share/man/man1/ovrika-cli.1.gz" | grep -q "import" || fail "the manual page of ovrika-cli"
+# Into files first: grep -q stops reading at its first match, and under pipefail the writer's
+# broken pipe would count as a failure.
+"$stage/usr/bin/ovrika-cli" --help >"$stage/help.txt" || fail "ovrika-cli --help"
+grep -q "build-cache DIR OUT" "$stage/help.txt" || fail "ovrika-cli --help"
+zcat "$stage/usr/share/man/man1/ovrika-cli.1.gz" >"$stage/man.txt"
+grep -q "import" "$stage/man.txt" || fail "the manual page of ovrika-cli"
 
 # The completion offers the commands, an option's values and a command's options.
 complete_words() {
