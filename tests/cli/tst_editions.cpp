@@ -4,6 +4,7 @@
 // damaged staged file, a second import, a folder it may not write); switches carry the
 // favourites over.
 #include "../common/clirun.h"
+#include "../common/testfiles.h"
 
 #include "catalogue/cachefile.h"
 #include "catalogue/memtable.h"
@@ -30,25 +31,13 @@
 #include <unistd.h>
 
 using namespace ovrika;
+using namespace ovrika::testing;
 
 namespace {
 
 QString fixture(const QString &name)
 {
     return QStringLiteral(OVRIKA_TEST_DATA "/import/") + name;
-}
-
-QByteArray bytesOf(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
 }
 
 // A store with the first layout's edition current and favourites in its keys (one journal
@@ -225,12 +214,12 @@ void TstEditions::favouritesCarriedBothWays()
     // A title found by case and spacing alone, and a conference by its title.
     QTemporaryDir a;
     QTemporaryDir b;
-    writeBytes(a.filePath("dyscypliny.dat"), "historia;103\r\n");
-    writeBytes(a.filePath("czasopisma.dat"), "5;Dawne  Dzieje;;;;;;20;x\r\n");
-    writeBytes(a.filePath("konferencje.dat"), "3;Zjazd Historyków;20;;\r\n");
-    writeBytes(b.filePath("dyscypliny.dat"), "historia;103\r\n");
-    writeBytes(b.filePath("czasopisma.dat"), "8;dawne dzieje;;;;;;40;x\r\n");
-    writeBytes(b.filePath("konferencje.dat"), "1;zjazd  historyków;20;;\r\n");
+    put(a.filePath("dyscypliny.dat"), "historia;103\r\n");
+    put(a.filePath("czasopisma.dat"), "5;Dawne  Dzieje;;;;;;20;x\r\n");
+    put(a.filePath("konferencje.dat"), "3;Zjazd Historyków;20;;\r\n");
+    put(b.filePath("dyscypliny.dat"), "historia;103\r\n");
+    put(b.filePath("czasopisma.dat"), "8;dawne dzieje;;;;;;40;x\r\n");
+    put(b.filePath("konferencje.dat"), "1;zjazd  historyków;20;;\r\n");
     const QString favs = a.filePath("fav.dat");
     QVERIFY(writeListFile(favs, {"Czas.(Id.5, Kol.1)", "Konf.(Lp.3)"}).ok);
     const CarryOutcome c = carryFavourites(favs, a.path(), false, b.path(), false, "x");
@@ -391,7 +380,7 @@ void TstEditions::failedFsyncKeepsTheOldFile()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("plik.dat");
-    writeBytes(path, "stara treść\r\n");
+    put(path, "stara treść\r\n");
     setSyncFailureHookForTesting([](const QString &) { return false; });
     const FileWriteResult w = writeFileAtomically(path, QByteArray(100000, 'x'));
     QVERIFY(!w.ok);

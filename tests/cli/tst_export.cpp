@@ -2,6 +2,7 @@
 // The export's files: the CSV's field rule, the workbook as a spreadsheet reads it, the sheet's
 // name, and what is left on disk when an export does not end.
 
+#include "../common/testfiles.h"
 #include "../common/xlsxrows.h"
 
 #include "export/resultexport.h"
@@ -18,19 +19,6 @@ using namespace ovrika;
 using namespace ovrika::testing;
 
 namespace {
-
-QByteArray bytesOf(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void put(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
 
 // One journal line with two titles (two rows), a conference whose title carries an escape
 // sequence and looks like a formula, and a journal with a tab and a code the list lacks.

@@ -4,6 +4,7 @@
 // limit, or under AddressSanitizer, which needs a vast address space of its own, its resident
 // memory limit). Each must end with its Polish message, or import correctly, within them, and
 // a refused import leaves the folder byte for byte as it was.
+#include "../common/testfiles.h"
 #include "../common/workbookfixture.h"
 
 #include <QDir>
@@ -46,12 +47,6 @@ struct Child
     QString out;
     QString err;
 };
-
-QByteArray bytesOf(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // Runs ovrika-cli with args under the limits; asanExtra adds allocator options for the
 // out-of-memory case.
@@ -101,19 +96,6 @@ Child runLimited(const QStringList &args, const QString &outDir, const QByteArra
     c.out = QString::fromUtf8(bytesOf(QString::fromUtf8(outPath)));
     c.err = QString::fromUtf8(bytesOf(QString::fromUtf8(errPath)));
     return c;
-}
-
-QMap<QString, QByteArray> snapshot(const QString &dir)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        files.insert(QDir(dir).relativeFilePath(path),
-                     QFileInfo(path).isDir() ? QByteArray("<dir>") : bytesOf(path));
-    }
-    return files;
 }
 
 const QStringList kJournalHeader{"Lp.", "Tytuł 1", "issn", "e-issn", "Tytuł 2", "Punkty"};

@@ -2,6 +2,7 @@
 // The import's parts on their own: the workbook and CSV readers on real and hostile files, the
 // discipline names, the fields as the catalogue reads them back, and the all-or-nothing
 // replacement of a folder's files.
+#include "../common/testfiles.h"
 #include "catalogue/cachefile.h"
 #include "catalogue/memtable.h"
 #include "catalogue/safefile.h"
@@ -22,25 +23,13 @@
 #include <QTest>
 
 using namespace ovrika;
+using namespace ovrika::testing;
 
 namespace {
 
 QString fixture(const QString &name)
 {
     return QStringLiteral(OVRIKA_TEST_DATA "/import/") + name;
-}
-
-QByteArray bytesOf(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void put(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
 }
 
 // Every row as "number|col:text|col:text", sheets as "#name".
@@ -63,21 +52,6 @@ public:
     void endSheet() override {}
     QStringList lines;
 };
-
-// The folder's files and their bytes, hidden ones included, so that a leftover staging folder
-// shows as a difference too.
-QMap<QString, QByteArray> snapshot(const QString &dir)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        files.insert(QDir(dir).relativeFilePath(path),
-                     QFileInfo(path).isDir() ? QByteArray("<dir>") : bytesOf(path));
-    }
-    return files;
-}
 
 } // namespace
 
