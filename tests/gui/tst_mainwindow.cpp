@@ -316,6 +316,9 @@ void TstMainWindow::panelCollapseAndInterruptedExpand()
     QVERIFY(f.waitForLoad());
     QTRY_COMPARE(w.LayoutFiltersOuter->height(), 150);
     QTRY_VERIFY(!w.animator()->isRunning(w.LayoutFiltersOuter, "panelHeight"));
+    // The panel's last height reaches the list through a posted layout request: on a busy
+    // machine it may still wait in the queue here.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     const int listHeight = w.ListViewItems->height();
 
     QTest::mouseClick(w.LabelInfo, Qt::LeftButton);
