@@ -4,6 +4,8 @@
 #include "issnsearch.h"
 #include "textutil.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace ovrika {
@@ -23,8 +25,18 @@ void RecordFilter::compile(const FilterInputs &in)
     m_favouriteKeys.reserve(size_t(in.favourites.size()));
     // Keys compare without regard to letter case and only at equal length; lower-casing one
     // for one keeps lengths, so a hash of lower-cased keys gives exactly that rule.
-    for (const QString &key : in.favourites)
+    // The views of changed entries look a row up in the changed keys exactly as the favourites
+    // view looks it up in the favourites; the changed favourites are the favourites among them.
+    const QStringList &keys = in.type == TypeChanged ? in.changed : in.favourites;
+    for (const QString &key : keys)
         m_favouriteKeys.push_back(lowerOneForOne(key));
+    if (in.type == TypeChangedFavourites) {
+        QSet<QString> changed;
+        changed.reserve(size_t(in.changed.size()));
+        for (const QString &key : in.changed)
+            changed.insert(lowerOneForOne(key));
+        std::erase_if(m_favouriteKeys, [&](const QString &key) { return !changed.contains(key); });
+    }
     m_favouriteBits.fill(0);
     for (const QString &key : m_favouriteKeys) {
         m_favourites.insert(QStringView(key));
@@ -76,7 +88,7 @@ inline bool RecordFilter::passesRule(const RuleState &rule, const MemTable &t, q
         ok = t.typeIs(row, u'K');
     const qint32 points = t.points(row);
     ok = ok & (rule.od <= points) & (points <= rule.to);
-    if (rule.type == TypeFavourites) ok = ok && isFavourite(row);
+    if (isKeyedType(rule.type)) ok = ok && isFavourite(row);
     if constexpr (CheapAnswers) {
         if (rule.codes) ok = ok & hasCodes(row);
         if (rule.search) ok = ok & hasSearch(row);
@@ -183,7 +195,7 @@ bool RecordFilter::selectByLookup(const MemTable &t, const std::vector<quint32> 
                                   std::vector<quint32> &out)
 {
     m_candidates.clear();
-    if (m_type == TypeFavourites) {
+    if (isKeyedType(m_type)) {
         for (const QString &key : m_favouriteKeys)
             t.rowsWithKeyHash(hashUnits(key), m_candidates);
     } else if (m_search.isEmpty() || !addSearchCandidates(t)) {

@@ -14,8 +14,22 @@
 
 namespace ovrika {
 
-// Positions of the type box.
-enum TypeFilter : int { TypeJournals = 0, TypeConferences = 1, TypeAll = 2, TypeFavourites = 3 };
+// Positions of the type box. The last two are there only while the shown edition is compared
+// with an earlier one: the entries that changed since, and those of them that are favourites.
+enum TypeFilter : int {
+    TypeJournals = 0,
+    TypeConferences = 1,
+    TypeAll = 2,
+    TypeFavourites = 3,
+    TypeChanged = 4,
+    TypeChangedFavourites = 5
+};
+
+// Whether a type box position shows only rows listed by key: favourites or changed entries.
+constexpr bool isKeyedType(int type)
+{
+    return type == TypeFavourites || type == TypeChanged || type == TypeChangedFavourites;
+}
 
 // Everything the record filter reads, as it stands when a rebuild begins.
 struct FilterInputs
@@ -27,6 +41,7 @@ struct FilterInputs
     bool andMode = false;
     QStringList favourites; // favourite keys
     QString search;
+    QStringList changed; // favourite keys of the rows changed since the compared edition
 };
 
 // The record filter. compile() turns the inputs into what the per-row test needs (lower-cased

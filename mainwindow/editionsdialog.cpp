@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "editionsdialog.h"
 
+#include "import/comparededition.h"
+
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,6 +33,22 @@ EditionsDialog::EditionsDialog(QString dataDir, QString programDir, QWidget *par
     LabelEditionsInfo->setTextFormat(Qt::PlainText);
     LabelEditionsInfo->setWordWrap(true);
     layout->addWidget(LabelEditionsInfo);
+    LabelEditionsCompare = new QLabel;
+    LabelEditionsCompare->setObjectName(QStringLiteral("LabelEditionsCompare"));
+    LabelEditionsCompare->setTextFormat(Qt::PlainText);
+    LabelEditionsCompare->setWordWrap(true);
+    layout->addWidget(LabelEditionsCompare);
+    auto *compare = new QHBoxLayout;
+    ButtonEditionCompare = new QPushButton(QStringLiteral("&Porównaj z bieżącym"));
+    ButtonEditionCompare->setObjectName(QStringLiteral("ButtonEditionCompare"));
+    ButtonEditionCompare->setToolTip(QStringLiteral(
+        "Lista zaznaczy pozycje bieżącego wydania zmienione od zaznaczonego wydania"));
+    ButtonEditionNoCompare = new QPushButton(QStringLiteral("&Bez porównania"));
+    ButtonEditionNoCompare->setObjectName(QStringLiteral("ButtonEditionNoCompare"));
+    compare->addWidget(ButtonEditionCompare);
+    compare->addWidget(ButtonEditionNoCompare);
+    compare->addStretch();
+    layout->addLayout(compare);
     auto *buttons = new QHBoxLayout;
     ButtonEditionUse = new QPushButton(QStringLiteral("&Ustaw jako bieżące"));
     ButtonEditionUse->setObjectName(QStringLiteral("ButtonEditionUse"));
@@ -49,6 +67,11 @@ EditionsDialog::EditionsDialog(QString dataDir, QString programDir, QWidget *par
     connect(ButtonEditionRemove, &QPushButton::clicked, this, [this] {
         if (!selectedName().isEmpty()) emit removeRequested(selectedName());
     });
+    connect(ButtonEditionCompare, &QPushButton::clicked, this, [this] {
+        if (!selectedName().isEmpty()) emit compareRequested(selectedName());
+    });
+    connect(ButtonEditionNoCompare, &QPushButton::clicked, this,
+            [this] { emit compareRequested({}); });
     connect(ButtonEditionsClose, &QPushButton::clicked, this, &QDialog::accept);
     connect(ListEditions, &QListWidget::currentRowChanged, this, [this] { updateButtons(); });
     refresh();
@@ -59,15 +82,24 @@ void EditionsDialog::refresh()
     const EditionStore store(m_dataDir);
     m_current = store.currentName();
     if (m_current.isEmpty()) m_current = kSampleEdition;
+    m_compared = comparedEdition(store);
+    QString comparedText;
     const QString selected = selectedName();
     ListEditions->clear();
-    auto add = [this](const QString &name, const QString &text) {
+    auto add = [this, &comparedText](const QString &name, const QString &text) {
         const bool current = name == m_current;
-        auto *item = new QListWidgetItem(current ? QStringLiteral("● %1 (bieżące)").arg(text)
-                                                 : QStringLiteral("   %1").arg(text));
+        const bool compared = name == m_compared;
+        if (compared) comparedText = text;
+        QString shown = current ? QStringLiteral("● %1 (bieżące)").arg(text)
+                                : QStringLiteral("   %1").arg(text);
+        QString spoken = current ? QStringLiteral("%1, bieżące").arg(text) : text;
+        if (compared) {
+            shown += QStringLiteral(" (porównywane)");
+            spoken += QStringLiteral(", porównywane z bieżącym");
+        }
+        auto *item = new QListWidgetItem(shown);
         item->setData(Qt::UserRole, name);
-        item->setData(Qt::AccessibleTextRole,
-                      current ? QStringLiteral("%1, bieżące").arg(text) : text);
+        item->setData(Qt::AccessibleTextRole, spoken);
         ListEditions->addItem(item);
     };
     add(kSampleEdition, QStringLiteral("Przykładowy wykaz dołączony do programu"));
@@ -78,6 +110,15 @@ void EditionsDialog::refresh()
                         .arg(e.journals)
                         .arg(e.conferences));
     }
+    // The comparison is made only while an imported edition is current.
+    const bool comparing =
+        !comparedText.isEmpty() && m_current != kSampleEdition && m_compared != m_current;
+    LabelEditionsCompare->setText(
+        comparing
+            ? QStringLiteral("Lista zaznacza zmiany bieżącego wydania od wydania: %1.")
+                  .arg(comparedText)
+            : QStringLiteral("Lista nie zaznacza zmian: bieżące wydanie nie jest porównywane z "
+                             "innym. Zaznacz wydanie i wybierz „Porównaj z bieżącym”."));
     int row = 0;
     for (int i = 0; i < ListEditions->count(); ++i) {
         const QString name = ListEditions->item(i)->data(Qt::UserRole).toString();
@@ -106,6 +147,11 @@ void EditionsDialog::updateButtons()
     // The sample belongs to the program; the current edition is what the window shows.
     ButtonEditionRemove->setEnabled(!m_busy && !name.isEmpty() && name != m_current &&
                                     name != kSampleEdition);
+    // The generated sample is never compared with an official list, either way round.
+    ButtonEditionCompare->setEnabled(!m_busy && !name.isEmpty() && name != m_current &&
+                                     name != kSampleEdition && m_current != kSampleEdition &&
+                                     name != m_compared);
+    ButtonEditionNoCompare->setEnabled(!m_busy && !m_compared.isEmpty());
 }
 
 } // namespace ovrika

@@ -29,11 +29,17 @@ public:
     QLabel *LabelEditionsInfo = nullptr;
     QPushButton *ButtonEditionUse = nullptr;
     QPushButton *ButtonEditionRemove = nullptr;
+    // The comparison of the current edition with another one, whose changes the list marks.
+    QLabel *LabelEditionsCompare = nullptr;
+    QPushButton *ButtonEditionCompare = nullptr;
+    QPushButton *ButtonEditionNoCompare = nullptr;
     QPushButton *ButtonEditionsClose = nullptr;
 
 signals:
     void useRequested(const QString &name);
     void removeRequested(const QString &name);
+    // Compare the current edition with name from now on; empty: with none.
+    void compareRequested(const QString &name);
 
 private:
     void updateButtons();
@@ -41,6 +47,7 @@ private:
     QString m_dataDir;
     QString m_programDir;
     QString m_current;
+    QString m_compared;
     bool m_busy = false;
 };
 

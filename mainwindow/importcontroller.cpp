@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "importcontroller.h"
 
+#include "catalogue/editionchanges.h"
+#include "import/comparededition.h"
 #include "mainwindow/editionsdialog.h"
 #include "mainwindow/importdialog.h"
 #include "mainwindow/mainwindow.h"
@@ -178,6 +180,7 @@ void ImportController::startImport(const QString &path, const QString &label)
     // built-in table, whose codes are the sample's.
     options.builtinDisciplines = options.dir == m_programDir;
     const EditionStore store(m_dataDir);
+    m_previousEdition = store.currentName();
     const FavouritesPlace favourites{m_documentsDir, m_programDir};
     auto outcome = std::make_shared<ImportOutcome>();
     if (m_dialog) m_dialog->showRunning();
@@ -238,10 +241,71 @@ void ImportController::finishImport(const ImportOutcome &o)
         emit workFinished(false);
         return;
     }
-    if (m_dialog) m_dialog->showSummary(summaryText(o));
+    // The new edition's changes are those since the edition it replaces; the sample is never
+    // compared with an official list.
+    const bool hasPrevious = !m_previousEdition.isEmpty() && m_previousEdition != kSampleEdition &&
+                             m_previousEdition != o.edition;
+    const FileWriteResult compared =
+        setComparedEdition(EditionStore(m_dataDir), hasPrevious ? m_previousEdition : QString());
+    QString summary = summaryText(o);
+    if (!compared.ok)
+        summary += QStringLiteral("\nNie udało się zapisać wyboru wydania do porównania (%1); "
+                                  "zmiany można pokazać w menu: Wydania wykazu….")
+                       .arg(compared.error);
+    if (m_dialog) m_dialog->showSummary(summary);
     if (m_editions) m_editions->refresh();
+    // The counts of changes come from the window's comparison, made while it reads the new
+    // edition; until then the summary goes without them.
+    auto once = std::make_shared<QMetaObject::Connection>();
+    *once = connect(m_window, &TFOvrikaMain::loadFinished, this, [this, o, summary, once] {
+        if (QFileInfo(m_window->catalogueDir()).canonicalFilePath() !=
+            QFileInfo(o.folder).canonicalFilePath())
+            return; // a load that began before the import ended
+        disconnect(*once);
+        const QString changes = changesText(o);
+        if (m_dialog && !changes.isEmpty()) m_dialog->showSummary(summary + u'\n' + changes);
+    });
     m_window->ReloadCatalogue();
     emit workFinished(true);
+}
+
+QString ImportController::changesText(const ImportOutcome &o) const
+{
+    QStringList lines;
+    const EditionChanges *changes = m_window->changes();
+    if (changes) {
+        lines << QStringLiteral("Zmiany od poprzedniego wydania („%1”): zmienionych pozycji %2, "
+                                "nowych %3, usuniętych %4. Pokazuje je pole typu pozycji: "
+                                "„zmienione”.")
+                     .arg(changes->baseLabel)
+                     .arg(changes->changedEntries)
+                     .arg(changes->added)
+                     .arg(changes->removed);
+    }
+    if (o.switched.favouritesFile) {
+        const int gone = int(o.switched.favouritesNotFound.size());
+        lines << (changes ? QStringLiteral("Ulubione: ze zmienioną punktacją %1, nieobecne w "
+                                           "nowym wydaniu %2.")
+                                .arg(m_window->favouritesWithNewPoints())
+                                .arg(gone)
+                          : QStringLiteral("Ulubione nieobecne w nowym wydaniu: %1.").arg(gone));
+    }
+    return lines.join(u'\n');
+}
+
+void ImportController::compareWith(const QString &name)
+{
+    if (isBusy()) return;
+    const FileWriteResult w = setComparedEdition(EditionStore(m_dataDir), name);
+    if (!w.ok) {
+        m_window->showImportMessage(
+            QStringLiteral("Nie udało się zapisać wyboru wydania do porównania: %1. Sprawdź, czy "
+                           "w folderze %2 można zapisywać, i spróbuj ponownie.")
+                .arg(w.error, QDir::toNativeSeparators(m_dataDir)));
+        return;
+    }
+    if (m_editions) m_editions->refresh();
+    m_window->ReloadCatalogue();
 }
 
 void ImportController::showEditions()
@@ -257,6 +321,7 @@ void ImportController::showEditions()
     m_editions = dialog;
     connect(dialog, &EditionsDialog::useRequested, this, &ImportController::switchTo);
     connect(dialog, &EditionsDialog::removeRequested, this, &ImportController::remove);
+    connect(dialog, &EditionsDialog::compareRequested, this, &ImportController::compareWith);
     dialog->setBusy(isBusy());
     dialog->show();
     dialog->ListEditions->setFocus();
@@ -295,8 +360,16 @@ void ImportController::remove(const QString &name)
     if (!m_window->confirmImportAction(
             QStringLiteral("Usunąć to wydanie wykazu? Jego plików nie będzie można przywrócić.")))
         return;
-    if (const QString error = removeEdition(EditionStore(m_dataDir), name); !error.isEmpty())
+    const EditionStore store(m_dataDir);
+    const bool wasCompared = comparedEdition(store) == name;
+    if (const QString error = removeEdition(store, name); !error.isEmpty()) {
         m_window->showImportMessage(QStringLiteral("Nie udało się usunąć wydania: %1").arg(error));
+    } else if (wasCompared) {
+        // Its changes must not stay on the list as if it were still there. Should the pointer
+        // outlive this, it names no edition, which reads as no comparison.
+        setComparedEdition(store, {});
+        m_window->ReloadCatalogue();
+    }
     if (m_editions) m_editions->refresh();
 }
 

@@ -54,6 +54,10 @@ private:
     void showEditions();
     void switchTo(const QString &name);
     void remove(const QString &name);
+    void compareWith(const QString &name);
+    // After an import: the comparison's counts and the favourites it touched, once the window
+    // shows the new edition.
+    QString changesText(const ImportOutcome &outcome) const;
     void runInThread(std::function<void()> work, std::function<void()> done);
     QString summaryText(const ImportOutcome &outcome) const;
 
@@ -61,6 +65,7 @@ private:
     QString m_dataDir;
     QString m_programDir;
     QString m_documentsDir;
+    QString m_previousEdition; // current when the running import began
     FileDialogService *m_fileDialogs;
     QtFileDialogService m_platformFileDialogs;
     QAction *m_importAction = nullptr;

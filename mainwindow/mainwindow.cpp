@@ -2,6 +2,7 @@
 #include "mainwindow.h"
 
 #include "catalogue/disciplinenames.h"
+#include "catalogue/editionchanges.h"
 #include "catalogue/paging.h"
 #include "catalogue/reader.h"
 #include "mainwindow/animator.h"
@@ -145,6 +146,7 @@ void TFOvrikaMain::DoLoadData()
     // belong to this thread.
     m_filter.setSource({});
     m_filter.compile(currentFilterInputs());
+    prepareComparison();
     m_loader->start([this] { readCatalogueOnLoadingThread(); });
 }
 
@@ -165,10 +167,12 @@ void TFOvrikaMain::readCatalogueOnLoadingThread()
         });
     };
     cb.failure = [this](const QString &message) {
+        m_loadFailed = true;
         m_loader->callOnUiThread([&] { reportError(message); });
     };
     cb.cancelled = [this] { return m_loader->isStopping(); };
     readCatalogue(m_catalogueDir, FDMemTableSource, cb);
+    compareOnLoadingThread();
     // The last touch of the window: the thread ends right after this call.
     m_loader->callOnUiThread([this] { FinishLoadData(); });
 }
@@ -183,6 +187,7 @@ void TFOvrikaMain::FinishLoadData()
     ListViewItems->endUpdate();
     setWaitingColour(LabelInfo, false);
     UpdateDisciplinesCaption();
+    showComparison();
     LabelInfo->setText(kCountText + QString::number(FDMemTableSource.visibleCount()));
     setWaitingColour(LabelInfoMini, false);
     LabelInfoMini->setText(LabelInfo->text());
@@ -290,6 +295,7 @@ FilterInputs TFOvrikaMain::currentFilterInputs() const
     in.andMode = SwitchAndOr->isChecked();
     in.favourites = FFavourites;
     in.search = EditSearch->text();
+    if (m_changes) in.changed = m_changes->keys();
     return in;
 }
 

@@ -18,6 +18,9 @@
 #include <memory>
 
 class QComboBox;
+namespace ovrika {
+class EditionChanges;
+}
 class QLabel;
 class QMenu;
 class QToolButton;
@@ -152,6 +155,11 @@ public:
     // Through the window's dialog service, so that tests answer them.
     void showImportMessage(const QString &text);
     bool confirmImportAction(const QString &text);
+    // The changes of the shown edition since the compared one; null without a comparison
+    // (mainwindow_changes.cpp).
+    const EditionChanges *changes() const { return m_changes.get(); }
+    // The favourites among the changed entries whose points changed.
+    int favouritesWithNewPoints() const;
     // The style sheet in force ("StyleBook1", "StyleBookLight" or "StyleBookDark").
     QString styleBookName() const { return m_styleBookName; }
 
@@ -254,6 +262,13 @@ private:
     void buildImportCommands();
     void resolveCatalogueFolder();
 
+    // The comparison with an earlier edition (mainwindow_changes.cpp): which edition, read and
+    // compared on the loading thread after the shown one, then shown by the list and the type
+    // box.
+    void prepareComparison();
+    void compareOnLoadingThread();
+    void showComparison();
+
     void applyStartupTheme();
     void readUserFiles();
     void collapseWithoutAnimation();
@@ -290,6 +305,15 @@ private:
     QString m_styleBookName = QStringLiteral("StyleBook1");
     QString m_darkStyle;
     QString m_lightStyle;
+    // The comparison: set up on this thread before a load, filled in by the loading thread,
+    // taken over when the load completes.
+    QString m_compareFolder;
+    QString m_compareLabel;
+    bool m_compareById = false;
+    bool m_loadFailed = false;
+    std::shared_ptr<EditionChanges> m_pendingChanges;
+    QString m_compareError;
+    std::shared_ptr<const EditionChanges> m_changes;
     // Last, so that it goes first: its thread reads FDMemTableSource until it has stopped.
     // Shared only for its deleter, which lives where the class is complete.
     std::shared_ptr<ResultExporter> m_exporter;

@@ -111,8 +111,10 @@ void TFOvrikaMain::ToggleFavItem(int item)
     const bool added = toggleEntry(FFavourites, favouriteKeyOfRow(item));
     SaveFavs();
     m_resultModel->favouritesChanged();
-    // In the favourites view a removed favourite leaves the list.
-    if (!added && ComboBoxTyp->currentIndex() == TypeFavourites) RefreshData();
+    // In the favourites view a removed favourite leaves the list, as it does in the view of
+    // changed favourites.
+    const int type = ComboBoxTyp->currentIndex();
+    if (!added && (type == TypeFavourites || type == TypeChangedFavourites)) RefreshData();
 }
 
 // ---- the disciplines page -----------------------------------------------------------------

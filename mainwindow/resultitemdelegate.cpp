@@ -79,6 +79,17 @@ void ResultItemDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
         points.setPixelSize(points.pixelSize() - 1);
     p->setFont(points);
     p->drawText(pointsRect, Qt::AlignRight | Qt::AlignVCenter, pointsText);
+    // A change since the compared edition: a small mark under the points, which keep their
+    // place and size; the tooltip and the screen reader's text say what changed.
+    const QString mark = index.data(ResultListModel::ChangeRole).toString();
+    if (!mark.isEmpty()) {
+        QFont small = option.font;
+        small.setBold(true);
+        small.setPixelSize(11);
+        p->setFont(small);
+        p->drawText(QRect(pointsRect.left(), pointsRect.bottom() - 16, pointsRect.width(), 14),
+                    Qt::AlignRight | Qt::AlignVCenter, mark);
+    }
 
     QFont title = option.font;
     title.setBold(true);

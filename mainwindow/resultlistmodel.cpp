@@ -30,18 +30,51 @@ QVariant ResultListModel::data(const QModelIndex &index, int role) const
         return m_view.detail(row);
     case FavouriteRole:
         return m_favourite && m_favourite(favouriteKey(m_view.detail(row)));
-    case Qt::ToolTipRole:
-        return resultRowToolTip(m_view, row, m_names);
+    case ChangeRole: {
+        const RowChange *change = changeOf(row);
+        return change ? changeMark(*change, m_view.intValue(row, Field::Ovrika)) : QString();
+    }
+    case Qt::ToolTipRole: {
+        QString tip = resultRowToolTip(m_view, row, m_names);
+        if (const RowChange *change = changeOf(row)) {
+            const QStringList lines =
+                changeLines(*change, m_view.intValue(row, Field::Ovrika), m_names);
+            const QString text = QStringLiteral("Zmiana od wydania „%1”: %2")
+                                     .arg(m_changes->baseLabel, lines.join(QStringLiteral("; ")));
+            tip.insert(tip.lastIndexOf(QStringLiteral("</qt>")),
+                       QStringLiteral("<br/>") + text.toHtmlEscaped());
+        }
+        return tip;
+    }
     case Qt::AccessibleTextRole: {
         const bool favourite = m_favourite && m_favourite(favouriteKey(m_view.detail(row)));
-        return QStringLiteral("%1 pkt, %2, %3%4")
-            .arg(m_view.intValue(row, Field::Ovrika))
-            .arg(m_view.text(row, Field::Tytul), m_view.detail(row),
-                 favourite ? QStringLiteral(", ulubione") : QString());
+        QString text = QStringLiteral("%1 pkt, %2, %3%4")
+                           .arg(m_view.intValue(row, Field::Ovrika))
+                           .arg(m_view.text(row, Field::Tytul), m_view.detail(row),
+                                favourite ? QStringLiteral(", ulubione") : QString());
+        if (const RowChange *change = changeOf(row))
+            text += QStringLiteral(", zmiana od wydania %1: %2")
+                        .arg(m_changes->baseLabel,
+                             changeLines(*change, m_view.intValue(row, Field::Ovrika), m_names)
+                                 .join(QStringLiteral("; ")));
+        return text;
     }
     default:
         return {};
     }
+}
+
+const RowChange *ResultListModel::changeOf(qsizetype row) const
+{
+    return m_changes ? m_changes->find(favouriteKey(m_view.detail(row))) : nullptr;
+}
+
+void ResultListModel::setChanges(std::shared_ptr<const EditionChanges> changes)
+{
+    m_changes = std::move(changes);
+    if (m_rows > 0)
+        emit dataChanged(index(0), index(m_rows - 1),
+                         {ChangeRole, Qt::ToolTipRole, Qt::AccessibleTextRole});
 }
 
 QHash<int, QByteArray> ResultListModel::roleNames() const
@@ -49,7 +82,8 @@ QHash<int, QByteArray> ResultListModel::roleNames() const
     return {{PointsRole, "TextPoints"},
             {TitleRole, "TextTitle"},
             {DetailsRole, "TextDetails"},
-            {FavouriteRole, "ImageFav"}};
+            {FavouriteRole, "ImageFav"},
+            {ChangeRole, "TextChange"}};
 }
 
 void ResultListModel::beginRestart()

@@ -112,7 +112,7 @@ FilterInputs randomInputs(QRandomGenerator &rng, const std::vector<ReferenceRow>
     static const QStringList codes{"101", "01", "1", "203", "703", "305", "3", "", "9"};
     static const qint32 bounds[] = {-20, 0, 20, 40, 70, 100, 140, 200};
     FilterInputs in;
-    in.type = int(rng.bounded(5)); // 4: a position past the list, no type test
+    in.type = int(rng.bounded(7)); // 6: a position past the list, no type test
     in.ovrOd = bounds[rng.bounded(int(std::size(bounds)))];
     in.ovrDo = bounds[rng.bounded(int(std::size(bounds)))];
     for (int i = 0, n = int(rng.bounded(4)); i < n; ++i)
@@ -126,6 +126,15 @@ FilterInputs randomInputs(QRandomGenerator &rng, const std::vector<ReferenceRow>
         const QString detail = rowText(false);
         const QString key = detail.left(detail.indexOf(u':'));
         in.favourites << (rng.bounded(4) ? mixCase(rng, key) : randomText(rng, 8));
+    }
+    // Changed keys as the comparison hands them over, some of them favourites too.
+    for (int i = 0, n = int(rng.bounded(8)); i < n; ++i) {
+        if (!in.favourites.isEmpty() && rng.bounded(3) == 0) {
+            in.changed << in.favourites.at(int(rng.bounded(in.favourites.size())));
+            continue;
+        }
+        const QString detail = rowText(false);
+        in.changed << detail.left(detail.indexOf(u':'));
     }
     switch (rng.bounded(5)) {
     case 0:
@@ -148,12 +157,13 @@ FilterInputs randomInputs(QRandomGenerator &rng, const std::vector<ReferenceRow>
 
 QByteArray describe(const FilterInputs &in)
 {
-    return QStringLiteral("type %1, %2..%3, codes [%4] %5, favourites [%6], search \"%7\"")
+    return QStringLiteral(
+               "type %1, %2..%3, codes [%4] %5, favourites [%6], search \"%7\", changed [%8]")
         .arg(in.type)
         .arg(in.ovrOd)
         .arg(in.ovrDo)
         .arg(in.checked.join(u'|'), in.andMode ? QStringLiteral("AND") : QStringLiteral("OR"),
-             in.favourites.join(u'|'), in.search)
+             in.favourites.join(u'|'), in.search, in.changed.join(u'|'))
         .toUtf8();
 }
 

@@ -99,12 +99,18 @@ inline bool referenceAccepts(const FilterInputs &in, const ReferenceRow &row)
         accept = row.typ == u"C";
     } else if (in.type == TypeConferences) {
         accept = row.typ == u"K";
-    } else if (in.type == TypeFavourites) {
+    } else if (isKeyedType(in.type)) {
         const qsizetype colon = row.detail.indexOf(u':');
         const QString key = colon < 0 ? row.detail : row.detail.left(colon);
-        accept = std::any_of(in.favourites.begin(), in.favourites.end(), [&](const QString &f) {
-            return f.size() == key.size() && referenceLower(f) == referenceLower(key);
-        });
+        const auto listed = [&](const QStringList &keys) {
+            return std::any_of(keys.begin(), keys.end(), [&](const QString &f) {
+                return f.size() == key.size() && referenceLower(f) == referenceLower(key);
+            });
+        };
+        // The changed entries; the changed favourites are in both lists.
+        accept = in.type == TypeChanged             ? listed(in.changed)
+                 : in.type == TypeChangedFavourites ? listed(in.changed) && listed(in.favourites)
+                                                    : listed(in.favourites);
     }
     accept = accept && in.ovrOd <= row.points && row.points <= in.ovrDo;
     if (!in.checked.isEmpty()) {

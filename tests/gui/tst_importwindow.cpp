@@ -12,7 +12,11 @@
 #include "mainwindow/importcontroller.h"
 #include "mainwindow/importdialog.h"
 
+#include "catalogue/safefile.h"
+#include "import/comparededition.h"
+
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -89,6 +93,7 @@ private slots:
     void failedImportChangesNothing();
     void importWhileTheWindowIsOpen();
     void startClearsWhatAKilledImportLeft();
+    void changesSinceThePreviousEdition();
 };
 
 void TstImportWindow::importThroughTheFileDialog()
@@ -237,6 +242,182 @@ void TstImportWindow::startClearsWhatAKilledImportLeft()
     QVERIFY(t.f.waitForLoad());
     QVERIFY(!QFileInfo::exists(left));
     QCOMPARE(w.catalogueDir(), t.f.program.path());
+}
+
+namespace {
+
+// A list as the ministry publishes it, saved as CSV: one journal per line, numbered by "Lp.".
+QByteArray journalList(const QList<QByteArray> &lines)
+{
+    QByteArray out = "Wykaz czasopism naukowych\nLp.,Tytuł 1,issn,e-issn,Tytuł 2,issn,e-issn,"
+                     "Punkty,archeologia,Historia\n";
+    for (const QByteArray &line : lines)
+        out += line + '\n';
+    return out;
+}
+
+int rowTitled(QAbstractItemModel *model, const QString &title)
+{
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (model->index(row, 0).data(ResultListModel::TitleRole).toString() == title) return row;
+    }
+    return -1;
+}
+
+QStringList shownTitles(QAbstractItemModel *model)
+{
+    QStringList titles;
+    for (int row = 0; row < model->rowCount(); ++row)
+        titles << model->index(row, 0).data(ResultListModel::TitleRole).toString();
+    titles.sort();
+    return titles;
+}
+
+} // namespace
+
+// A second edition of the list is imported while the first is shown: the list marks what
+// changed since, the type box offers the changed entries and the changed favourites, the
+// import's summary counts the favourites it touched, and the editions dialog turns the
+// comparison off and on again.
+void TstImportWindow::changesSinceThePreviousEdition()
+{
+    ImportWindow t;
+    QVERIFY(t.prepare());
+    QTemporaryDir lists;
+    const QString first = lists.filePath("2023.csv");
+    const QString second = lists.filePath("2024.csv");
+    writeFile(first,
+              journalList({"1,Acta Alpha,0001-5962,,,,,100,x,", "2,Beta Review,0033-2186,,,,,40,,x",
+                           "3,Gamma Letters,1234-5679,,,,,20,x,"}));
+    writeFile(second,
+              journalList({"1,Acta Alpha,0001-5962,,,,,140,x,", "2,Beta Review,0033-2186,,,,,40,,x",
+                           "4,Delta Nova,2345-6789,,,,,70,x,"}));
+    ImportOptions o;
+    o.sources = {first};
+    o.dir = t.f.program.path();
+    o.builtinDisciplines = true;
+    o.label = QStringLiteral("wykaz 2023");
+    const ImportOutcome r =
+        importEdition(o, EditionStore(t.root()), {t.f.documents(), t.f.program.path()});
+    QVERIFY2(r.ok, qPrintable(r.error));
+
+    TFOvrikaMain &w = t.open();
+    QVERIFY(t.f.waitForLoad());
+    auto *types = w.findChild<QComboBox *>(QStringLiteral("ComboBoxTyp"));
+    auto *list = w.findChild<QAbstractItemView *>(QStringLiteral("ListViewItems"));
+    QVERIFY(types && list);
+    QAbstractItemModel *model = list->model();
+    // One edition alone is compared with nothing: no marks and the four types.
+    QCOMPARE(types->count(), 4);
+    QCOMPARE(model->rowCount(), 3);
+    QCOMPARE(model->index(0, 0).data(ResultListModel::ChangeRole).toString(), QString());
+    w.ToggleFavItem(rowTitled(model, QStringLiteral("Acta Alpha")));
+    w.ToggleFavItem(rowTitled(model, QStringLiteral("Gamma Letters")));
+
+    t.files.answer = second;
+    QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
+    ImportDialog *dialog = w.importController()->importDialog();
+    QVERIFY(dialog);
+    QTRY_VERIFY(dialog->isVisible());
+    QTest::keyClicks(dialog->EditImportLabel, QStringLiteral("wykaz 2024"));
+    QTest::keyClick(dialog->EditImportLabel, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        dialog->TextImportSummary->toPlainText().contains(
+            QStringLiteral("Ulubione: ze zmienioną punktacją 1, nieobecne w nowym wydaniu 1.")),
+        30000);
+    QVERIFY2(dialog->TextImportSummary->toPlainText().contains(
+                 QStringLiteral("Zmiany od poprzedniego wydania („wykaz 2023”): zmienionych "
+                                "pozycji 2, nowych 1, usuniętych 1.")),
+             qPrintable(dialog->TextImportSummary->toPlainText()));
+    QVERIFY(t.f.waitForLoad());
+    QTest::keyClick(dialog->ButtonImportClose, Qt::Key_Space);
+    QTRY_VERIFY(!w.importController()->importDialog());
+
+    // The marks, and the earlier points where a sighted user and a screen reader find them.
+    QCOMPARE(model->rowCount(), 3);
+    const QModelIndex acta = model->index(rowTitled(model, QStringLiteral("Acta Alpha")), 0);
+    QCOMPARE(acta.data(ResultListModel::PointsRole).toString(), QStringLiteral("140"));
+    QCOMPARE(acta.data(ResultListModel::ChangeRole).toString(), QStringLiteral("↑"));
+    QVERIFY(acta.data(Qt::ToolTipRole)
+                .toString()
+                .contains(
+                    QStringLiteral("Zmiana od wydania „wykaz 2023”: punkty: 140, wcześniej 100")));
+    QVERIFY(
+        acta.data(Qt::AccessibleTextRole)
+            .toString()
+            .contains(QStringLiteral("zmiana od wydania wykaz 2023: punkty: 140, wcześniej 100")));
+    const QModelIndex delta = model->index(rowTitled(model, QStringLiteral("Delta Nova")), 0);
+    QCOMPARE(delta.data(ResultListModel::ChangeRole).toString(), QStringLiteral("nowa"));
+    const QModelIndex beta = model->index(rowTitled(model, QStringLiteral("Beta Review")), 0);
+    QCOMPARE(beta.data(ResultListModel::ChangeRole).toString(), QString());
+
+    // The four types keep their places; the two views of changes follow them, by keyboard.
+    QCOMPARE(types->count(), 6);
+    QCOMPARE(types->itemText(TypeFavourites), QStringLiteral("ulubione"));
+    QCOMPARE(types->itemText(TypeChanged), QStringLiteral("zmienione"));
+    QCOMPARE(types->itemText(TypeChangedFavourites), QStringLiteral("zmienione ulubione"));
+    QVERIFY(types->accessibleDescription().contains(QStringLiteral("usuniętych 1")));
+    types->setFocus();
+    QTest::keyClick(types, Qt::Key_Down);
+    QTest::keyClick(types, Qt::Key_Down);
+    QCOMPARE(types->currentIndex(), int(TypeChanged));
+    QTRY_COMPARE(shownTitles(model), QStringList({"Acta Alpha", "Delta Nova"}));
+    QTest::keyClick(types, Qt::Key_Down);
+    QTRY_COMPARE(shownTitles(model), QStringList({"Acta Alpha"}));
+    // A favourite taken off leaves the view of changed favourites.
+    w.ToggleFavItem(0);
+    QTRY_COMPARE(model->rowCount(), 0);
+
+    // Off through the editions dialog: the list shows everything again, unmarked.
+    w.importController()->editionsAction()->trigger();
+    EditionsDialog *editions = w.importController()->editionsDialog();
+    QVERIFY(editions);
+    QTRY_VERIFY(editions->isVisible());
+    QVERIFY(editions->LabelEditionsCompare->text().contains(QStringLiteral("wykaz 2023")));
+    QTest::mouseClick(editions->ButtonEditionNoCompare, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(types->count(), 4, 30000);
+    QVERIFY(t.f.waitForLoad());
+    QCOMPARE(types->currentIndex(), int(TypeAll));
+    QTRY_COMPARE(model->rowCount(), 3);
+    for (int row = 0; row < 3; ++row)
+        QCOMPARE(model->index(row, 0).data(ResultListModel::ChangeRole).toString(), QString());
+    QCOMPARE(comparedEdition(EditionStore(t.root())), QString());
+
+    // A choice that cannot be written is said, and changes nothing.
+    QTRY_VERIFY(editions->ButtonEditionNoCompare->isEnabled() == false);
+    editions->ListEditions->setCurrentRow(1); // the first import; 0 is the sample
+    QVERIFY(editions->ButtonEditionCompare->isEnabled());
+    setWriteFailureHookForTesting([](const QString &path) { return !path.contains("compared"); });
+    QTest::mouseClick(editions->ButtonEditionCompare, Qt::LeftButton);
+    setWriteFailureHookForTesting(nullptr);
+    QCOMPARE(t.f.dialogs.messages.size(), 1);
+    QVERIFY(t.f.dialogs.messages.first().contains(
+        QStringLiteral("Nie udało się zapisać wyboru wydania do porównania")));
+    QCOMPARE(comparedEdition(EditionStore(t.root())), QString());
+
+    // On again, with any edition the user picks.
+    QTest::mouseClick(editions->ButtonEditionCompare, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(types->count(), 6, 30000);
+    QVERIFY(t.f.waitForLoad());
+    QTRY_COMPARE(model->index(rowTitled(model, QStringLiteral("Acta Alpha")), 0)
+                     .data(ResultListModel::ChangeRole)
+                     .toString(),
+                 QStringLiteral("↑"));
+    QTest::mouseClick(editions->ButtonEditionsClose, Qt::LeftButton);
+
+    // An earlier edition that can no longer be read is said, and the list goes unmarked.
+    const QString earlier =
+        EditionStore(t.root()).folderOf(comparedEdition(EditionStore(t.root())));
+    for (const QString &name : QDir(earlier).entryList({"*.dat", "*.adb"}, QDir::Files))
+        QVERIFY(QFile::remove(QDir(earlier).filePath(name)));
+    w.ReloadCatalogue();
+    QTRY_COMPARE_WITH_TIMEOUT(t.f.dialogs.messages.size(), 2, 30000);
+    QVERIFY2(t.f.dialogs.messages.last().contains(
+                 QStringLiteral("Nie udało się porównać z wydaniem „wykaz 2023”")),
+             qPrintable(t.f.dialogs.messages.last()));
+    QVERIFY(t.f.waitForLoad());
+    QCOMPARE(types->count(), 4);
+    QCOMPARE(model->rowCount(), 3);
 }
 
 QTEST_MAIN(TstImportWindow)
