@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
+#include "catalogue/editionchanges.h"
 #include "catalogue/editiondiff.h"
 #include "catalogue/memtable.h"
+#include "catalogue/record.h"
 
 #include <QTest>
 
@@ -93,6 +95,7 @@ class TstEditionDiff : public QObject
 private slots:
     void changes_data();
     void changes();
+    void rowMarks();
 };
 
 void TstEditionDiff::changes_data()
@@ -159,6 +162,56 @@ void TstEditionDiff::changes()
     const DiffEdition b = diffEdition(older);
     const DiffEdition a = diffEdition(newer);
     QCOMPARE(describe(b, a, compareEditions(b, a, byIdentifier)), expected);
+}
+
+// What the list shows for each row of the later edition: its mark, and what its change says.
+void TstEditionDiff::rowMarks()
+{
+    MemTable older;
+    MemTable newer;
+    fill(older,
+         {"C 1 100 101 | Alfa | 1234-5679 |", "C 2 40 101,102 | Beta | 1111-2222 |",
+          "C 3 70 | Gamma | 3333-4444 | | Gamma B | 5555-6666 |", "C 4 20 | Delta | 6666-7777 |",
+          "C 6 20 | Eta | 8888-9999 |", "C 9 20 | Theta | 9999-1111 |", "K 1 20 | Konferencja"});
+    fill(newer,
+         {"C 1 70 101 | Alfa | 1234-5679 |", "C 2 140 101,103 | Beta | 1111-2222 |",
+          "C 3 70 | Gamma | 3333-4444 | | Gamma Bis | 5555-6666 |", "C 5 100 | Zeta | 7777-8888 |",
+          "C 7 20 | Eta A | 8888-9999 |", "C 8 20 | Eta B | | 8888-9999",
+          "C 9 20 | Theta | 9999-1111 |", "K 1 20 | Konferencja"});
+    const DisciplineNames names({{QStringLiteral("Historia"), QStringLiteral("102")},
+                                 {QStringLiteral("Informatyka"), QStringLiteral("103")}});
+    const EditionChanges changes = changesSince(older, newer, false);
+    QStringList shown;
+    for (qsizetype row = 0; row < newer.rowCount(); ++row) {
+        const RowChange *c = changes.find(favouriteKey(newer.detail(row)));
+        const qint32 points = newer.intValue(row, Field::Ovrika);
+        shown << newer.text(row, Field::Tytul) + u' ' +
+                     (c ? changeMark(*c, points) + u' ' + changeLines(*c, points, names).join(u'|')
+                        : QStringLiteral("-"));
+    }
+    const QStringList expected{
+        "Alfa ↓ punkty: 70, wcześniej 100",
+        "Beta ↑ punkty: 140, wcześniej 40|dyscypliny dodane: Informatyka|dyscypliny usunięte: "
+        "Historia",
+        // Only the title column whose title changed is marked.
+        "Gamma -",
+        "Gamma Bis zm. tytuł wcześniej: Gamma B",
+        "Zeta nowa nowa pozycja",
+        "Eta A ? niejednoznaczna: pasuje do kilku pozycji wcześniejszego wydania",
+        "Eta B ? niejednoznaczna: pasuje do kilku pozycji wcześniejszego wydania",
+        "Theta -",
+        "Konferencja -",
+    };
+    QCOMPARE(shown, expected);
+    QCOMPARE(changes.keys().size(), 6);
+    QCOMPARE(changes.changedEntries, 6);
+    QCOMPARE(changes.added, 1);
+    QCOMPARE(changes.removed, 1);
+    QCOMPARE(changes.points, 2);
+    QCOMPARE(changes.disciplines, 1);
+    QCOMPARE(changes.titles, 1);
+    QCOMPARE(changes.ambiguous, 1);
+    QVERIFY(changesSince(older, older, false).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TstEditionDiff)
