@@ -10,14 +10,25 @@
 //                    the catalogue with every 7th entry's points changed, every 11th entry's
 //                    disciplines changed, every 50th entry left out, 1% new entries, and every
 //                    journal renumbered (so journals pair by ISSN, not by number)
+//   changes          what the window adds to a load when it compares: changesSince() of the
+//                    two editions (the entries, the comparison and every changed row's key)
+//   refresh/plain    the window's refresh of the later edition with no comparison: rebuild,
+//                    the first page of 50 rows into the view table, and each row's points text
+//   refresh/marked   the same with the comparison: each of the 50 rows also looks up its change
+//                    and makes its mark, as the list does for every row it paints; the
+//                    difference to refresh/plain is what the marks cost a refresh
+//   refresh/changed  a refresh of the view of changed entries (type box "zmienione")
 //
 //   ovrika_bench_editions [--scales=1,10] [benchmark flags]
 
 #include "benchsupport.h"
 
+#include "catalogue/editionchanges.h"
 #include "catalogue/editiondiff.h"
 #include "catalogue/memtable.h"
+#include "catalogue/paging.h"
 #include "catalogue/reader.h"
+#include "catalogue/record.h"
 #include "catalogue/recordfilter.h"
 
 #include <benchmark/benchmark.h>
@@ -133,6 +144,56 @@ void registerScale(Dataset &d)
         }
         st.counters["changes"] = double(changes);
     }));
+    bench::configure(
+        benchmark::RegisterBenchmark((p + "changes").c_str(), [&d](benchmark::State &st) {
+            int changed = 0;
+            for (auto _ : st) {
+                changed = changesSince(d.table, d.later, false).changedEntries;
+                benchmark::DoNotOptimize(changed);
+            }
+            st.counters["changed"] = double(changed);
+        }));
+    // The later edition as the window shows it, compared with the earlier one.
+    static std::vector<std::shared_ptr<const EditionChanges>> comparisons;
+    comparisons.push_back(
+        std::make_shared<const EditionChanges>(changesSince(d.table, d.later, false)));
+    const EditionChanges *changes = comparisons.back().get();
+    for (const char *mode : {"plain", "marked", "changed"}) {
+        const std::string name = mode;
+        bench::configure(benchmark::RegisterBenchmark(
+            (p + "refresh/" + name).c_str(), [&d, changes, name](benchmark::State &st) {
+                FilterInputs in;
+                if (name == "changed") {
+                    in.type = TypeChanged;
+                    in.changed = changes->changedRows();
+                }
+                RecordFilter filter;
+                d.later.setFilter(&filter);
+                d.later.prepareLookups();
+                MemTable view;
+                qsizetype marked = 0;
+                for (auto _ : st) {
+                    // The window compiles its inputs before each rebuild.
+                    filter.compile(in);
+                    d.later.rebuild();
+                    qint32 paging = kRestartPaging;
+                    transferPage(d.later, view, paging);
+                    marked = 0;
+                    for (qsizetype row = 0; row < view.rowCount(); ++row) {
+                        const qint32 points = view.intValue(row, Field::Ovrika);
+                        benchmark::DoNotOptimize(QString::number(points));
+                        if (name == "plain") continue;
+                        if (const RowChange *c = changes->find(favouriteKey(view.detail(row)))) {
+                            benchmark::DoNotOptimize(changeMark(*c, points));
+                            ++marked;
+                        }
+                    }
+                }
+                st.counters["rows"] = double(d.later.visibleCount());
+                st.counters["marked"] = double(marked);
+                d.later.setFilter(nullptr);
+            }));
+    }
 }
 
 } // namespace

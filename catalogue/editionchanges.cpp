@@ -20,14 +20,14 @@ EditionChanges changesSince(const MemTable &earlier, const MemTable &shown, bool
     const std::vector<EntryChange> changes = compareEditions(before, after, byIdentifier);
 
     EditionChanges out;
+    out.m_changedRows->assign(size_t(shown.rowCount()), 0);
     std::vector<quint8> counted(after.entries.size(), 0);
     // Every row of an entry of the shown edition gets the entry's change: a journal line's two
     // title columns are two rows of the list, each with its own key.
     const auto rowChange = [&](qint32 row) -> RowChange & {
         const QString key = favouriteKey(shown.detail(row)).toString();
-        RowChange &c = out.m_rows[key];
-        if (c.bits == 0) out.m_keys.append(key);
-        return c;
+        (*out.m_changedRows)[size_t(row)] = 1;
+        return out.m_rows[key];
     };
     const auto count = [&](int entry) {
         if (!counted[size_t(entry)]) {
@@ -56,9 +56,8 @@ EditionChanges changesSince(const MemTable &earlier, const MemTable &shown, bool
             break;
         case ChangeKind::Points:
             ++out.points;
-            mark(c.after, RowPoints, [&](RowChange &r) {
-                r.pointsBefore = before.entries[size_t(c.before)].points;
-            });
+            mark(c.after, RowPoints,
+                 [&](RowChange &r) { r.pointsBefore = before.entries[size_t(c.before)].points; });
             break;
         case ChangeKind::Disciplines:
             ++out.disciplines;

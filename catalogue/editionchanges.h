@@ -8,6 +8,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+#include <vector>
+
 namespace ovrika {
 
 // What became of the shown edition's rows since an earlier edition, by the rows' favourite keys,
@@ -36,8 +39,8 @@ class EditionChanges
 public:
     // The change of the row with this favourite key, or null when the row did not change.
     const RowChange *find(QStringView key) const;
-    // The favourite keys of every changed row, for the filter.
-    const QStringList &keys() const { return m_keys; }
+    // Per row of the shown edition's table, nonzero when the row changed: for the filter.
+    std::shared_ptr<const std::vector<quint8>> changedRows() const { return m_changedRows; }
     bool isEmpty() const { return m_rows.isEmpty() && removed == 0; }
 
     // The name the user knows the earlier edition by.
@@ -55,7 +58,7 @@ public:
 private:
     friend EditionChanges changesSince(const MemTable &, const MemTable &, bool);
     QHash<QString, RowChange> m_rows;
-    QStringList m_keys;
+    std::shared_ptr<std::vector<quint8>> m_changedRows = std::make_shared<std::vector<quint8>>();
 };
 
 // The changes of `shown` since `earlier`; byIdentifier as for compareEditions().

@@ -4,8 +4,6 @@
 #include "issnsearch.h"
 #include "textutil.h"
 
-#include <QSet>
-
 #include <algorithm>
 
 namespace ovrika {
@@ -25,24 +23,15 @@ void RecordFilter::compile(const FilterInputs &in)
     m_favouriteKeys.reserve(size_t(in.favourites.size()));
     // Keys compare without regard to letter case and only at equal length; lower-casing one
     // for one keeps lengths, so a hash of lower-cased keys gives exactly that rule.
-    // The views of changed entries look a row up in the changed keys exactly as the favourites
-    // view looks it up in the favourites; the changed favourites are the favourites among them.
-    const QStringList &keys = in.type == TypeChanged ? in.changed : in.favourites;
-    for (const QString &key : keys)
+    for (const QString &key : in.favourites)
         m_favouriteKeys.push_back(lowerOneForOne(key));
-    if (in.type == TypeChangedFavourites) {
-        QSet<QString> changed;
-        changed.reserve(size_t(in.changed.size()));
-        for (const QString &key : in.changed)
-            changed.insert(lowerOneForOne(key));
-        std::erase_if(m_favouriteKeys, [&](const QString &key) { return !changed.contains(key); });
-    }
     m_favouriteBits.fill(0);
     for (const QString &key : m_favouriteKeys) {
         m_favourites.insert(QStringView(key));
         const quint32 hash = hashUnits(key); // as the table hashes its rows' keys
         m_favouriteBits[(hash >> 6) % m_favouriteBits.size()] |= quint64(1) << (hash & 63);
     }
+    m_changed = in.changed;
     m_search = lowerOneForOne(in.search);
     m_issns = issnSearchList(in.search);
     // A pasted column may hold hundreds: each row found is checked against all of them.
@@ -88,7 +77,9 @@ inline bool RecordFilter::passesRule(const RuleState &rule, const MemTable &t, q
         ok = t.typeIs(row, u'K');
     const qint32 points = t.points(row);
     ok = ok & (rule.od <= points) & (points <= rule.to);
-    if (isKeyedType(rule.type)) ok = ok && isFavourite(row);
+    if (isChangedType(rule.type)) ok = ok && row < rule.changedCount && rule.changed[row] != 0;
+    if (rule.type == TypeFavourites || rule.type == TypeChangedFavourites)
+        ok = ok && isFavourite(row);
     if constexpr (CheapAnswers) {
         if (rule.codes) ok = ok & hasCodes(row);
         if (rule.search) ok = ok & hasSearch(row);
@@ -195,7 +186,7 @@ bool RecordFilter::selectByLookup(const MemTable &t, const std::vector<quint32> 
                                   std::vector<quint32> &out)
 {
     m_candidates.clear();
-    if (isKeyedType(m_type)) {
+    if (m_type == TypeFavourites || m_type == TypeChangedFavourites) {
         for (const QString &key : m_favouriteKeys)
             t.rowsWithKeyHash(hashUnits(key), m_candidates);
     } else if (m_search.isEmpty() || !addSearchCandidates(t)) {

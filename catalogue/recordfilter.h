@@ -9,6 +9,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <unordered_set>
 #include <vector>
 
@@ -25,10 +26,9 @@ enum TypeFilter : int {
     TypeChangedFavourites = 5
 };
 
-// Whether a type box position shows only rows listed by key: favourites or changed entries.
-constexpr bool isKeyedType(int type)
+constexpr bool isChangedType(int type)
 {
-    return type == TypeFavourites || type == TypeChanged || type == TypeChangedFavourites;
+    return type == TypeChanged || type == TypeChangedFavourites;
 }
 
 // Everything the record filter reads, as it stands when a rebuild begins.
@@ -41,7 +41,9 @@ struct FilterInputs
     bool andMode = false;
     QStringList favourites; // favourite keys
     QString search;
-    QStringList changed; // favourite keys of the rows changed since the compared edition
+    // Per row of the filtered table, nonzero when the row changed since the compared edition:
+    // made by the comparison for the very table it filters, and null without one.
+    std::shared_ptr<const std::vector<quint8>> changed;
 };
 
 // The record filter. compile() turns the inputs into what the per-row test needs (lower-cased
@@ -75,6 +77,8 @@ private:
     struct RuleState
     {
         int type;
+        const quint8 *changed; // the changed rows, for the views of changes
+        size_t changedCount;
         qint32 od;
         qint32 to;
         bool codes;
@@ -82,7 +86,13 @@ private:
     };
     RuleState ruleState() const
     {
-        return {m_type, m_od, m_do, !m_codes.empty(), !m_search.isEmpty()};
+        return {m_type,
+                m_changed ? m_changed->data() : nullptr,
+                m_changed ? m_changed->size() : 0,
+                m_od,
+                m_do,
+                !m_codes.empty(),
+                !m_search.isEmpty()};
     }
     template <bool CheapAnswers, typename IsFavourite, typename HasCodes, typename HasSearch>
     static bool passesRule(const RuleState &rule, const MemTable &table, quint32 row,
@@ -130,6 +140,7 @@ private:
     std::vector<quint8> m_accepted;
     std::vector<quint32> m_candidates; // rows a lookup of the table offered
     std::function<FilterInputs()> m_source;
+    std::shared_ptr<const std::vector<quint8>> m_changed;
 };
 
 // The index field names for a position of the sort box.

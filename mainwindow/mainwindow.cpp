@@ -180,6 +180,8 @@ void TFOvrikaMain::readCatalogueOnLoadingThread()
 void TFOvrikaMain::FinishLoadData()
 {
     m_filter.setSource([this] { return currentFilterInputs(); });
+    // The loading thread filtered the views of changes by the comparison of the load before.
+    if (showComparison()) FDMemTableSource.rebuild();
     // A refresh requested before the thread started set the marker already; the first page
     // starts over in any case.
     FMaxRecN = kRestartPaging;
@@ -187,7 +189,6 @@ void TFOvrikaMain::FinishLoadData()
     ListViewItems->endUpdate();
     setWaitingColour(LabelInfo, false);
     UpdateDisciplinesCaption();
-    showComparison();
     LabelInfo->setText(kCountText + QString::number(FDMemTableSource.visibleCount()));
     setWaitingColour(LabelInfoMini, false);
     LabelInfoMini->setText(LabelInfo->text());
@@ -295,7 +296,7 @@ FilterInputs TFOvrikaMain::currentFilterInputs() const
     in.andMode = SwitchAndOr->isChecked();
     in.favourites = FFavourites;
     in.search = EditSearch->text();
-    if (m_changes) in.changed = m_changes->keys();
+    if (m_changes) in.changed = m_changes->changedRows();
     return in;
 }
 

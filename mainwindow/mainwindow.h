@@ -267,7 +267,8 @@ private:
     // box.
     void prepareComparison();
     void compareOnLoadingThread();
-    void showComparison();
+    // True when the type box shows a view that depends on the comparison.
+    bool showComparison();
 
     void applyStartupTheme();
     void readUserFiles();

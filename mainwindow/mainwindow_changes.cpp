@@ -84,10 +84,11 @@ void TFOvrikaMain::compareOnLoadingThread()
         if (m_loader->isStopping()) return;
         // A part of an edition would show most of its entries as new.
         if (!failure.isEmpty()) {
-            m_compareError = QStringLiteral("Nie udało się porównać z wydaniem „%1”: %2\nZmiany nie "
-                                            "są pokazane. Inne wydanie do porównania można "
-                                            "wybrać w menu: Wydania wykazu….")
-                                 .arg(m_compareLabel, failure);
+            m_compareError =
+                QStringLiteral("Nie udało się porównać z wydaniem „%1”: %2\nZmiany nie "
+                               "są pokazane. Inne wydanie do porównania można "
+                               "wybrać w menu: Wydania wykazu….")
+                    .arg(m_compareLabel, failure);
             return;
         }
         auto changes = std::make_shared<EditionChanges>(
@@ -104,7 +105,7 @@ void TFOvrikaMain::compareOnLoadingThread()
 
 // In the load's completion step: the list marks the changed rows, and the type box offers the
 // views of changed entries for as long as there is a comparison.
-void TFOvrikaMain::showComparison()
+bool TFOvrikaMain::showComparison()
 {
     const int type = ComboBoxTyp->currentIndex();
     m_changes = std::move(m_pendingChanges);
@@ -134,13 +135,11 @@ void TFOvrikaMain::showComparison()
     const QString summary = m_changes ? comparisonSummary(*m_changes) : QString();
     ComboBoxTyp->setToolTip(summary);
     ComboBoxTyp->setAccessibleDescription(summary);
-    // The list was filtered with the keys of the comparison before this load, or in a view that
-    // is gone now.
-    if (type >= TypeChanged) m_refreshAfterLoad = true;
     if (!m_compareError.isEmpty()) {
         QMetaObject::invokeMethod(
             this, [this, text = m_compareError] { reportError(text); }, Qt::QueuedConnection);
     }
+    return isChangedType(type);
 }
 
 int TFOvrikaMain::favouritesWithNewPoints() const

@@ -203,7 +203,8 @@ void TstEditionDiff::rowMarks()
         "Konferencja -",
     };
     QCOMPARE(shown, expected);
-    QCOMPARE(changes.keys().size(), 6);
+    const std::vector<quint8> changedRows = *changes.changedRows();
+    QCOMPARE(changedRows, std::vector<quint8>({1, 1, 0, 1, 1, 1, 1, 0, 0}));
     QCOMPARE(changes.changedEntries, 6);
     QCOMPARE(changes.added, 1);
     QCOMPARE(changes.removed, 1);

@@ -127,14 +127,13 @@ FilterInputs randomInputs(QRandomGenerator &rng, const std::vector<ReferenceRow>
         const QString key = detail.left(detail.indexOf(u':'));
         in.favourites << (rng.bounded(4) ? mixCase(rng, key) : randomText(rng, 8));
     }
-    // Changed keys as the comparison hands them over, some of them favourites too.
-    for (int i = 0, n = int(rng.bounded(8)); i < n; ++i) {
-        if (!in.favourites.isEmpty() && rng.bounded(3) == 0) {
-            in.changed << in.favourites.at(int(rng.bounded(in.favourites.size())));
-            continue;
-        }
-        const QString detail = rowText(false);
-        in.changed << detail.left(detail.indexOf(u':'));
+    // Changed rows as the comparison hands them over: none, a few, or many.
+    if (rng.bounded(4) != 0) {
+        auto changed = std::make_shared<std::vector<quint8>>(rows.size(), 0);
+        const quint32 share = rng.bounded(3) == 0 ? 2 : 20;
+        for (quint8 &bit : *changed)
+            bit = rng.bounded(share) == 0 ? quint8(1 + rng.bounded(30)) : 0;
+        in.changed = std::move(changed);
     }
     switch (rng.bounded(5)) {
     case 0:
@@ -158,12 +157,15 @@ FilterInputs randomInputs(QRandomGenerator &rng, const std::vector<ReferenceRow>
 QByteArray describe(const FilterInputs &in)
 {
     return QStringLiteral(
-               "type %1, %2..%3, codes [%4] %5, favourites [%6], search \"%7\", changed [%8]")
+               "type %1, %2..%3, codes [%4] %5, favourites [%6], search \"%7\", changed rows %8")
         .arg(in.type)
         .arg(in.ovrOd)
         .arg(in.ovrDo)
         .arg(in.checked.join(u'|'), in.andMode ? QStringLiteral("AND") : QStringLiteral("OR"),
-             in.favourites.join(u'|'), in.search, in.changed.join(u'|'))
+             in.favourites.join(u'|'), in.search,
+             QString::number(in.changed ? std::count_if(in.changed->begin(), in.changed->end(),
+                                                        [](quint8 b) { return b != 0; })
+                                        : -1))
         .toUtf8();
 }
 

@@ -27,6 +27,7 @@ struct ReferenceRow
     QString detail;
     QString issn;
     QString eissn;
+    qsizetype index = 0; // the row's place in its table
 };
 
 inline ReferenceRow referenceRow(const MemTable &table, qsizetype row)
@@ -37,7 +38,8 @@ inline ReferenceRow referenceRow(const MemTable &table, qsizetype row)
             table.textValue(row, Field::Dyscypliny).toString(),
             table.detail(row),
             table.textValue(row, Field::ISSN).toString(),
-            table.textValue(row, Field::eISSN).toString()};
+            table.textValue(row, Field::eISSN).toString(),
+            row};
 }
 
 inline std::vector<ReferenceRow> referenceRows(const MemTable &table)
@@ -99,18 +101,18 @@ inline bool referenceAccepts(const FilterInputs &in, const ReferenceRow &row)
         accept = row.typ == u"C";
     } else if (in.type == TypeConferences) {
         accept = row.typ == u"K";
-    } else if (isKeyedType(in.type)) {
+    } else if (in.type == TypeFavourites || isChangedType(in.type)) {
         const qsizetype colon = row.detail.indexOf(u':');
         const QString key = colon < 0 ? row.detail : row.detail.left(colon);
-        const auto listed = [&](const QStringList &keys) {
-            return std::any_of(keys.begin(), keys.end(), [&](const QString &f) {
+        const bool favourite =
+            std::any_of(in.favourites.begin(), in.favourites.end(), [&](const QString &f) {
                 return f.size() == key.size() && referenceLower(f) == referenceLower(key);
             });
-        };
-        // The changed entries; the changed favourites are in both lists.
-        accept = in.type == TypeChanged             ? listed(in.changed)
-                 : in.type == TypeChangedFavourites ? listed(in.changed) && listed(in.favourites)
-                                                    : listed(in.favourites);
+        const bool changed = in.changed && size_t(row.index) < in.changed->size() &&
+                             (*in.changed)[size_t(row.index)] != 0;
+        accept = in.type == TypeFavourites ? favourite
+                 : in.type == TypeChanged  ? changed
+                                           : changed && favourite;
     }
     accept = accept && in.ovrOd <= row.points && row.points <= in.ovrDo;
     if (!in.checked.isEmpty()) {
