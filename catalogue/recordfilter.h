@@ -43,7 +43,7 @@ struct FilterInputs
     QString search;
     // Per row of the filtered table, nonzero when the row changed since the compared edition:
     // made by the comparison for the very table it filters, and null without one.
-    std::shared_ptr<const std::vector<quint8>> changed;
+    std::shared_ptr<const std::vector<quint8>> changed = nullptr;
 };
 
 // The record filter. compile() turns the inputs into what the per-row test needs (lower-cased
