@@ -38,7 +38,7 @@ fi
 # The loading thread and closing during a load, once more under ThreadSanitizer.
 tsan=build-tsan
 cmake --preset tsan >/dev/null
-cmake --build "$tsan" -j "$jobs" --target tst_mainwindow tst_exportwindow
+cmake --build "$tsan" -j "$jobs" --target tst_mainwindow tst_exportwindow tst_importwindow
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp" \
   "$tsan/bin/tst_mainwindow" progressAndCompletion threeMissingFilesThenZero \
   cacheLoadMakesNoProgress refreshBeforeTheThreadStartsWaitsForTheLoad \
@@ -48,6 +48,9 @@ TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/ts
 # process that forks once it has threads).
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp" \
   "$tsan/bin/tst_exportwindow" nameWithoutExtensionTakesTheChosenType windowClosedDuringAnExport
+# The import's thread, then the loading thread reading and comparing an earlier edition.
+TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp" \
+  "$tsan/bin/tst_importwindow" changesSinceThePreviousEdition
 
 # Every fuzz target for a few seconds, so that a regression shows here; scripts/fuzz.sh runs longer.
 bash scripts/fuzz.sh 5
