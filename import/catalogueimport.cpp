@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "catalogueimport.h"
 
-#include "catalogtable.h"
-#include "catalogwriter.h"
+#include "cataloguecollector.h"
+#include "cataloguewriter.h"
 #include "csvreader.h"
-#include "disciplinemap.h"
+#include "disciplinematcher.h"
 #include "xlsxreader.h"
 
 #include "catalogue/cachefile.h"

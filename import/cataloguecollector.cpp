@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "catalogtable.h"
+#include "cataloguecollector.h"
 
 #include "catalogue/record.h"
 #include "catalogue/textfile.h"

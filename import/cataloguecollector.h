@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "disciplinemap.h"
+#include "disciplinematcher.h"
 #include "sheetrows.h"
 
 #include <QHash>
