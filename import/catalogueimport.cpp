@@ -122,8 +122,7 @@ QString sourceReadError(const QString &path, const QString &name, const FileRead
 }
 
 // Passes every row on to the collector, watching on the way for what the collector does not
-// report: a title row above the table, whether the entries are numbered by the journal's
-// identifier, the progress, and a cancel.
+// report: a title row above the table, the progress, and a cancel.
 class ObservingSink : public RowSink
 {
 public:
@@ -146,8 +145,6 @@ public:
         if (++m_rowsInSheet <= CatalogueCollector::kHeaderSearchRows) {
             for (const SheetCell &cell : row.cells) {
                 const QString text = cell.text.simplified();
-                if (text.compare(u"Unikatowy Identyfikator Czasopisma", Qt::CaseInsensitive) == 0)
-                    numberedById = true;
                 if (titleRow.isEmpty() && text.size() < 400 &&
                     text.startsWith(u"wykaz", Qt::CaseInsensitive))
                     titleRow = text;
@@ -162,7 +159,6 @@ public:
         return m_cancelled;
     }
 
-    bool numberedById = false;
     QString titleRow;
 
 private:
@@ -214,26 +210,6 @@ QString describe(const SheetSummary &s)
         .arg(s.headerRow)
         .arg(s.namesAbove ? QStringLiteral(" (nazwy dyscyplin wiersz wyżej)") : QString())
         .arg(s.rows);
-}
-
-// Why no journal was taken: no table at all, or a table whose every row was left out.
-QString noJournalsError(const CatalogueCollector &collector)
-{
-    for (const SheetSummary &s : collector.sheets()) {
-        if (s.kind != TableKind::Journals) continue;
-        return QStringLiteral("%1: tabela czasopism ma nagłówek w wierszu %2, ale wszystkie jej "
-                              "wiersze pominięto (pominiętych wierszy: %3%4)")
-            .arg(s.where)
-            .arg(s.headerRow)
-            .arg(collector.problemCount())
-            .arg(collector.problems().isEmpty()
-                     ? QString()
-                     : QStringLiteral("; pierwszy: %1").arg(collector.problems().first()));
-    }
-    return QStringLiteral("nie znaleziono czasopism: żaden arkusz nie ma wśród pierwszych %1 "
-                          "wierszy nagłówka z kolumnami „Lp.” (albo „Unikatowy Identyfikator "
-                          "Czasopisma”), „Tytuł 1” i „Punkty” (albo „Punktacja”)")
-        .arg(CatalogueCollector::kHeaderSearchRows);
 }
 
 // Moves the staged files over the folder's, keeping a link to each old file so that a failure
@@ -392,14 +368,14 @@ bool prepare(const ImportOptions &o, const QString &label, const ImportProgress 
         p.sources.append(QJsonObject{{QStringLiteral("name"), QFileInfo(source).fileName()},
                                      {QStringLiteral("sha256"), QString::fromLatin1(sha)}});
     }
-    p.numberedById = sink.numberedById;
+    p.numberedById = collector.numberedByIdentifier();
     p.titleRow = sink.titleRow;
     for (const SheetSummary &s : collector.sheets())
         out.summary.append(describe(s));
     out.problems = collector.problems();
     out.problemCount = collector.problemCount();
     if (collector.journals().empty()) {
-        out.error = noJournalsError(collector);
+        out.error = collector.noJournalsReason();
         out.errorPl = QStringLiteral("W pliku nie ma wykazu czasopism: żaden arkusz nie ma w "
                                      "pierwszych %1 wierszach nagłówka z kolumnami „Lp.” (lub "
                                      "identyfikatorem czasopisma), „Tytuł 1” i „Punkty”. Wybierz "
