@@ -6,6 +6,7 @@
 #include "catalogue/textutil.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #ifdef __GLIBC__
@@ -145,8 +146,8 @@ bool CatalogueCollector::row(const SheetRow &row)
 bool CatalogueCollector::findHeader(const SheetRow &row)
 {
     Columns c;
-    int at[int(HeaderColumn::ConferenceTitle) + 1];
-    std::fill(std::begin(at), std::end(at), -1);
+    std::array<int, kHeaderColumns> at; // the column of each, -1 when the row has none
+    at.fill(-1);
     int slot = 0;
     int looked = 0;
     for (const SheetCell &cell : row.cells) {

@@ -26,6 +26,7 @@ enum class HeaderColumn {
     Points,
     ConferenceTitle
 };
+inline constexpr int kHeaderColumns = int(HeaderColumn::ConferenceTitle) + 1;
 
 // What a header cell names, by every spelling the lists have used: compared in lower case with
 // runs of spacing as one space and a trailing '.' or ':' left out.

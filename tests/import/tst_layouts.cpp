@@ -6,6 +6,7 @@
 #include "import/csvreader.h"
 #include "import/disciplinematcher.h"
 
+#include <QSet>
 #include <QTest>
 
 using namespace ovrika;
@@ -17,6 +18,7 @@ struct Collected
     QString error;
     QString entries; // one line per entry
     QStringList sheets;
+    QList<int> layouts; // the place in knownLayouts() of each sheet's layout
     bool byIdentifier = false;
     QString reason;
 };
@@ -49,6 +51,8 @@ Collected collect(const QString &csv)
                           e.marks703 ? QStringLiteral(" 703") : QString());
     out.entries = lines.join(u'\n');
     for (const SheetSummary &s : collector.sheets())
+        out.layouts << s.layout;
+    for (const SheetSummary &s : collector.sheets())
         out.sheets << QStringLiteral("%1, nagłówek w wierszu %2%3")
                           .arg(s.layout < 0 ? QStringLiteral("brak tabeli")
                                             : knownLayouts().at(size_t(s.layout)).name)
@@ -67,14 +71,18 @@ class TstLayouts : public QObject
     Q_OBJECT
 
 private slots:
-    void knownLayouts_data();
-    void knownLayouts();
+    void knownLayout_data();
+    void knownLayout();
+    void everyLayoutHasARow();
     void unknownLayout_data();
     void unknownLayout();
+
+private:
+    QSet<int> m_layoutsSeen;
 };
 
 // One row per edition's layout; a new edition adds its header here.
-void TstLayouts::knownLayouts_data()
+void TstLayouts::knownLayout_data()
 {
     QTest::addColumn<QString>("csv");
     QTest::addColumn<QString>("sheet");
@@ -116,7 +124,7 @@ void TstLayouts::knownLayouts_data()
         << "konferencja 2: Sympozjum Informatyki | 20 pkt | 703" << false;
 }
 
-void TstLayouts::knownLayouts()
+void TstLayouts::knownLayout()
 {
     QFETCH(QString, csv);
     QFETCH(QString, sheet);
@@ -127,6 +135,15 @@ void TstLayouts::knownLayouts()
     QCOMPARE(c.sheets, QStringList{sheet});
     QCOMPARE(c.entries, entry);
     QCOMPARE(c.byIdentifier, byIdentifier);
+    m_layoutsSeen.unite(QSet<int>(c.layouts.begin(), c.layouts.end()));
+}
+
+// A layout added to the table comes with its row above.
+void TstLayouts::everyLayoutHasARow()
+{
+    if (m_layoutsSeen.isEmpty()) QSKIP("needs the rows of knownLayout() run before it");
+    for (size_t i = 0; i < ovrika::knownLayouts().size(); ++i)
+        QVERIFY2(m_layoutsSeen.contains(int(i)), qPrintable(ovrika::knownLayouts().at(i).name));
 }
 
 void TstLayouts::unknownLayout_data()
