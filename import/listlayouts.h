@@ -40,7 +40,7 @@ enum DisciplineNamePlace : int {
 
 struct ListLayout
 {
-    QString name; // for tests and messages of our own
+    QString name; // names the layout in tests
     TableKind kind = TableKind::None;
     HeaderColumn number = HeaderColumn::Lp;    // the column that numbers the entries
     HeaderColumn title = HeaderColumn::Title1; // the (first) title column
@@ -56,9 +56,9 @@ struct ListLayout
     bool conferenceColumns = false;
 };
 
-// The known layouts, newest first: a later edition's header keeps the columns of an earlier
-// one and adds its own, so a header row is taken by the first layout whose three columns it
-// names.
+// The known layouts in the order they are tried; a header row is taken by the first whose three
+// columns it names. Journals come before conferences, and a later edition before an earlier
+// one: its header keeps the earlier one's columns and adds its own.
 const std::vector<ListLayout> &knownLayouts();
 
 // The columns a journals table must have, as the layouts name them, oldest first:
