@@ -5,10 +5,10 @@
 // read back unchanged with the catalogue's own splitter, and nothing may take more than the
 // limits allow.
 #include "catalogue/textfile.h"
-#include "import/catalogtable.h"
-#include "import/catalogwriter.h"
+#include "import/cataloguecollector.h"
+#include "import/cataloguewriter.h"
 #include "import/csvreader.h"
-#include "import/disciplinemap.h"
+#include "import/disciplinematcher.h"
 #include "import/xlsxreader.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include "sheetrows.h"
 
-#include "catalogtable.h"
+#include "cataloguecollector.h"
 #include "editions.h"
 
 #include <QDate>

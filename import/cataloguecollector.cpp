@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "catalogtable.h"
+#include "cataloguecollector.h"
 
 #include "catalogue/record.h"
 #include "catalogue/textfile.h"
 #include "catalogue/textutil.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #ifdef __GLIBC__
@@ -15,30 +16,6 @@
 namespace ovrika {
 
 namespace {
-
-enum class Header { Other, Lp, Identifier, Title1, Title2, Issn, Eissn, Points, ConferenceTitle };
-
-// No header is longer than this; a longer cell is not looked at closely.
-constexpr qsizetype kHeaderCellUnits = 100;
-
-Header headerOf(QStringView text)
-{
-    if (text.size() > kHeaderCellUnits) return Header::Other;
-    QString h = normalisedName(text);
-    while (h.endsWith(u'.') || h.endsWith(u':'))
-        h.chop(1);
-    if (h == u"lp") return Header::Lp;
-    if (h.startsWith(u"unikatowy identyfikator")) return Header::Identifier;
-    if (h == u"tytuł 1" || h == u"tytul 1") return Header::Title1;
-    if (h == u"tytuł 2" || h == u"tytul 2") return Header::Title2;
-    if (h == u"issn") return Header::Issn;
-    if (h == u"e-issn" || h == u"eissn") return Header::Eissn;
-    if (h == u"punkty" || h == u"punktacja" || h == u"liczba punktów" || h == u"liczba punktow")
-        return Header::Points;
-    if (h == u"tytuł konferencji" || h == u"tytul konferencji" || h == u"nazwa konferencji")
-        return Header::ConferenceTitle;
-    return Header::Other;
-}
 
 const SheetCell *cellOf(const SheetRow &row, int column)
 {
@@ -169,71 +146,70 @@ bool CatalogueCollector::row(const SheetRow &row)
 bool CatalogueCollector::findHeader(const SheetRow &row)
 {
     Columns c;
-    int conferenceTitle = -1;
-    int lp = -1;
-    int identifier = -1;
+    std::array<int, kHeaderColumns> at; // the column of each, -1 when the row has none
+    at.fill(-1);
     int slot = 0;
     int looked = 0;
     for (const SheetCell &cell : row.cells) {
         // A header row has a few dozen cells; a row of thousands is not one, and reading them
         // all in every row searched would cost time out of proportion to the file.
         if (++looked > kHeaderSearchCells) break;
-        switch (headerOf(cell.text)) {
-        case Header::Lp:
-            lp = lp < 0 ? cell.column : lp;
+        const HeaderColumn h = headerColumnOf(cell.text);
+        int &column = at[int(h)];
+        switch (h) {
+        case HeaderColumn::Lp:
+        case HeaderColumn::Points:
+            column = column < 0 ? cell.column : column;
             break;
-        case Header::Identifier:
-            identifier = cell.column;
+        case HeaderColumn::Title1:
+        case HeaderColumn::Title2:
+            column = cell.column;
+            slot = h == HeaderColumn::Title1 ? 0 : 1;
+            c.title[slot] = cell.column;
             break;
-        case Header::Title1:
-            c.title[0] = cell.column;
-            slot = 0;
-            break;
-        case Header::Title2:
-            c.title[1] = cell.column;
-            slot = 1;
-            break;
-        case Header::Issn:
+        case HeaderColumn::Issn:
             c.issn[slot] = cell.column;
             break;
-        case Header::Eissn:
+        case HeaderColumn::Eissn:
             c.eissn[slot] = cell.column;
             break;
-        case Header::Points:
-            c.points = c.points < 0 ? cell.column : c.points;
+        case HeaderColumn::Identifier:
+        case HeaderColumn::ConferenceTitle:
+            column = cell.column;
             break;
-        case Header::ConferenceTitle:
-            conferenceTitle = cell.column;
-            break;
-        case Header::Other:
+        case HeaderColumn::Other:
             break;
         }
     }
+    c.points = at[int(HeaderColumn::Points)];
+    const std::vector<ListLayout> &layouts = knownLayouts();
+    const auto fits = [&](const ListLayout &l) {
+        return at[int(l.number)] >= 0 && at[int(l.title)] >= 0 && c.points >= 0;
+    };
+    const auto layout = std::find_if(layouts.begin(), layouts.end(), fits);
+    if (layout == layouts.end()) return false;
     SheetSummary &sheet = m_sheets.last();
-    if (c.title[0] >= 0 && c.points >= 0 && (lp >= 0 || identifier >= 0)) {
-        sheet.kind = TableKind::Journals;
-        // The identifier stays with a journal from one edition to the next; "Lp." does not.
-        c.number = identifier >= 0 ? identifier : lp;
-    } else if (conferenceTitle >= 0 && c.points >= 0 && lp >= 0) {
-        sheet.kind = TableKind::Conferences;
-        c.title[0] = conferenceTitle;
-        c.number = lp;
-    } else {
-        return false;
-    }
+    sheet.kind = layout->kind;
+    sheet.layout = int(layout - layouts.begin());
+    c.number = at[int(layout->number)];
+    c.title[0] = at[int(layout->title)];
     sheet.headerRow = int(row.number);
     m_columns = c;
-    if (!mapDisciplineColumns(row)) sheet.kind = TableKind::None;
+    if (!mapDisciplineColumns(row, *layout)) sheet.kind = TableKind::None;
     return true;
 }
 
-bool CatalogueCollector::mapDisciplineColumns(const SheetRow &header)
+bool CatalogueCollector::mapDisciplineColumns(const SheetRow &header, const ListLayout &layout)
 {
     SheetSummary &sheet = m_sheets.last();
-    const bool conferences = sheet.kind == TableKind::Conferences;
-    const SheetRow *above = m_previous.number == header.number - 1 ? &m_previous : nullptr;
-    // Discipline columns follow the points column: named in the header row in the older
-    // layout, numbered there with the names one row above in the later one.
+    const bool conferences = layout.conferenceColumns;
+    const SheetRow *above =
+        (layout.namesStand & NamesAboveNumbers) && m_previous.number == header.number - 1
+            ? &m_previous
+            : nullptr;
+    const bool namesInHeader = layout.namesStand & NamesInHeader;
+    // Discipline columns follow the points column, headed by their names or by numbers with
+    // the names one row above, as the layout has them.
     std::vector<int> columns;
     for (const SheetRow *r : {&header, above})
         if (r)
@@ -254,6 +230,7 @@ bool CatalogueCollector::mapDisciplineColumns(const SheetRow &header)
     }
     for (const int column : columns) {
         QString name = fieldText(cellAt(header, column));
+        if (!namesInHeader && !isPlainNumber(name)) name.clear();
         if (name.isEmpty() || isPlainNumber(name)) {
             const QString aboveName = above ? fieldText(cellAt(*above, column)) : QString();
             if (!aboveName.isEmpty())
@@ -308,6 +285,32 @@ bool CatalogueCollector::mapDisciplineColumns(const SheetRow &header)
         }
     }
     return true;
+}
+
+bool CatalogueCollector::numberedByIdentifier() const
+{
+    return std::any_of(m_sheets.begin(), m_sheets.end(), [](const SheetSummary &s) {
+        return s.kind == TableKind::Journals &&
+               knownLayouts().at(size_t(s.layout)).number == HeaderColumn::Identifier;
+    });
+}
+
+QString CatalogueCollector::noJournalsReason() const
+{
+    for (const SheetSummary &s : m_sheets) {
+        if (s.kind != TableKind::Journals) continue;
+        return QStringLiteral("%1: tabela czasopism ma nagłówek w wierszu %2, ale wszystkie jej "
+                              "wiersze pominięto (pominiętych wierszy: %3%4)")
+            .arg(s.where)
+            .arg(s.headerRow)
+            .arg(m_problemCount)
+            .arg(m_problems.isEmpty() ? QString()
+                                      : QStringLiteral("; pierwszy: %1").arg(m_problems.first()));
+    }
+    return QStringLiteral("nie znaleziono czasopism: żaden arkusz nie ma wśród pierwszych %1 "
+                          "wierszy nagłówka z kolumnami %2")
+        .arg(kHeaderSearchRows)
+        .arg(journalsHeaderWords());
 }
 
 void CatalogueCollector::problem(qint64 row, const QString &what)

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "disciplinemap.h"
+#include "disciplinematcher.h"
 
 #include <algorithm>
 #include <vector>

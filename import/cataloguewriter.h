@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "catalogtable.h"
+#include "cataloguecollector.h"
 
 #include <QByteArray>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "catalogwriter.h"
+#include "cataloguewriter.h"
 
 namespace ovrika {
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "disciplinemap.h"
+#include "disciplinematcher.h"
+#include "listlayouts.h"
 #include "sheetrows.h"
 
 #include <QHash>
@@ -40,12 +41,11 @@ struct ConferenceEntry
 using JournalList = std::deque<JournalEntry>;
 using ConferenceList = std::deque<ConferenceEntry>;
 
-enum class TableKind { None, Journals, Conferences };
-
 struct SheetSummary
 {
     QString where; // "source, arkusz „name”"
     TableKind kind = TableKind::None;
+    int layout = -1;         // its place in knownLayouts()
     bool namesAbove = false; // discipline names stand one row above numbered columns
     int headerRow = 0;
     int rows = 0; // catalogue entries taken from the sheet
@@ -55,10 +55,11 @@ struct SheetSummary
 // "1.4E2". nullopt for anything else, fractions and values outside 32 bits included.
 std::optional<qint32> parseWholeNumber(QStringView text);
 
-// Finds the journals or conferences table of each sheet by its header row and turns its rows
-// into entries, mapping discipline columns by name to the lines of a disciplines file. Row
-// problems are collected and the row skipped; a discipline column that cannot be mapped ends
-// the import (fatal()) unless unknown columns are to be dropped.
+// Finds the journals or conferences table of each sheet by its header row, as one of the known
+// layouts (listlayouts.h) has it, and turns its rows into entries, mapping discipline columns by
+// name to the lines of a disciplines file. Row problems are collected and the row skipped; a
+// discipline column that cannot be mapped ends the import (fatal()) unless unknown columns are to
+// be dropped.
 class CatalogueCollector : public RowSink
 {
 public:
@@ -83,6 +84,10 @@ public:
     const QStringList &dropped() const { return m_dropped; }
     const QSet<int> &mappedDisciplines() const { return m_mapped; }
     const QString &fatal() const { return m_fatal; }
+    // Whether a journals table is numbered by the journal's identifier.
+    bool numberedByIdentifier() const;
+    // Why no journal was taken: no table at all, or a table whose every row was left out.
+    QString noJournalsReason() const;
 
     // The header row is looked for among the first rows of a sheet only, and among the first
     // cells of each.
@@ -95,7 +100,7 @@ public:
 private:
     struct Columns
     {
-        int number = -1; // the unique identifier where the edition has one, else "Lp."
+        int number = -1; // the column that numbers the entries in the layout found
         int title[2] = {-1, -1};
         int issn[2] = {-1, -1};
         int eissn[2] = {-1, -1};
@@ -104,7 +109,7 @@ private:
     };
 
     bool findHeader(const SheetRow &row);
-    bool mapDisciplineColumns(const SheetRow &header);
+    bool mapDisciplineColumns(const SheetRow &header, const ListLayout &layout);
     void takeJournal(const SheetRow &row);
     void takeConference(const SheetRow &row);
     void problem(qint64 row, const QString &what);

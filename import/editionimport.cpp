@@ -1,0 +1,248 @@
+// SPDX-License-Identifier: MIT
+// The import as a new edition of the user's store: staged in a hidden folder, checked, renamed
+// into place and made current.
+#include "catalogueimport.h"
+
+#include "importsteps.h"
+
+#include "catalogue/cachefile.h"
+#include "catalogue/memtable.h"
+#include "catalogue/reader.h"
+#include "catalogue/safefile.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <new>
+
+namespace ovrika {
+
+using namespace importing;
+
+namespace {
+
+constexpr QFile::Permissions kReadableFile =
+    QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+constexpr QFile::Permissions kReadableFolder =
+    kReadableFile | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+
+// Writes one file of a staged edition and reads it back: the bytes on disk must be the bytes
+// meant, whatever a disk or a filter in between did to them.
+QString stageFile(const QString &folder, const QString &name, const QByteArray &bytes)
+{
+    const QString path = QDir(folder).filePath(name);
+    const FileWriteResult w = writeFileAtomically(path, bytes);
+    if (!w.ok) return w.error;
+    // Whatever the umask (077 for root's sessions), the user's program must read the edition.
+    if (!QFile::setPermissions(path, kReadableFile))
+        return QStringLiteral("cannot set the permissions of %1").arg(path);
+    if (!editionStep(QStringLiteral("staged"), path))
+        return QStringLiteral("simulated failure after writing %1").arg(name);
+    const FileReadResult back = readRegularFile(path, qint64(bytes.size()) + 1);
+    if (!back.ok || back.bytes != bytes)
+        return QStringLiteral("%1 does not read back as written").arg(name);
+    return {};
+}
+
+QString uniqueEditionName(const EditionStore &store, const QDateTime &now)
+{
+    const QString base = now.toUTC().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString name = base;
+    for (int n = 2; QFileInfo::exists(QDir(store.editionsDir()).filePath(name)); ++n)
+        name = QStringLiteral("%1-%2").arg(base).arg(n);
+    return name;
+}
+
+QString importFailurePl(const QString &root)
+{
+    return QStringLiteral("Nie udało się zapisać nowego wydania w %1. Sprawdź, czy na dysku jest "
+                          "miejsce i czy folder można zapisywać; poprzedni wykaz pozostał bez "
+                          "zmian.")
+        .arg(QDir::toNativeSeparators(root));
+}
+
+ImportOutcome importEditionUnguarded(const ImportOptions &o, const EditionStore &store,
+                                     const FavouritesPlace &favourites,
+                                     const ImportProgress &progress)
+{
+    ImportOutcome out;
+    QString lockError;
+    bool busy = false;
+    const auto lock = lockStore(store, &lockError, &busy);
+    if (!lock) {
+        out.error = lockError;
+        out.errorPl = busy ? QStringLiteral("Trwa już inne wczytywanie wykazu lub przełączanie "
+                                            "wydań. Spróbuj ponownie, gdy się zakończy.")
+                           : importFailurePl(store.root());
+        return out;
+    }
+    store.removeLeftovers();
+
+    Prepared p;
+    // The label is settled once the sources are read: the title row comes from them.
+    if (!prepare(o, o.label.isEmpty() ? QStringLiteral("-") : o.label, progress, out, p))
+        return out;
+    const QString label =
+        o.label.isEmpty()
+            ? defaultImportLabel(p.titleRow,
+                                 o.sources.isEmpty() ? QString()
+                                                     : QFileInfo(o.sources.first()).fileName(),
+                                 o.today)
+            : o.label;
+    p.version = importVersionText(label, o.today);
+    p.files.last().bytes = p.version.toUtf8();
+    out.versionText = p.version;
+    if (!p.disciplines.written)
+        p.files.prepend({QString::fromLatin1(kDisciplinesFileName), p.disciplines.bytes});
+
+    auto failed = [&](const QString &why) {
+        out.error = why;
+        out.errorPl = importFailurePl(store.root());
+        return out;
+    };
+    if (!QDir().mkpath(store.editionsDir()))
+        return failed(
+            QStringLiteral("cannot create %1").arg(QDir::toNativeSeparators(store.editionsDir())));
+    QFile::setPermissions(store.root(), kReadableFolder);
+    QFile::setPermissions(store.editionsDir(), kReadableFolder);
+    QTemporaryDir staging(QDir(store.editionsDir()).filePath(QStringLiteral(".staging-XXXXXX")));
+    if (!staging.isValid())
+        return failed(
+            QStringLiteral("cannot write into %1: %2")
+                .arg(QDir::toNativeSeparators(store.editionsDir()), staging.errorString()));
+    QFile::setPermissions(staging.path(), kReadableFolder);
+    for (const OutputFile &f : std::as_const(p.files))
+        if (const QString error = stageFile(staging.path(), f.name, f.bytes); !error.isEmpty())
+            return failed(error);
+    if (progress.cancelled && progress.cancelled()) {
+        out.cancelled = true;
+        out.error = QStringLiteral("cancelled");
+        out.errorPl = QStringLiteral("Wczytywanie przerwano; nic nie zmieniono.");
+        return out;
+    }
+
+    const CatalogueCheck check = checkCatalogue(staging.path());
+    if (!check.problems.isEmpty()) {
+        const CatalogueProblem &pr = check.problems.first();
+        return failed(
+            QStringLiteral("the new files do not read back cleanly (%1:%2: %3); nothing written")
+                .arg(pr.file)
+                .arg(pr.line)
+                .arg(pr.reason));
+    }
+    // The edition starts from its cache, as the sample does; the cache is built from the staged
+    // files and loaded back before it counts.
+    MemTable table;
+    table.setFiltered(false);
+    readCatalogue(staging.path(), table, {}, /*useCache=*/false);
+    const QString cachePath = staging.filePath(QString::fromLatin1(kCacheFileName));
+    const CacheResult saved = saveCache(table, cachePath);
+    if (!saved.ok) return failed(saved.error);
+    QFile::setPermissions(cachePath, kReadableFile);
+    if (!editionStep(QStringLiteral("staged"), cachePath))
+        return failed(QStringLiteral("simulated failure after writing the cache"));
+    {
+        MemTable back;
+        back.setFiltered(false);
+        const CacheResult loaded = loadCache(cachePath, back);
+        if (!loaded.ok || back.rowCount() != table.rowCount())
+            return failed(QStringLiteral("the new cache does not read back: %1").arg(loaded.error));
+    }
+
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QJsonArray sheets;
+    for (const SheetSummary &s : out.sheets)
+        sheets.append(QJsonObject{{QStringLiteral("where"), s.where},
+                                  {QStringLiteral("kind"), s.kind == TableKind::Journals
+                                                               ? QStringLiteral("journals")
+                                                           : s.kind == TableKind::Conferences
+                                                               ? QStringLiteral("conferences")
+                                                               : QStringLiteral("none")},
+                                  {QStringLiteral("rows"), s.rows}});
+    const QJsonObject manifest{
+        {QStringLiteral("format"), 1},
+        {QStringLiteral("label"), label},
+        {QStringLiteral("version"), p.version},
+        {QStringLiteral("imported"), now.toString(Qt::ISODate)},
+        {QStringLiteral("numbering"),
+         p.numberedById ? QString(kNumberedByIdentifier) : QString(kNumberedByLp)},
+        {QStringLiteral("sources"), p.sources},
+        {QStringLiteral("sheets"), sheets},
+        {QStringLiteral("journals"), qint64(out.journals)},
+        {QStringLiteral("conferences"), qint64(out.conferences)},
+        {QStringLiteral("rowsLeftOut"), qint64(out.problemCount)},
+        {QStringLiteral("forgiven"), QJsonArray::fromStringList(out.forgiven)},
+    };
+    // Last: a folder with a manifest is a finished edition.
+    if (const QString error =
+            stageFile(staging.path(), QString(kManifestFileName), QJsonDocument(manifest).toJson());
+        !error.isEmpty())
+        return failed(error);
+    if (!syncFolder(staging.path()))
+        return failed(QStringLiteral("cannot sync %1").arg(staging.path()));
+
+    const QString name = uniqueEditionName(store, now);
+    const QString folder = QDir(store.editionsDir()).filePath(name);
+    if (!editionStep(QStringLiteral("publish"), folder))
+        return failed(QStringLiteral("simulated failure of the edition's rename"));
+    if (!QDir().rename(staging.path(), folder))
+        return failed(QStringLiteral("cannot rename %1 to %2").arg(staging.path(), folder));
+    staging.setAutoRemove(false);
+    syncFolder(store.editionsDir());
+
+    out.switched = useEditionLocked(store, name, favourites);
+    if (!out.switched.ok) {
+        // The finished edition stays in the list; the previous one is still current.
+        out.error = out.switched.error;
+        out.errorPl = out.switched.errorPl;
+        return out;
+    }
+    out.edition = name;
+    out.folder = folder;
+    appendSummary(p, out);
+    out.summary.append(QStringLiteral("wydanie: %1 (%2), teraz bieżące")
+                           .arg(name, QDir::toNativeSeparators(folder)));
+    if (out.switched.favouritesFile) {
+        out.summary.append(QStringLiteral("ulubione: bez zmian %1, przeniesione %2, "
+                                          "nieodnalezione %3%4")
+                               .arg(out.switched.favouritesKept)
+                               .arg(out.switched.favouritesMoved)
+                               .arg(out.switched.favouritesNotFound.size())
+                               .arg(out.switched.favouritesNotFound.isEmpty()
+                                        ? QString()
+                                        : QStringLiteral(" (%1)").arg(
+                                              out.switched.favouritesNotFound.join(u", "))));
+        if (!out.switched.favouritesAside.isEmpty())
+            out.summary.append(QStringLiteral("ulubione sprzed zmiany: %1")
+                                   .arg(QDir::toNativeSeparators(out.switched.favouritesAside)));
+    }
+    if (!out.switched.error.isEmpty()) out.summary.append(out.switched.error);
+    out.ok = true;
+    return out;
+}
+
+} // namespace
+
+// Memory that runs out after the sources are read (the files, the check, the cache) ends the
+// import as a failure too, with the staging folder removed as the stack unwinds.
+ImportOutcome importEdition(const ImportOptions &o, const EditionStore &store,
+                            const FavouritesPlace &favourites, const ImportProgress &progress)
+{
+    try {
+        return importEditionUnguarded(o, store, favourites, progress);
+    } catch (const std::bad_alloc &) {
+        ImportOutcome out;
+        out.error = QStringLiteral("zabrakło pamięci na zapisanie wykazu");
+        out.errorPl = QStringLiteral("Zabrakło pamięci na zapisanie wykazu; poprzedni wykaz "
+                                     "pozostał bez zmian.");
+        return out;
+    }
+}
+
+} // namespace ovrika

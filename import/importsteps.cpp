@@ -1,0 +1,303 @@
+// SPDX-License-Identifier: MIT
+#include "importsteps.h"
+
+#include "cataloguewriter.h"
+#include "csvreader.h"
+#include "xlsxreader.h"
+
+#include "catalogue/safefile.h"
+#include "catalogue/textfile.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonObject>
+
+namespace ovrika {
+
+using namespace importing;
+
+namespace {
+
+// A disciplines file has a few dozen short lines.
+constexpr qint64 kDisciplinesFileCap = 1 << 20;
+
+DisciplineSource loadDisciplines(const ImportOptions &o)
+{
+    DisciplineSource d;
+    const QString path = QDir(o.dir).filePath(QString::fromLatin1(kDisciplinesFileName));
+    FileReadResult file;
+    if (!o.builtinDisciplines) file = readRegularFile(path, kDisciplinesFileCap);
+    if (o.builtinDisciplines || (!file.ok && file.missing)) {
+        d.lines = builtinDisciplines();
+        d.bytes = disciplinesFileBytes(d.lines);
+        d.written = true;
+        return d;
+    }
+    if (!file.ok) {
+        // Never import against a disciplines file we could not read: the marker columns
+        // would be written for the wrong lines.
+        d.error = QStringLiteral("nie można odczytać %1: %2")
+                      .arg(QString::fromLatin1(kDisciplinesFileName), file.error);
+        return d;
+    }
+    int badLine = 0;
+    const auto text = decodeUtf8Strict(file.bytes, &badLine);
+    if (!text) {
+        d.error = QStringLiteral("%1 nie jest zapisany w UTF-8 (wiersz %2)")
+                      .arg(QString::fromLatin1(kDisciplinesFileName))
+                      .arg(badLine);
+        return d;
+    }
+    LineFields fields;
+    // The reading's own rule: a line of exactly two fields is a discipline line.
+    forEachLine(*text, [&](QStringView line) {
+        fields.split(line);
+        if (fields.size() == 2) d.lines.append({fields[0].toString(), fields[1].toString()});
+        return true;
+    });
+    d.bytes = file.bytes;
+    return d;
+}
+
+// A zip archive, an OLE2 file (an old XLS workbook or a password-protected one) or a name that
+// says workbook goes to the workbook reader, which says what it is when it is not an XLSX one.
+bool isWorkbook(const QString &path, const QByteArray &bytes)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return bytes.startsWith("PK\x03\x04") || bytes.startsWith("\xD0\xCF\x11\xE0") ||
+           suffix == u"xlsx" || suffix == u"xlsm" || suffix == u"xls" || suffix == u"ods";
+}
+
+// Why a source could not be read, in words that say what to do.
+QString sourceReadError(const QString &path, const QString &name, const FileReadResult &file,
+                        qint64 cap)
+{
+    const QFileInfo info(path);
+    if (file.missing || !info.exists()) return QStringLiteral("%1: plik nie istnieje").arg(name);
+    if (!info.isFile())
+        return QStringLiteral("%1: to nie jest zwykły plik (folder, potok albo urządzenie)")
+            .arg(name);
+    if (info.size() > cap)
+        return QStringLiteral("%1: plik ma %2, a wykaz może mieć najwyżej %3")
+            .arg(name, mibText(info.size()), mibText(cap));
+    if (!info.isReadable()) return QStringLiteral("%1: brak uprawnień do odczytu pliku").arg(name);
+    return QStringLiteral("%1: nie można odczytać pliku (%2)").arg(name, file.error);
+}
+
+// Passes every row on to the collector, watching on the way for what the collector does not
+// report: a title row above the table, the progress, and a cancel.
+class ObservingSink : public RowSink
+{
+public:
+    ObservingSink(CatalogueCollector &collector, const ImportProgress &progress)
+        : m_collector(collector), m_progress(progress)
+    {
+    }
+    bool beginSheet(const QString &name) override
+    {
+        if (stopped()) return false;
+        m_rowsInSheet = 0;
+        return m_collector.beginSheet(name);
+    }
+    bool row(const SheetRow &row) override
+    {
+        if (++m_rows % 1024 == 0) {
+            if (m_progress.rows) m_progress.rows(m_rows);
+            if (stopped()) return false;
+        }
+        if (++m_rowsInSheet <= CatalogueCollector::kHeaderSearchRows) {
+            for (const SheetCell &cell : row.cells) {
+                const QString text = cell.text.simplified();
+                if (titleRow.isEmpty() && text.size() < 400 &&
+                    text.startsWith(u"wykaz", Qt::CaseInsensitive))
+                    titleRow = text;
+            }
+        }
+        return m_collector.row(row);
+    }
+    void endSheet() override { m_collector.endSheet(); }
+    bool stopped()
+    {
+        if (!m_cancelled && m_progress.cancelled && m_progress.cancelled()) m_cancelled = true;
+        return m_cancelled;
+    }
+
+    QString titleRow;
+
+private:
+    CatalogueCollector &m_collector;
+    const ImportProgress &m_progress;
+    qint64 m_rows = 0;
+    int m_rowsInSheet = 0;
+    bool m_cancelled = false;
+};
+
+QString readSource(const QString &path, const ImportOptions &o, CatalogueCollector &collector,
+                   RowSink &sink, QStringList &summary, QByteArray *sha256)
+{
+    const QString name = shownText(QFileInfo(path).fileName(), 120);
+    FileReadResult file = readRegularFile(path, o.limits.sourceBytes);
+    if (!file.ok) return sourceReadError(path, name, file, o.limits.sourceBytes);
+    if (sha256) *sha256 = QCryptographicHash::hash(file.bytes, QCryptographicHash::Sha256).toHex();
+    collector.setSource(name);
+    ReadResult read;
+    if (isWorkbook(path, file.bytes)) {
+        read = readXlsx(file.bytes, o.limits, sink);
+    } else {
+        QString encoding;
+        const auto text = decodeSpreadsheetText(file.bytes, &encoding);
+        file.bytes = QByteArray(); // the text is all that is read from here on
+        if (!text)
+            return QStringLiteral("%1: to nie jest skoroszyt XLSX ani plik CSV (tekst nie jest "
+                                  "ani w UTF-8, ani w Windows-1250)")
+                .arg(name);
+        const QChar delimiter = detectCsvDelimiter(*text);
+        summary.append(QStringLiteral("%1: tekst w %2, pola rozdzielone %3")
+                           .arg(name, encoding,
+                                delimiter == u'\t'
+                                    ? QStringLiteral("tabulatorami")
+                                    : QStringLiteral("znakiem „%1”").arg(delimiter)));
+        read = readCsv(*text, delimiter, QString(), o.limits, sink);
+    }
+    if (!collector.fatal().isEmpty()) return collector.fatal();
+    if (!read.ok) return QStringLiteral("%1: %2").arg(name, read.error);
+    return {};
+}
+
+QString describe(const SheetSummary &s)
+{
+    if (s.kind == TableKind::None) return QStringLiteral("%1: brak tabeli wykazu").arg(s.where);
+    return QStringLiteral("%1: %2, nagłówek w wierszu %3%4, pozycji: %5")
+        .arg(s.where, s.kind == TableKind::Journals ? QStringLiteral("czasopisma")
+                                                    : QStringLiteral("konferencje"))
+        .arg(s.headerRow)
+        .arg(s.namesAbove ? QStringLiteral(" (nazwy dyscyplin wiersz wyżej)") : QString())
+        .arg(s.rows);
+}
+
+} // namespace
+
+QString importVersionText(const QString &label, QDate today)
+{
+    const QString name =
+        label.isEmpty() ? QStringLiteral("wykaz zaimportowany %1").arg(today.toString(Qt::ISODate))
+                        : label;
+    return QStringLiteral("Wersja %1 · %2").arg(QStringLiteral(OVRIKA_VERSION), name);
+}
+
+QString defaultImportLabel(const QString &titleRow, const QString &sourceName, QDate today)
+{
+    QString what = titleRow.isEmpty() ? sourceName : titleRow.left(150);
+    return QStringLiteral("%1, wczytany %2").arg(what, today.toString(Qt::ISODate));
+}
+
+namespace importing {
+
+bool prepare(const ImportOptions &o, const QString &label, const ImportProgress &progress,
+             ImportOutcome &out, Prepared &p)
+{
+    p.disciplines = loadDisciplines(o);
+    if (!p.disciplines.error.isEmpty()) {
+        out.error = p.disciplines.error;
+        out.errorPl = QStringLiteral("Nie można odczytać pliku dyscyplin %1 (%2).")
+                          .arg(QString::fromLatin1(kDisciplinesFileName), p.disciplines.error);
+        return false;
+    }
+    p.collector = std::make_unique<CatalogueCollector>(p.disciplines.lines, o.dropUnknown);
+    CatalogueCollector &collector = *p.collector;
+    ObservingSink sink(collector, progress);
+    for (const QString &source : o.sources) {
+        QByteArray sha;
+        // Memory runs out in a reader as a std::bad_alloc from any allocation; it ends this
+        // import, with nothing written, and never the program.
+        QString error;
+        try {
+            error = readSource(source, o, collector, sink, out.summary, &sha);
+        } catch (const std::bad_alloc &) {
+            error = QStringLiteral("%1: zabrakło pamięci na odczytanie pliku")
+                        .arg(shownText(QFileInfo(source).fileName(), 120));
+        }
+        if (!error.isEmpty()) {
+            out.error = error;
+            out.errorPl = QStringLiteral("Nie udało się wczytać pliku %1: %2. Sprawdź, czy to "
+                                         "wykaz ministerstwa zapisany jako XLSX lub CSV.")
+                              .arg(shownText(QFileInfo(source).fileName(), 120), error);
+            return false;
+        }
+        if (sink.stopped()) {
+            out.cancelled = true;
+            out.error = QStringLiteral("cancelled");
+            out.errorPl = QStringLiteral("Wczytywanie przerwano; nic nie zmieniono.");
+            return false;
+        }
+        p.sources.append(QJsonObject{{QStringLiteral("name"), QFileInfo(source).fileName()},
+                                     {QStringLiteral("sha256"), QString::fromLatin1(sha)}});
+    }
+    p.numberedById = collector.numberedByIdentifier();
+    p.titleRow = sink.titleRow;
+    for (const SheetSummary &s : collector.sheets())
+        out.summary.append(describe(s));
+    out.problems = collector.problems();
+    out.problemCount = collector.problemCount();
+    if (collector.journals().empty()) {
+        out.error = collector.noJournalsReason();
+        out.errorPl = QStringLiteral("W pliku nie ma wykazu czasopism: żaden arkusz nie ma w "
+                                     "pierwszych %1 wierszach nagłówka z kolumnami „Lp.” (lub "
+                                     "identyfikatorem czasopisma), „Tytuł 1” i „Punkty”. Wybierz "
+                                     "plik wykazu opublikowany przez ministerstwo.")
+                          .arg(CatalogueCollector::kHeaderSearchRows);
+        return false;
+    }
+    if (p.disciplines.written)
+        p.files.append({QString::fromLatin1(kDisciplinesFileName), p.disciplines.bytes});
+    p.files.append({QString::fromLatin1(kJournalsFileName),
+                    journalsFileBytes(collector.journals(), int(p.disciplines.lines.size()))});
+    p.files.append(
+        {QString::fromLatin1(kConferencesFileName), conferencesFileBytes(collector.conferences())});
+    p.version = importVersionText(label, o.today);
+    p.files.append({QString::fromLatin1(kVersionFileName), p.version.toUtf8()});
+
+    out.versionText = p.version;
+    out.journals = qsizetype(collector.journals().size());
+    out.conferences = qsizetype(collector.conferences().size());
+    // The entries are in the files' bytes now; what follows (the staging, the check, the cache)
+    // needs the room more than the entries.
+    collector.releaseEntries();
+    out.mappedDisciplines = int(collector.mappedDisciplines().size());
+    out.disciplineLines = int(p.disciplines.lines.size());
+    out.sheets = collector.sheets();
+    out.forgiven = collector.forgiven();
+    out.dropped = collector.dropped();
+    return true;
+}
+
+void appendSummary(const Prepared &p, ImportOutcome &out)
+{
+    const CatalogueCollector &collector = *p.collector;
+    out.summary.append(QStringLiteral("dyscypliny: przypisano %1 z %2 wierszy pliku %3%4")
+                           .arg(collector.mappedDisciplines().size())
+                           .arg(p.disciplines.lines.size())
+                           .arg(QString::fromLatin1(kDisciplinesFileName))
+                           .arg(p.disciplines.written
+                                    ? QStringLiteral(" (zapisanego z wbudowanej tabeli)")
+                                    : QString()));
+    for (const QString &f : collector.forgiven())
+        out.summary.append(QStringLiteral("wybaczono: %1").arg(f));
+    for (const QString &d : collector.dropped())
+        out.summary.append(QStringLiteral("pominięto kolumnę: %1").arg(d));
+    if (out.conferences == 0)
+        out.summary.append(
+            QStringLiteral("brak tabeli konferencji: konferencje.dat zapisano bez pozycji"));
+    out.summary.append(QStringLiteral("pominięte wiersze: %1").arg(out.problemCount));
+    out.summary.append(QStringLiteral("zapisano: %1 (wierszy: %2), %3 (wierszy: %4), %5 („%6”)")
+                           .arg(QString::fromLatin1(kJournalsFileName))
+                           .arg(out.journals)
+                           .arg(QString::fromLatin1(kConferencesFileName))
+                           .arg(out.conferences)
+                           .arg(QString::fromLatin1(kVersionFileName), p.version));
+}
+
+} // namespace importing
+
+} // namespace ovrika
