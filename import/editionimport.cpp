@@ -218,6 +218,10 @@ ImportOutcome importEditionUnguarded(const ImportOptions &o, const EditionStore 
                                         ? QString()
                                         : QStringLiteral(" (%1)").arg(
                                               out.switched.favouritesNotFound.join(u", "))));
+        if (!out.switched.favouritesTakenOff.isEmpty())
+            out.summary.append(QStringLiteral("ulubione zdjęte z listy (ich numery należą teraz "
+                                              "do innych pozycji): %1")
+                                   .arg(out.switched.favouritesTakenOff.join(u", ")));
         if (!out.switched.favouritesAside.isEmpty())
             out.summary.append(QStringLiteral("ulubione sprzed zmiany: %1")
                                    .arg(QDir::toNativeSeparators(out.switched.favouritesAside)));

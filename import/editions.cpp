@@ -252,6 +252,7 @@ void carryInto(const EditionStore &store, const QString &fromName, const QString
         out.favouritesKept = c.kept;
         out.favouritesMoved = c.moved;
         out.favouritesNotFound = c.notFound;
+        out.favouritesTakenOff = c.takenOff;
         out.favouritesAside = c.aside;
         if (!c.ok) {
             out.error = QStringLiteral("the edition was switched, but the favourites were left as "

@@ -104,7 +104,8 @@ struct SwitchOutcome
     int favouritesKept = 0;      // entries whose keys stayed (found under the same key)
     int favouritesMoved = 0;     // entries rewritten to the new edition's keys
     QStringList favouritesNotFound;
-    QString favouritesAside; // where the previous favourites file was kept
+    QStringList favouritesTakenOff; // see CarryOutcome::takenOff
+    QString favouritesAside;        // where the previous favourites file was kept
 };
 
 // Makes name (an edition or kSampleEdition) current, carrying the favourites over. Takes the
@@ -131,6 +132,10 @@ struct CarryOutcome
     int kept = 0;
     int moved = 0;
     QStringList notFound;
+    // Entries of the earlier edition missing from the later one whose key another entry of the
+    // later one has: kept, they would make that entry a favourite. They leave the list and
+    // stay in the copy kept aside.
+    QStringList takenOff;
     QString aside;
 };
 

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 #include <optional>
 
@@ -115,6 +116,9 @@ CarryOutcome carryFavourites(const QString &favouritesPath, const QString &fromF
     for (qsizetype row = 0; row < from.rowCount(); ++row)
         oldRows.insert(keyOf(from, row).toCaseFolded(), row);
     const NewIndex ix = indexTable(to);
+    QSet<QString> newKeys;
+    for (qsizetype row = 0; row < to.rowCount(); ++row)
+        newKeys.insert(keyOf(to, row).toCaseFolded());
     const bool byId = fromById && toById;
 
     QStringList result;
@@ -152,6 +156,11 @@ CarryOutcome carryFavourites(const QString &favouritesPath, const QString &fromF
                         found = *it;
                 }
             }
+        }
+        if (!found && old != oldRows.cend() && newKeys.contains(key.toCaseFolded())) {
+            // Numbered by "Lp.", the later edition gives the gone entry's number to another.
+            out.takenOff.append(key);
+            continue;
         }
         if (!found) {
             out.notFound.append(key);

@@ -61,10 +61,15 @@ QString favouritesSummary(const SwitchOutcome &s)
                             "znalezione %3.")
                  .arg(s.favouritesKept)
                  .arg(s.favouritesMoved)
-                 .arg(s.favouritesNotFound.size());
+                 .arg(s.favouritesNotFound.size() + s.favouritesTakenOff.size());
     if (!s.favouritesNotFound.isEmpty())
         lines << QStringLiteral("Nie znaleziono w tym wydaniu (zostały na liście): %1")
                      .arg(s.favouritesNotFound.join(u", "));
+    if (!s.favouritesTakenOff.isEmpty())
+        lines << QStringLiteral("Nie ma ich w tym wydaniu, a ich numery należą w nim do innych "
+                                "pozycji, więc zdjęto je z listy (są w pliku poprzednich "
+                                "ulubionych): %1")
+                     .arg(s.favouritesTakenOff.join(u", "));
     if (!s.favouritesAside.isEmpty())
         lines << QStringLiteral("Poprzednie ulubione zachowano w pliku %1.")
                      .arg(QDir::toNativeSeparators(s.favouritesAside));
@@ -283,7 +288,8 @@ QString ImportController::changesText(const ImportOutcome &o) const
                      .arg(changes->removed);
     }
     if (o.switched.favouritesFile) {
-        const int gone = int(o.switched.favouritesNotFound.size());
+        const int gone =
+            int(o.switched.favouritesNotFound.size() + o.switched.favouritesTakenOff.size());
         lines << (changes ? QStringLiteral("Ulubione: ze zmienioną punktacją %1, nieobecne w "
                                            "nowym wydaniu %2.")
                                 .arg(m_window->favouritesWithNewPoints())

@@ -225,6 +225,26 @@ void TstEditions::favouritesCarriedBothWays()
     const CarryOutcome c = carryFavourites(favs, a.path(), false, b.path(), false, "x");
     QVERIFY2(c.ok, qPrintable(c.error));
     QCOMPARE(favouritesIn(favs), (QStringList{"Czas.(Id.8, Kol.1)", "Konf.(Lp.1)"}));
+
+    // Numbered by "Lp.", a journal gone from the later list leaves its number to another one:
+    // its key leaves the list rather than make that one a favourite, and stays in the copy.
+    // A key that named nothing before still stays, as it did.
+    QTemporaryDir c1;
+    QTemporaryDir c2;
+    put(c1.filePath("dyscypliny.dat"), "historia;103\r\n");
+    put(c1.filePath("czasopisma.dat"),
+        "1;Alfa;1111-1111;;;;;20;x\r\n2;Beta;2222-2222;;;;;40;x\r\n");
+    put(c2.filePath("dyscypliny.dat"), "historia;103\r\n");
+    put(c2.filePath("czasopisma.dat"), "1;Beta;2222-2222;;;;;40;x\r\n");
+    const QString gone = c1.filePath("fav.dat");
+    const QStringList before{"Czas.(Id.1, Kol.1)", "Czas.(Id.7, Kol.1)"};
+    QVERIFY(writeListFile(gone, before).ok);
+    const CarryOutcome d = carryFavourites(gone, c1.path(), false, c2.path(), false, "x");
+    QVERIFY2(d.ok, qPrintable(d.error));
+    QCOMPARE(d.takenOff, QStringList{"Czas.(Id.1, Kol.1)"});
+    QCOMPARE(d.notFound, QStringList{"Czas.(Id.7, Kol.1)"});
+    QCOMPARE(favouritesIn(gone), QStringList{"Czas.(Id.7, Kol.1)"});
+    QCOMPARE(favouritesIn(d.aside), before);
 }
 
 // A child runs the import and is killed at the n-th step it takes (every write, fsync, staged

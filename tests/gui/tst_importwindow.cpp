@@ -312,6 +312,7 @@ void TstImportWindow::changesSinceThePreviousEdition()
     QCOMPARE(model->rowCount(), 3);
     QCOMPARE(model->index(0, 0).data(ResultListModel::ChangeRole).toString(), QString());
     w.ToggleFavItem(rowTitled(model, QStringLiteral("Acta Alpha")));
+    // Gamma leaves the list and Delta takes its number: the favourite must not follow it.
     w.ToggleFavItem(rowTitled(model, QStringLiteral("Gamma Letters")));
 
     t.files.answer = second;

@@ -31,8 +31,11 @@ void printSwitch(const SwitchOutcome &s, QTextStream &out)
 {
     if (!s.favouritesFile) return;
     out << "favourites: " << s.favouritesKept << " kept, " << s.favouritesMoved << " carried over, "
-        << s.favouritesNotFound.size() << " not found";
+        << s.favouritesNotFound.size() + s.favouritesTakenOff.size() << " not found";
     if (!s.favouritesNotFound.isEmpty()) out << " (" << s.favouritesNotFound.join(u", ") << ")";
+    if (!s.favouritesTakenOff.isEmpty())
+        out << "; taken off the list, their numbers now name other entries: "
+            << s.favouritesTakenOff.join(u", ");
     out << "\n";
     if (!s.favouritesAside.isEmpty())
         out << "favourites before the switch: " << QDir::toNativeSeparators(s.favouritesAside)
