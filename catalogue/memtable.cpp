@@ -59,22 +59,25 @@ constexpr qsizetype kMaxDetailUnits = 9 + 11 + 6 + 11 + 3 + 2 * maxUnits(kIssnLi
 char16_t *writeLowerDetail(char16_t *out, qint32 lp, QStringView typ, std::optional<qint32> kolumna,
                            QStringView issn, QStringView eissn)
 {
-    if (typ.size() == 1 && typ.front() == u'K') { // typ == u"K"
-        out = writeUnits(out, u"konf.(lp.");
-        out = writeNumber(out, lp);
-        *out++ = u')';
-        return out;
-    }
-    out = writeUnits(out, u"czas.(id.");
-    out = writeNumber(out, lp);
-    out = writeUnits(out, u", kol.");
-    if (kolumna) out = writeNumber(out, *kolumna);
-    out = writeUnits(out, u"): ");
-    lowerUnits(unitsOf(issn), issn.size(), out);
-    out += issn.size();
-    *out++ = u'/';
-    lowerUnits(unitsOf(eissn), eissn.size(), out);
-    return out + eissn.size();
+    struct Sink
+    {
+        char16_t *out;
+        void own(QStringView part)
+        {
+            for (const QChar c : part) {
+                const char16_t u = c.unicode();
+                *out++ = u >= u'A' && u <= u'Z' ? char16_t(u + (u'a' - u'A')) : u;
+            }
+        }
+        void number(qint32 value) { out = writeNumber(out, value); }
+        void value(QStringView text)
+        {
+            lowerUnits(unitsOf(text), text.size(), out);
+            out += text.size();
+        }
+    } sink{out};
+    composeDetailText(sink, lp, typ, kolumna, issn, eissn);
+    return sink.out;
 }
 
 void appendRowsWithHash(const std::vector<quint64> &entries, quint32 hash,

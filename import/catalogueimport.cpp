@@ -334,7 +334,11 @@ QString importVersionText(const QString &label, QDate today)
     const QString name =
         label.isEmpty() ? QStringLiteral("wykaz zaimportowany %1").arg(today.toString(Qt::ISODate))
                         : label;
-    return QStringLiteral("Wersja %1 · %2").arg(QStringLiteral(OVRIKA_VERSION), name);
+    const auto text = [](std::string_view s) {
+        return QString::fromUtf8(s.data(), qsizetype(s.size()));
+    };
+    return text(kVersionWord) + u' ' + QStringLiteral(OVRIKA_VERSION) +
+           text(kVersionLabelSeparator) + name;
 }
 
 namespace {

@@ -23,6 +23,8 @@
 // libraries. A larger scale only appends lines: the first 34,000 journals of a --scale 10 run are
 // those of a --scale 1 run with the same seed.
 
+#include "catalogue/catalogueformat.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -449,7 +451,7 @@ private:
                                 " entries; the catalogue has exactly ",
                                 std::to_string(kDisciplineCount), " disciplines"}));
         // The conference list marks these two by code.
-        for (std::string_view code : {"203", "703"})
+        for (std::string_view code : ovrika::kConferenceCodes)
             if (findDiscipline(out, code) == nullptr)
                 return fail(
                     m_error, 0,
@@ -513,9 +515,10 @@ private:
         for (const Entry &e : *entries) {
             if (!fields(e, table, 2, "topic|203, 703 or either")) return false;
             const std::string &lean = e.fields[1];
-            if (lean != "203" && lean != "703" && lean != "either")
+            const int slot = ovrika::conferenceCodeSlot(std::string_view(lean));
+            if (slot < 0 && lean != "either")
                 return fail(m_error, e.line, "a topic leans to 203, 703 or either, not " + lean);
-            out.push_back({e.fields[0], lean == "203" ? 0 : lean == "703" ? 1 : 2});
+            out.push_back({e.fields[0], slot < 0 ? 2 : slot});
         }
         return true;
     }
@@ -587,18 +590,18 @@ bool loadWords(const std::filesystem::path &path, WordTables &words)
 // else is quoted, so the quoting rules get exercised only where they have to be.
 void appendField(std::string &line, std::string_view value)
 {
-    const bool quote =
-        value.find(';') != std::string_view::npos || (!value.empty() && value.front() == '"');
-    if (!quote) {
-        line += value;
-        return;
-    }
-    line += '"';
-    for (char c : value) {
-        if (c == '"') line += '"';
-        line += c;
-    }
-    line += '"';
+    ovrika::appendCatalogueField(line, value);
+}
+
+void appendSeparator(std::string &line)
+{
+    line += ovrika::kFieldSeparator;
+}
+
+void appendMarker(std::string &line, bool marked)
+{
+    appendSeparator(line);
+    if (marked) line += ovrika::kMarker;
 }
 
 // FNV-1a, fixed by definition (std::hash is not), so that the duplicate check below decides the
@@ -940,7 +943,7 @@ public:
     void line(std::string_view text)
     {
         m_buffer += text;
-        m_buffer += "\r\n";
+        m_buffer += ovrika::kLineEnd;
         if (m_buffer.size() >= kBlock) flush();
     }
 
@@ -982,12 +985,13 @@ bool reportFailure(const DatFile &f)
 
 bool writeDisciplines(const std::filesystem::path &dir, const WordTables &words)
 {
-    DatFile f(dir / "dyscypliny.dat");
+    DatFile f(dir / ovrika::kDisciplinesFileName);
     std::string line;
     for (const Discipline &d : words.disciplines) {
         line.clear();
+        static_assert(ovrika::kDisciplineName == 0 && ovrika::kDisciplineCode == 1);
         appendField(line, d.name);
-        line += ';';
+        appendSeparator(line);
         appendField(line, d.code);
         f.line(line);
     }
@@ -1044,25 +1048,26 @@ public:
             second = uniqueTitle(primary, lang2, cyr2);
         }
 
+        // The fields in the order of catalogueformat.h: number, two title columns of title,
+        // ISSN and e-ISSN each, points, a marker per discipline.
         out.clear();
         out += std::to_string(number);
-        out += ';';
+        appendSeparator(out);
         appendField(out, first);
         appendIssns(out);
-        out += ';';
+        appendSeparator(out);
         if (!second.empty()) {
             appendField(out, second);
             appendIssns(out);
         } else {
-            out += ";;";
+            appendSeparator(out);
+            appendSeparator(out);
         }
-        out += ';';
+        appendSeparator(out);
         out += std::to_string(drawShare(m_rng, kPointShares));
         const Marks marks = disciplines(primary);
-        for (bool m : marks) {
-            out += ';';
-            if (m) out += 'x';
-        }
+        for (bool m : marks)
+            appendMarker(out, m);
     }
 
 private:
@@ -1172,9 +1177,9 @@ private:
             if (!m_rng.chance(800)) print = m_issns.next();
             if (!m_rng.chance(800)) electronic = m_issns.next();
         }
-        out += ';';
+        appendSeparator(out);
         out += print;
-        out += ';';
+        appendSeparator(out);
         out += electronic;
     }
 
@@ -1242,7 +1247,7 @@ private:
 bool writeJournals(const std::filesystem::path &dir, std::uint32_t scale, std::uint64_t seed,
                    const WordTables &words)
 {
-    DatFile f(dir / "czasopisma.dat");
+    DatFile f(dir / ovrika::kJournalsFileName);
     JournalMaker maker(seed, words);
     std::string line;
     const std::uint32_t count = kJournalsPerScale * scale;
@@ -1281,7 +1286,7 @@ std::string acronym(std::string_view title)
 bool writeConferences(const std::filesystem::path &dir, std::uint32_t scale, std::uint64_t seed,
                       const WordTables &words)
 {
-    DatFile f(dir / "konferencje.dat");
+    DatFile f(dir / ovrika::kConferencesFileName);
     Rng rng(seed, 2);
     Fingerprints seen;
     std::unordered_map<std::uint64_t, std::uint32_t> nextTrack;
@@ -1348,14 +1353,15 @@ bool writeConferences(const std::filesystem::path &dir, std::uint32_t scale, std
             (side == 0 ? m203 : m703) = true;
         }
 
+        // The fields in the order of catalogueformat.h; the markers in that of kConferenceCodes.
         line.clear();
         line += std::to_string(n);
-        line += ';';
+        appendSeparator(line);
         appendField(line, title);
-        line += ';';
+        appendSeparator(line);
         line += std::to_string(drawShare(rng, kPointShares));
-        line += m203 ? ";x" : ";";
-        line += m703 ? ";x" : ";";
+        appendMarker(line, m203);
+        appendMarker(line, m703);
         f.line(line);
     }
     return f.finish() || reportFailure(f);
