@@ -18,10 +18,10 @@
 // The words live in a text file rather than in this source, so that they read and edit as words.
 //
 // The same arguments and word file give the same bytes on every machine and compiler: all
-// randomness comes from the splitmix64 generator of rng.h, reduced with plain integer arithmetic. The
-// <random> distributions are deliberately not used, because their output differs between standard
-// libraries. A larger scale only appends lines: the first 34,000 journals of a --scale 10 run are
-// those of a --scale 1 run with the same seed.
+// randomness comes from the splitmix64 generator (rng.h), reduced with plain integer arithmetic.
+// The <random> distributions are deliberately not used, because their output differs between
+// standard libraries. A larger scale only appends lines: the first 34,000 journals of a --scale 10
+// run are those of a --scale 1 run with the same seed.
 //
 // The parts: rng.h the randomness, words.h/.cpp the word tables and their reading, titles.h the
 // journal titles, issns.h the ISSNs, lines.h the pieces of a line in the catalogue's format
