@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "catalogueformat.h"
 #include "memtable.h"
 
 #include <QString>
 
 namespace ovrika {
-
-inline constexpr char kCacheFileName[] = "baza.adb";
 
 struct CacheResult
 {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "record.h"
+#include "textarena.h"
 
 #include <QString>
 #include <QStringView>
@@ -158,8 +159,10 @@ public:
     QString readText(Field f) const;
 
 private:
-    static constexpr quint32 kChunkBits = 20;
-    static constexpr quint32 kChunkUnits = 1u << kChunkBits;
+    using Arena = TextArena;
+    using Span = TextSpan;
+    // The bit of a field in Row::nulls.
+    static constexpr quint8 nullBit(Field f) { return quint8(1u << int(f)); }
     // A row's own texts, end to end in m_text in this order (the title only when it has
     // capitals; else it is its own search form).
     enum Text : int { TTyp, TIssn, TEissn, TTytul, TextCount };
@@ -179,41 +182,6 @@ private:
         char16_t typUnit = 0;  // the Typ text's unit when it has exactly one
         quint32 disciplinesId = 0;
         quint32 keyHash = 0; // favouriteKeyHash()
-    };
-    // Where an entry of a packed arena lies: first units from start, then second more. For a
-    // row's search forms the two parts are the lower-cased title and detail text; a distinct
-    // disciplines text has one part. Kept apart from the rows, so that placing a match found in
-    // an arena in its entry reads a compact array.
-    struct Span
-    {
-        quint32 start = 0;
-        quint16 first = 0;
-        quint16 second = 0;
-    };
-    // Append-only storage of UTF-16 units in chunks that never move.
-    struct Arena
-    {
-        std::vector<std::unique_ptr<char16_t[]>> chunks;
-        std::vector<quint32> used; // units taken of each chunk
-        struct Mark
-        {
-            size_t chunks = 0;
-            quint32 used = 0;
-        };
-        // Stores count units in one chunk; offset gets their place (0 for none).
-        bool store(const char16_t *units, quint32 count, quint32 &offset);
-        // Where the next units would go if they fit the current chunk.
-        quint32 end() const
-        {
-            return chunks.empty() ? 0 : quint32((chunks.size() - 1) << kChunkBits) + used.back();
-        }
-        const char16_t *at(quint32 offset) const
-        {
-            return chunks[offset >> kChunkBits].get() + (offset & (kChunkUnits - 1));
-        }
-        Mark mark() const { return {chunks.size(), used.empty() ? 0u : used.back()}; }
-        void rollback(Mark m);
-        void clear();
     };
     struct ViewHash
     {
@@ -244,8 +212,9 @@ private:
     void makeKeyLookup() const;
     void makeRunLookup() const;
     void appendVisible(qsizetype row);
-    static void findInArena(const Arena &arena, const std::vector<Span> &spans, QStringView needle,
-                            std::vector<quint8> &hits);
+    // The key by which index orders row: its value made unsigned with the order kept, inverted
+    // for a descending index; a null value sorts as 0.
+    quint32 sortKey(size_t row, const Index &index) const;
 
     Arena m_text;
     Arena m_search;                  // each row's search forms, in row order

@@ -113,12 +113,12 @@ public:
         if (line.size() > kMaxLineUnits) return lineTooLong();
         m_fields.split(line);
         m_disc.clear();
-        for (qsizetype pos = 8; pos < m_fields.size(); ++pos) {
+        for (qsizetype pos = kJournalFirstMarker; pos < m_fields.size(); ++pos) {
             // The 47 or so marker columns of every line: a test of the one unit, not a string
             // comparison.
             const QStringView marker = m_fields[pos];
-            if (marker.size() != 1 || marker.front() != u'x') continue;
-            const qsizetype k = pos - 8;
+            if (marker.size() != 1 || marker.front() != char16_t(kMarker)) continue;
+            const qsizetype k = pos - kJournalFirstMarker;
             if (k >= qsizetype(codeTexts.size()))
                 return QStringLiteral("marker in column %1 but only %2 disciplines are known")
                     .arg(pos)
@@ -126,13 +126,11 @@ public:
             m_disc += codeTexts[size_t(k)];
             m_disc += u',';
         }
-        if (m_fields.size() < 2) return missingField(1);
-        if (!m_fields[1].isEmpty()) {
-            if (QString why = journalRow(1, 1); !why.isEmpty()) return why;
-        }
-        if (m_fields.size() < 5) return missingField(4);
-        if (!m_fields[4].isEmpty()) {
-            if (QString why = journalRow(4, 2); !why.isEmpty()) return why;
+        for (int column = 1; column <= int(kJournalTitle.size()); ++column) {
+            const int titlePos = kJournalTitle[size_t(column - 1)];
+            if (m_fields.size() <= titlePos) return missingField(titlePos);
+            if (m_fields[titlePos].isEmpty()) continue;
+            if (QString why = journalRow(titlePos, column); !why.isEmpty()) return why;
         }
         if (rowsSinceReport >= kProgressRows) {
             progress += 2;
@@ -146,19 +144,23 @@ public:
     {
         if (line.size() > kMaxLineUnits) return lineTooLong();
         m_fields.split(line);
-        if (m_fields.size() < 5) return missingField(int(m_fields.size()));
+        if (m_fields.size() < kConferenceFields) return missingField(int(m_fields.size()));
         m_disc.clear();
-        if (m_fields[3] == u"x") m_disc += u"203,";
-        if (m_fields[4] == u"x") m_disc += u"703,";
+        for (size_t k = 0; k < kConferenceCodes.size(); ++k) {
+            const QStringView marker = m_fields[kConferenceFirstMarker + qsizetype(k)];
+            if (marker.size() != 1 || marker.front() != char16_t(kMarker)) continue;
+            m_disc.append(kConferenceCodes[k].begin(), kConferenceCodes[k].end());
+            m_disc += u',';
+        }
         QString why;
-        const auto lp = intAt(m_fields, 0, why);
+        const auto lp = intAt(m_fields, kConferenceNumber, why);
         if (!lp) return why;
-        const auto points = intAt(m_fields, 2, why);
+        const auto points = intAt(m_fields, kConferencePoints, why);
         if (!points) return why;
         RecordValues v;
         v.Lp = lp;
         v.Typ = u"K";
-        v.Tytul = m_fields[1];
+        v.Tytul = m_fields[kConferenceTitle];
         v.ISSN = QStringView(u"", 0);
         v.eISSN = QStringView(u"", 0);
         v.Ovrika = points;
@@ -172,19 +174,19 @@ private:
     QString journalRow(int titlePos, qint32 column)
     {
         QString why;
-        const auto lp = intAt(m_fields, 0, why);
+        const auto lp = intAt(m_fields, kJournalNumber, why);
         if (!lp) return why;
-        if (m_fields.size() <= titlePos + 2)
-            return missingField(titlePos + 2 < m_fields.size() ? titlePos + 2
-                                                               : int(m_fields.size()));
-        const auto points = intAt(m_fields, 7, why);
+        const int eissnPos = titlePos + kJournalEissnAfterTitle;
+        if (m_fields.size() <= eissnPos)
+            return missingField(eissnPos < m_fields.size() ? eissnPos : int(m_fields.size()));
+        const auto points = intAt(m_fields, kJournalPoints, why);
         if (!points) return why;
         RecordValues v;
         v.Lp = lp;
         v.Typ = u"C";
         v.Tytul = m_fields[titlePos];
-        v.ISSN = m_fields[titlePos + 1];
-        v.eISSN = m_fields[titlePos + 2];
+        v.ISSN = m_fields[titlePos + kJournalIssnAfterTitle];
+        v.eISSN = m_fields[eissnPos];
         v.Kolumna = column;
         v.Ovrika = points;
         v.Dyscypliny = QStringView(m_disc);
@@ -244,9 +246,9 @@ void readRows(const QString &dir, MemTable &source, const ReaderCallbacks &cb, b
             const LoadedText file = loadText(pathIn(dir, kDisciplinesFileName));
             if (file.text) {
                 const auto add = [&](int, const LineFields &f) {
-                    if (f.size() != 2) return;
-                    items.append({f[0].toString(), f[1].toString()});
-                    reader.addCode(f[1]);
+                    if (f.size() != kDisciplineFields) return;
+                    items.append({f[kDisciplineName].toString(), f[kDisciplineCode].toString()});
+                    reader.addCode(f[kDisciplineCode]);
                 };
                 const int tooLong = forEachDisciplineLine(*file.text, add);
                 ok = tooLong == 0;
@@ -369,13 +371,14 @@ CatalogueCheck checkCatalogue(const QString &dir)
             return;
         }
         const auto add = [&](int number, const LineFields &f) {
-            if (f.size() != 2) {
-                problem(
-                    kDisciplinesFileName, number,
-                    QStringLiteral("skipped: %1 fields, a discipline line has 2").arg(f.size()));
+            if (f.size() != kDisciplineFields) {
+                problem(kDisciplinesFileName, number,
+                        QStringLiteral("skipped: %1 fields, a discipline line has %2")
+                            .arg(f.size())
+                            .arg(kDisciplineFields));
                 return;
             }
-            reader.addCode(f[1]);
+            reader.addCode(f[kDisciplineCode]);
             ++out.disciplines;
         };
         const int tooLong = forEachDisciplineLine(*file.text, add);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "catalogueformat.h"
 #include "memtable.h"
 
 #include <QList>
@@ -9,10 +10,6 @@
 #include <functional>
 
 namespace ovrika {
-
-inline constexpr char kDisciplinesFileName[] = "dyscypliny.dat";
-inline constexpr char kJournalsFileName[] = "czasopisma.dat";
-inline constexpr char kConferencesFileName[] = "konferencje.dat";
 
 // Limits of the three text files, far above any real catalogue: today's journals file is about
 // 5 MB with lines under 600 characters, and one a hundred times larger still fits. A file or

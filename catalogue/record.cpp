@@ -56,20 +56,14 @@ QString fieldName(Field f)
 void appendDetailText(QString &out, qint32 lp, QStringView typ, std::optional<qint32> kolumna,
                       QStringView issn, QStringView eissn)
 {
-    if (typ == u"K") {
-        out += u"Konf.(Lp.";
-        out += QString::number(lp);
-        out += u')';
-        return;
-    }
-    out += u"Czas.(Id.";
-    out += QString::number(lp);
-    out += u", Kol.";
-    if (kolumna) out += QString::number(*kolumna);
-    out += u"): ";
-    out += issn;
-    out += u'/';
-    out += eissn;
+    struct Sink
+    {
+        QString &out;
+        void own(QStringView part) { out += part; }
+        void number(qint32 value) { out += QString::number(value); }
+        void value(QStringView text) { out += text; }
+    } sink{out};
+    composeDetailText(sink, lp, typ, kolumna, issn, eissn);
 }
 
 QString detailText(qint32 lp, QStringView typ, std::optional<qint32> kolumna, QStringView issn,

@@ -53,6 +53,28 @@ struct RecordValues
 
 // The detail text of a row. Conference rows ("K") read "Konf.(Lp.<Lp>)"; every other row
 // reads "Czas.(Id.<Lp>, Kol.<Kolumna>): <ISSN>/<eISSN>", a null Kolumna leaving its place empty.
+// The rule is written once, here, for the text and for the table's lower-cased search form:
+// sink.own() takes the program's own parts (ASCII), sink.number() the numbers and
+// sink.value() the two ISSNs as the row holds them.
+template <typename Sink>
+void composeDetailText(Sink &sink, qint32 lp, QStringView typ, std::optional<qint32> kolumna,
+                       QStringView issn, QStringView eissn)
+{
+    if (typ.size() == 1 && typ.front() == u'K') {
+        sink.own(u"Konf.(Lp.");
+        sink.number(lp);
+        sink.own(u")");
+        return;
+    }
+    sink.own(u"Czas.(Id.");
+    sink.number(lp);
+    sink.own(u", Kol.");
+    if (kolumna) sink.number(*kolumna);
+    sink.own(u"): ");
+    sink.value(issn);
+    sink.own(u"/");
+    sink.value(eissn);
+}
 void appendDetailText(QString &out, qint32 lp, QStringView typ, std::optional<qint32> kolumna,
                       QStringView issn, QStringView eissn);
 QString detailText(qint32 lp, QStringView typ, std::optional<qint32> kolumna, QStringView issn,

@@ -265,7 +265,8 @@ qsizetype findIgnoringCase(const QStringList &list, QStringView value)
     return -1;
 }
 
-// Three passes of 11 bits, whose 2,048 places to write to stay in the cache as 65,536 would not.
+// Up to three passes of 11 bits, whose 2,048 places to write to stay in the cache as 65,536 would
+// not.
 void sortByUpperHalf(std::vector<quint64> &entries)
 {
     constexpr int kBits = 11;
@@ -276,6 +277,9 @@ void sortByUpperHalf(std::vector<quint64> &entries)
         std::fill(start.begin(), start.end(), 0u);
         for (const quint64 e : entries)
             ++start[(e >> shift) & kMask];
+        // A digit that all entries share would be a pass that moves nothing.
+        if (entries.empty() || start[(entries.front() >> shift) & kMask] == entries.size())
+            continue;
         quint32 sum = 0;
         for (quint32 &s : start) {
             const quint32 count = s;

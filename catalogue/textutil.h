@@ -8,6 +8,12 @@
 
 namespace ovrika {
 
+// The units of a view, for the loops that work on raw UTF-16.
+inline const char16_t *unitsOf(QStringView text)
+{
+    return reinterpret_cast<const char16_t *>(text.utf16());
+}
+
 // Lower-cases one character for one (simple case mapping), so the result always has the
 // length of the input. QString::toLower() applies full case mapping, which may change the
 // length (U+0130 becomes two characters) and would break positional comparisons.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "resultexport.h"
 
+#include "catalogue/catalogueformat.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -268,8 +270,10 @@ QString xlsxSheetName(const QString &versionText, QDate date)
 {
     static const QString forbidden = QStringLiteral("[]:*?/\\");
     const QString dateText = date.toString(Qt::ISODate);
-    const qsizetype sep = versionText.lastIndexOf(QStringLiteral(" · "));
-    QString edition = sep < 0 ? versionText : versionText.mid(sep + 3);
+    const QString separator =
+        QString::fromUtf8(kVersionLabelSeparator.data(), qsizetype(kVersionLabelSeparator.size()));
+    const qsizetype sep = versionText.lastIndexOf(separator);
+    QString edition = sep < 0 ? versionText : versionText.mid(sep + separator.size());
     for (QChar &ch : edition)
         if (forbidden.contains(ch) || isControl(ch.unicode())) ch = u'_';
     edition = edition.simplified();

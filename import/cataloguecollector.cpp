@@ -270,7 +270,7 @@ bool CatalogueCollector::mapDisciplineColumns(const SheetRow &header, const List
             if (!m_forgiven.contains(line)) m_forgiven.append(line);
         }
         if (conferences) {
-            const int slot = d.code == u"203" ? 0 : d.code == u"703" ? 1 : -1;
+            const int slot = conferenceCodeSlot(d.code);
             if (slot < 0) {
                 m_dropped.append(QStringLiteral("%1: %2 (%3): plik konferencji ma kolumny tylko "
                                                 "dla 203 i 703")

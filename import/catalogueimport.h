@@ -14,8 +14,6 @@
 
 namespace ovrika {
 
-inline constexpr char kVersionFileName[] = "ovrika_app_ver.dat";
-
 struct ImportOptions
 {
     QStringList sources;      // XLSX workbooks and CSV files

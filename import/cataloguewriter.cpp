@@ -1,40 +1,65 @@
 // SPDX-License-Identifier: MIT
 #include "cataloguewriter.h"
 
+#include "catalogue/catalogueformat.h"
+
 namespace ovrika {
 
 QString catalogueField(QStringView value)
 {
-    if (!value.contains(u';') && !value.startsWith(u'"')) return value.toString();
     QString out;
     out.reserve(value.size() + 2);
-    out += u'"';
-    for (const QChar c : value) {
-        if (c == u'"') out += u'"';
-        out += c;
-    }
-    out += u'"';
+    appendCatalogueField(out, value);
     return out;
 }
 
 namespace {
 
-void endLine(QString &line, QByteArray &out)
+// A line is made field by field in the order of the format's positions; each field after the
+// first is preceded by the separator.
+class LineWriter
 {
-    line += QStringLiteral("\r\n");
-    out += line.toUtf8();
-    line.clear();
-}
+public:
+    explicit LineWriter(QByteArray &out) : m_out(out) {}
+
+    // The field at position, which must be the next one.
+    QString &field(int position)
+    {
+        Q_ASSERT(position == m_next);
+        if (m_next++ > 0) m_line += QChar(char16_t(kFieldSeparator));
+        return m_line;
+    }
+    void text(int position, QStringView value) { appendCatalogueField(field(position), value); }
+    void number(int position, qint32 value) { field(position) += QString::number(value); }
+    void marker(int position, bool marked)
+    {
+        QString &f = field(position);
+        if (marked) f += QChar(char16_t(kMarker));
+    }
+    void end()
+    {
+        m_line += QLatin1StringView(kLineEnd.data(), qsizetype(kLineEnd.size()));
+        m_out += m_line.toUtf8();
+        m_line.clear();
+        m_next = 0;
+    }
+
+private:
+    QByteArray &m_out;
+    QString m_line;
+    int m_next = 0;
+};
 
 } // namespace
 
 QByteArray disciplinesFileBytes(const QList<Discipline> &disciplines)
 {
     QByteArray out;
-    QString line;
+    LineWriter line(out);
     for (const Discipline &d : disciplines) {
-        line = catalogueField(d.name) + u';' + catalogueField(d.code);
-        endLine(line, out);
+        line.text(kDisciplineName, d.name);
+        line.text(kDisciplineCode, d.code);
+        line.end();
     }
     return out;
 }
@@ -42,22 +67,22 @@ QByteArray disciplinesFileBytes(const QList<Discipline> &disciplines)
 QByteArray journalsFileBytes(const JournalList &journals, int disciplineLines)
 {
     QByteArray out;
-    QString line;
+    LineWriter line(out);
     for (const JournalEntry &e : journals) {
-        line = QString::number(e.number);
-        for (int k = 0; k < 2; ++k)
-            for (const QString *f : {&e.title[k], &e.issn[k], &e.eissn[k]})
-                line += u';' + catalogueField(*f);
-        line += u';' + QString::number(e.points);
+        line.number(kJournalNumber, e.number);
+        for (size_t k = 0; k < kJournalTitle.size(); ++k) {
+            line.text(kJournalTitle[k], e.title[k]);
+            line.text(kJournalTitle[k] + kJournalIssnAfterTitle, e.issn[k]);
+            line.text(kJournalTitle[k] + kJournalEissnAfterTitle, e.eissn[k]);
+        }
+        line.number(kJournalPoints, e.points);
         auto mark = e.disciplines.begin();
         for (int i = 0; i < disciplineLines; ++i) {
-            line += u';';
-            if (mark != e.disciplines.end() && *mark == i) {
-                line += u'x';
-                ++mark;
-            }
+            const bool marked = mark != e.disciplines.end() && *mark == i;
+            line.marker(kJournalFirstMarker + i, marked);
+            if (marked) ++mark;
         }
-        endLine(line, out);
+        line.end();
     }
     return out;
 }
@@ -65,13 +90,15 @@ QByteArray journalsFileBytes(const JournalList &journals, int disciplineLines)
 QByteArray conferencesFileBytes(const ConferenceList &conferences)
 {
     QByteArray out;
-    QString line;
+    LineWriter line(out);
     for (const ConferenceEntry &e : conferences) {
-        line = QString::number(e.number) + u';' + catalogueField(e.title) + u';' +
-               QString::number(e.points);
-        line += e.marks203 ? QStringView(u";x") : QStringView(u";");
-        line += e.marks703 ? QStringView(u";x") : QStringView(u";");
-        endLine(line, out);
+        line.number(kConferenceNumber, e.number);
+        line.text(kConferenceTitle, e.title);
+        line.number(kConferencePoints, e.points);
+        // In the order of kConferenceCodes.
+        line.marker(kConferenceFirstMarker, e.marks203);
+        line.marker(kConferenceFirstMarker + 1, e.marks703);
+        line.end();
     }
     return out;
 }

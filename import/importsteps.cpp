@@ -5,6 +5,7 @@
 #include "csvreader.h"
 #include "xlsxreader.h"
 
+#include "catalogue/catalogueformat.h"
 #include "catalogue/safefile.h"
 #include "catalogue/textfile.h"
 
@@ -183,7 +184,11 @@ QString importVersionText(const QString &label, QDate today)
     const QString name =
         label.isEmpty() ? QStringLiteral("wykaz zaimportowany %1").arg(today.toString(Qt::ISODate))
                         : label;
-    return QStringLiteral("Wersja %1 · %2").arg(QStringLiteral(OVRIKA_VERSION), name);
+    const auto text = [](std::string_view s) {
+        return QString::fromUtf8(s.data(), qsizetype(s.size()));
+    };
+    return text(kVersionWord) + u' ' + QStringLiteral(OVRIKA_VERSION) +
+           text(kVersionLabelSeparator) + name;
 }
 
 QString defaultImportLabel(const QString &titleRow, const QString &sourceName, QDate today)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "catalogue/catalogueformat.h"
+
 #include <QLatin1StringView>
 #include <QString>
 #include <QStringList>
@@ -17,7 +19,8 @@ struct UserFiles
     // Favourites of the older program; never read, only noticed so the user can be told.
     static constexpr QLatin1StringView kOldFavouritesFile{"ovrika_fav.dat"};
     // Lives in the program's folder, not in Documents.
-    static constexpr QLatin1StringView kVersionFile{"ovrika_app_ver.dat"};
+    static constexpr QLatin1StringView kVersionFile{kVersionFileName,
+                                                    qsizetype(sizeof kVersionFileName - 1)};
 
     QString documentsDir;
     QString programDir;

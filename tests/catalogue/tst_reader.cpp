@@ -36,6 +36,7 @@ private slots:
     void outOfMemoryFailsOnlyThatFile();
     void fileOverTheSizeLimitFailsUnread();
     void checkReportsEveryProblem();
+    void sampleCatalogueMeetsTheFormat();
 };
 
 void TstReader::disciplinesAndMarkers()
@@ -368,6 +369,43 @@ void TstReader::checkReportsEveryProblem()
     QTemporaryDir empty;
     const CatalogueCheck m = checkCatalogue(empty.path());
     QCOMPARE(m.problems.size(), 3);
+}
+
+// The sample generator writes the format on its own (it builds without Qt): what it writes must
+// pass the reader's check line for line, and use the rare parts of the format too.
+void TstReader::sampleCatalogueMeetsTheFormat()
+{
+    const QString dir = QStringLiteral(OVRIKA_SAMPLE_DIR);
+    const CatalogueCheck c = checkCatalogue(dir);
+    QStringList problems;
+    for (const CatalogueProblem &p : c.problems)
+        problems << QStringLiteral("%1:%2: %3").arg(p.file).arg(p.line).arg(p.reason);
+    QCOMPARE(problems, QStringList{});
+    QVERIFY(c.disciplines > 40);
+    QVERIFY(c.journalRows >= 34000 * OVRIKA_SAMPLE_SCALE);
+    QCOMPARE(c.conferenceRows, 1700 * OVRIKA_SAMPLE_SCALE);
+
+    Recorder rec;
+    MemTable t;
+    readCatalogue(dir, t, rec.callbacks(), false);
+    QCOMPARE(rec.failures, QStringList{});
+    bool quoted = false, separator = false;
+    int conferenceCodes[kConferenceCodes.size()] = {};
+    for (qsizetype r = 0; r < t.rowCount(); ++r) {
+        const QStringView title = t.textValue(r, Field::Tytul);
+        quoted = quoted || title.startsWith(u'"');
+        separator = separator || title.contains(u';');
+        if (!t.typeIs(r, u'K')) continue;
+        for (size_t k = 0; k < kConferenceCodes.size(); ++k) {
+            const QString code = QString::fromLatin1(kConferenceCodes[k].data(),
+                                                     qsizetype(kConferenceCodes[k].size()));
+            if (t.textValue(r, Field::Dyscypliny).split(u',').contains(code)) ++conferenceCodes[k];
+        }
+    }
+    QVERIFY(quoted);
+    QVERIFY(separator);
+    for (const int rows : conferenceCodes)
+        QVERIFY(rows > 0);
 }
 
 QTEST_GUILESS_MAIN(TstReader)
