@@ -52,6 +52,9 @@ public:
 // copy, in an arena of the distinct texts, so that a code is looked for once per distinct text
 // and in one pass too. What a filter tests of every row (type, points, disciplines, favourite
 // key) is read from the row itself, without touching any text.
+//
+// memtable.cpp holds the rows (append and reads), memtable_order.cpp the visible rows and their
+// order, memtable_lookups.cpp the searches and lookups; textarena.h the text storage.
 class MemTable
 {
 public:

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "textfile.h"
 
+#include "catalogueformat.h"
+
 #include <QStringDecoder>
 
 #ifdef __SSE2__
@@ -102,6 +104,10 @@ std::optional<QString> decodeUtf8Strict(QByteArrayView bytes, int *invalidLine)
 
 namespace {
 
+// The separator and the quote of catalogueformat.h, as units.
+constexpr char16_t kSeparator = char16_t(kFieldSeparator);
+constexpr char16_t kQuote = char16_t(kFieldQuote);
+
 // Makes room for at least need fields. Doubling keeps the cost per field constant, and the
 // array only ever grows to twice the most fields a line had, however long the line.
 QStringView *fieldRoom(std::vector<QStringView> &fields, qsizetype need)
@@ -116,8 +122,8 @@ QStringView *fieldRoom(std::vector<QStringView> &fields, qsizetype need)
 // number of fields written to fields, or -1 when the line has a quote.
 qsizetype splitUnquoted(const char16_t *d, qsizetype n, std::vector<QStringView> &fields)
 {
-    const __m128i semicolon = _mm_set1_epi16(u';');
-    const __m128i quote = _mm_set1_epi16(u'"');
+    const __m128i semicolon = _mm_set1_epi16(kSeparator);
+    const __m128i quote = _mm_set1_epi16(kQuote);
     QStringView *out = fieldRoom(fields, 1);
     qsizetype room = qsizetype(fields.size());
     qsizetype count = 0;
@@ -144,8 +150,8 @@ qsizetype splitUnquoted(const char16_t *d, qsizetype n, std::vector<QStringView>
         }
     }
     for (; i < n; ++i) {
-        if (d[i] == u'"') return -1;
-        if (d[i] == u';') {
+        if (d[i] == kQuote) return -1;
+        if (d[i] == kSeparator) {
             if (count + 2 > room) {
                 out = fieldRoom(fields, count + 2);
                 room = qsizetype(fields.size());
@@ -183,15 +189,15 @@ void LineFields::split(QStringView line)
     const auto *p = reinterpret_cast<const char16_t *>(line.utf16());
     const char16_t *const end = p + n;
     while (true) {
-        if (p < end && *p == u'"') {
+        if (p < end && *p == kQuote) {
             // Quoted field: up to the next quote not followed by another; "" stands for ".
             ++p;
             const qsizetype begin = used;
             bool closed = false;
             while (p < end) {
-                if (*p == u'"') {
-                    if (p + 1 < end && p[1] == u'"') {
-                        buf[used++] = u'"';
+                if (*p == kQuote) {
+                    if (p + 1 < end && p[1] == kQuote) {
+                        buf[used++] = kQuote;
                         p += 2;
                         continue;
                     }
@@ -203,13 +209,13 @@ void LineFields::split(QStringView line)
             }
             push(QStringView(buf + begin, used - begin));
             if (!closed || p >= end) return;
-            if (*p == u';')
+            if (*p == kSeparator)
                 ++p; // a delimiter as usual; anything else starts the next field at once
             else
                 continue;
         } else {
             const char16_t *const start = p;
-            while (p < end && *p != u';')
+            while (p < end && *p != kSeparator)
                 ++p;
             push(QStringView(start, p - start));
             if (p >= end) return;

@@ -28,9 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArrayView disc = "Matematyka;101\r\nFizyka;102\r\n";
     const QByteArrayView jour = "1;A;1234-5679;;B;;;20;x;x\r\n";
     const QByteArrayView conf = "1;K;70;x;\r\n";
-    put(dir.filePath("dyscypliny.dat"), which == 0 ? body : disc);
-    put(dir.filePath("czasopisma.dat"), which == 1 ? body : jour);
-    put(dir.filePath("konferencje.dat"), which == 2 ? body : conf);
+    put(dir.filePath(ovrika::kDisciplinesFileName), which == 0 ? body : disc);
+    put(dir.filePath(ovrika::kJournalsFileName), which == 1 ? body : jour);
+    put(dir.filePath(ovrika::kConferencesFileName), which == 2 ? body : conf);
 
     ovrika::MemTable table;
     ovrika::RecordFilter filter(

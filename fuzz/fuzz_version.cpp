@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The version-file reader over arbitrary bytes.
+#include "catalogue/catalogueformat.h"
 #include "userstate/versionfile.h"
 
 #include <QDir>
@@ -9,7 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/ovrika-fuzz-XXXXXX"));
-    const QString path = dir.filePath("ovrika_app_ver.dat");
+    const QString path = dir.filePath(ovrika::kVersionFileName);
     {
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;
