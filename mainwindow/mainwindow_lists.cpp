@@ -53,7 +53,6 @@ int TFOvrikaMain::rowAtWindowY(qreal y) const
 bool TFOvrikaMain::ListViewItemsGesture(QPointF windowPos)
 {
     if (TimerTap->isActive()) return true;
-    TimerTap->setInterval(500);
     TimerTap->start();
     const int row = rowAtWindowY(windowPos.y());
     if (windowPos.x() > ListViewItems->width() - kHeartZone)
@@ -109,8 +108,8 @@ void TFOvrikaMain::ToggleFavItem(int item)
 {
     if (item < 0 || item >= m_resultModel->rowCount()) return;
     const bool added = toggleEntry(FFavourites, favouriteKeyOfRow(item));
+    showFavourites();
     SaveFavs();
-    m_resultModel->favouritesChanged();
     // In the favourites view a removed favourite leaves the list.
     if (!added && ComboBoxTyp->currentIndex() == TypeFavourites) RefreshData();
 }
@@ -121,7 +120,7 @@ void TFOvrikaMain::ListViewDyscyplinyItemClick(int row)
 {
     if (row < 0 || row >= m_disciplinesModel->rowCount()) return;
     toggleEntry(FChecked, m_disciplinesModel->at(row).code);
-    m_disciplinesModel->checksChanged();
+    showChecked();
     SaveFavs();
 }
 
@@ -130,11 +129,11 @@ void TFOvrikaMain::ButtonClearAllClick()
     // The rows that show a mark now, whether on screen or not, each give back one code.
     QList<int> marked;
     for (int row = 0; row < m_disciplinesModel->rowCount(); ++row) {
-        if (findIgnoringCase(FChecked, m_disciplinesModel->at(row).code) >= 0) marked.append(row);
+        if (m_disciplinesModel->isChecked(row)) marked.append(row);
     }
     for (int row : marked)
         removeEntry(FChecked, m_disciplinesModel->at(row).code);
-    m_disciplinesModel->checksChanged();
+    showChecked();
 }
 
 void TFOvrikaMain::SwitchAndOrSwitch()
@@ -151,7 +150,7 @@ void TFOvrikaMain::showAndOr()
 void TFOvrikaMain::ButtonWrocClick()
 {
     UpdateDisciplinesCaption();
-    TimerRefresh->setInterval(500);
+    setRefreshWait(kReturnRefreshWaitMs);
     PreviousTabActionOvrika->trigger();
     RefreshData();
 }
