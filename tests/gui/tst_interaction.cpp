@@ -407,10 +407,14 @@ void TstInteraction::disciplineRowClickTogglesAndSavesAtOnce()
     const QString caption = w.ButtonDyscypliny->text();
     const QString count = w.LabelInfo->text();
     QSignalSpy resets(w.resultModel(), &QAbstractItemModel::modelReset);
+    QSignalSpy marks(w.disciplinesModel(), &QAbstractItemModel::dataChanged);
 
     clickDiscipline(w, row);
     QCOMPARE(w.checked(), checkedAfter);
     QCOMPARE(isChecked(w, row), markAfter);
+    // The list learns of the mark from its model.
+    QVERIFY(!marks.isEmpty());
+    QVERIFY(marks.last().at(2).value<QList<int>>().contains(DisciplinesModel::CheckedRole));
     QByteArray expected = kBom;
     for (const QString &code : checkedAfter)
         expected += code.toUtf8() + "\r\n";
@@ -612,9 +616,12 @@ void TstInteraction::heartFollowsFavourites()
     QCOMPARE(countColour(notFavourite, notFavourite.rect(), qRgb(0x7C, 0x00, 0x1D)), 0);
     QCOMPARE(heartOf(w, 2), notFavourite);
 
-    // The heart follows each toggle at once.
+    // The heart follows each toggle at once; the list learns of it from its model.
+    QSignalSpy hearts(w.resultModel(), &QAbstractItemModel::dataChanged);
     doubleClickRow(w, 0, w.ListViewItems->width() - 20);
     QVERIFY(w.favourites().isEmpty());
+    QVERIFY(!hearts.isEmpty());
+    QVERIFY(hearts.last().at(2).value<QList<int>>().contains(ResultListModel::FavouriteRole));
     QCOMPARE(heartOf(w, 0), notFavourite);
     doubleClickRow(w, 0, w.ListViewItems->width() - 20);
     QCOMPARE(w.favourites(), QStringList{kAlfaKey});
