@@ -538,7 +538,7 @@ qint64 runProxy(ProxyPeer &p, const RefreshState &s,
 
 qint64 runOurs(Dataset &d, const RefreshState &s)
 {
-    d.filter.setSource([&s] { return s.inputs; });
+    d.filter.compile(s.inputs);
     d.table.setIndexFieldNames(s.index);
     d.table.rebuild();
     const qint64 count = d.table.visibleCount();

@@ -107,7 +107,7 @@ struct Session
         settle(200);
         std::fprintf(
             stderr, "scale %d: %lld rows loaded in the window, first page %.0f ms after the tick\n",
-            scale, static_cast<long long>(window->FDMemTableSource.rowCount()), firstPageMs);
+            scale, static_cast<long long>(window->sourceTable().rowCount()), firstPageMs);
         return true;
     }
 
@@ -127,7 +127,7 @@ struct Session
     // Forgets the cached sort orders, as a fresh load does: the next sorted refresh sorts.
     void dropSortOrders()
     {
-        MemTable &source = window->FDMemTableSource;
+        MemTable &source = window->sourceTable();
         source.setIndexFieldNames(QString());
         MemTable parked;
         source.swapRows(parked);
@@ -167,7 +167,7 @@ void registerSession(Session &s)
         {"refresh_favourites", TypeFavourites, 0, ""}, // 500 favourites, below
     };
     // What a user who copied an ISSN, or who kept many favourites, refreshes to.
-    const MemTable &source = w.FDMemTableSource;
+    const MemTable &source = w.sourceTable();
     QString issn;
     for (qsizetype r = source.rowCount() / 2; r < source.rowCount() && issn.isEmpty(); ++r)
         issn = source.textValue(r, Field::ISSN).toString();
@@ -176,7 +176,7 @@ void registerSession(Session &s)
         const qsizetype r = qsizetype((quint64(i) * 2654435761u) % quint64(source.rowCount()));
         favourites << favouriteKey(source.detail(r)).toString();
     }
-    w.FFavourites = favourites;
+    w.setFavourites(favourites);
     for (const RefreshCase &c : cases) {
         bench::configure(benchmark::RegisterBenchmark(
             (p + c.id).c_str(), [&s, &w, c, issn](benchmark::State &st) {
@@ -184,7 +184,7 @@ void registerSession(Session &s)
                 s.setState(c.type, c.sort, search == u"issn" ? issn : search);
                 for (auto _ : st)
                     w.DoRefreshData();
-                st.counters["visible"] = double(w.FDMemTableSource.visibleCount());
+                st.counters["visible"] = double(w.sourceTable().visibleCount());
             }));
     }
     // Measured once, by open(): a fresh process loads only once. The figure is a counter.

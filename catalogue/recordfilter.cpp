@@ -39,11 +39,6 @@ void RecordFilter::compile(const FilterInputs &in)
     std::sort(m_sortedIssns.begin(), m_sortedIssns.end());
 }
 
-void RecordFilter::prepare()
-{
-    if (m_source) compile(m_source());
-}
-
 bool RecordFilter::matchesCodes(QStringView disciplines) const
 {
     const auto *text = reinterpret_cast<const char16_t *>(disciplines.utf16());

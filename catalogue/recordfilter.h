@@ -8,7 +8,6 @@
 #include <QStringList>
 
 #include <array>
-#include <functional>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -61,12 +60,9 @@ public:
     RecordFilter() = default;
     explicit RecordFilter(const FilterInputs &inputs) { compile(inputs); }
 
+    // Whoever owns the inputs compiles them before the table rebuilds its visible rows.
     void compile(const FilterInputs &inputs);
-    // When set, prepare() reads fresh inputs from it before every pass over the rows: the window
-    // passes a function that reads its controls.
-    void setSource(std::function<FilterInputs()> source) { m_source = std::move(source); }
 
-    void prepare() override;
     bool accepts(const MemTable &table, qsizetype row) const override;
     void select(const MemTable &table, const std::vector<quint32> *order,
                 std::vector<quint32> &out) override;
@@ -139,7 +135,6 @@ private:
     std::vector<quint8> m_searchHits;
     std::vector<quint8> m_accepted;
     std::vector<quint32> m_candidates; // rows a lookup of the table offered
-    std::function<FilterInputs()> m_source;
     std::shared_ptr<const std::vector<quint8>> m_changed;
 };
 

@@ -11,20 +11,19 @@ namespace ovrika {
 void DisciplineItemDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
                                    const QModelIndex &index) const
 {
-    const RowStyle style = m_styler ? m_styler(index) : RowStyle{};
     p->save();
     const QRect r = option.rect.adjusted(12, 2, -44, -2);
     QFont text = option.font;
-    text.setPixelSize(style.textSize);
+    text.setPixelSize(kTextSize);
     QFont detail = option.font;
-    detail.setPixelSize(style.detailSize);
+    detail.setPixelSize(kDetailSize);
     const int half = r.height() / 2;
     p->setFont(text);
-    p->setPen(style.textColor);
+    p->setPen(m_textColor);
     p->drawText(QRect(r.left(), r.top(), r.width(), half), Qt::AlignLeading | Qt::AlignVCenter,
                 QFontMetrics(text).elidedText(index.data().toString(), Qt::ElideRight, r.width()));
     p->setFont(detail);
-    p->setPen(style.detailColor);
+    p->setPen(QColor(kDetailColor));
     p->drawText(QRect(r.left(), r.top() + half, r.width(), r.height() - half),
                 Qt::AlignLeading | Qt::AlignVCenter,
                 index.data(DisciplinesModel::CodeRole).toString());

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "disciplinesmodel.h"
 
+#include "catalogue/textutil.h"
+
 namespace ovrika {
 
 void DisciplinesModel::append(const QList<Discipline> &items)
@@ -28,7 +30,7 @@ QVariant DisciplinesModel::data(const QModelIndex &index, int role) const
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
     const Discipline &d = m_items.at(index.row());
-    const bool checked = m_checked && m_checked(d.code);
+    const bool checked = isChecked(index.row());
     switch (role) {
     case Qt::DisplayRole:
         return d.name;
@@ -44,8 +46,14 @@ QVariant DisciplinesModel::data(const QModelIndex &index, int role) const
     }
 }
 
-void DisciplinesModel::checksChanged()
+bool DisciplinesModel::isChecked(int row) const
 {
+    return findIgnoringCase(m_checked, m_items.at(row).code) >= 0;
+}
+
+void DisciplinesModel::setCheckedCodes(const QStringList &codes)
+{
+    m_checked = codes;
     if (!m_items.isEmpty())
         emit dataChanged(index(0), index(int(m_items.size()) - 1),
                          {CheckedRole, Qt::AccessibleTextRole});

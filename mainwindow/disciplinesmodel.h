@@ -4,22 +4,21 @@
 #include "catalogue/reader.h"
 
 #include <QAbstractListModel>
-
-#include <functional>
+#include <QStringList>
 
 namespace ovrika {
 
-// The disciplines list: one row per line of the disciplines file, filled once per run. A row
-// is checked while its code is among the checked codes, which the window keeps.
+// The disciplines list: one row per line of the disciplines file, filled once per load. A row
+// is checked while its code is among the checked codes the window hands it (in any letter case).
 class DisciplinesModel : public QAbstractListModel
 {
     Q_OBJECT
 public:
     enum Role { CodeRole = Qt::UserRole + 1, CheckedRole };
-    using CheckedTest = std::function<bool(const QString &code)>;
 
     explicit DisciplinesModel(QObject *parent = nullptr) : QAbstractListModel(parent) {}
-    void setCheckedTest(CheckedTest test) { m_checked = std::move(test); }
+    // The check marks follow the codes: every row may change.
+    void setCheckedCodes(const QStringList &codes);
 
     void append(const QList<Discipline> &items);
     void clear();
@@ -27,12 +26,11 @@ public:
     const QList<Discipline> &items() const { return m_items; }
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
-    // The check marks follow the checked codes: repaint every row.
-    void checksChanged();
+    bool isChecked(int row) const;
 
 private:
     QList<Discipline> m_items;
-    CheckedTest m_checked;
+    QStringList m_checked;
 };
 
 } // namespace ovrika

@@ -64,8 +64,8 @@ TFOvrikaMain::TFOvrikaMain(const WindowEnvironment &env, QWidget *parent)
     // in the header): none of it is ever read as markup.
     for (QLabel *label : findChildren<QLabel *>())
         label->setTextFormat(Qt::PlainText);
+    // The window compiles the filter from its inputs before each rebuild it asks of the table.
     FDMemTableSource.setFilter(&m_filter);
-    m_filter.setSource([this] { return currentFilterInputs(); });
     FormCreate();
 }
 
@@ -80,6 +80,7 @@ TFOvrikaMain::~TFOvrikaMain()
 void TFOvrikaMain::FormCreate()
 {
     FThemeMode = ThemeKind::Unspecified;
+    showThemeInRows();
     applyStartupTheme();
     gidx = -1;
     FOvrOd = 20;
@@ -87,6 +88,8 @@ void TFOvrikaMain::FormCreate()
     FMaxRecN = kRestartPaging;
     FChecked.clear();
     FFavourites.clear();
+    showFavourites();
+    showChecked();
     resolveCatalogueFolder();
     readUserFiles();
     collapseWithoutAnimation();
@@ -97,27 +100,17 @@ void TFOvrikaMain::readUserFiles()
 {
     const StartupUserState st = m_userStore.readStartup();
     FFavourites = st.favourites;
+    showFavourites();
     if (st.showOldFavouritesNotice && m_env.dialogs)
         m_env.dialogs->showMessage(this, kOldFavouritesNotice);
     FChecked = st.checked;
+    showChecked();
     FAppVersion = st.appVersion;
     if (st.hasVersion) ToolBarLabel->setText(FAppVersion);
     if (st.settingsFileExists) {
         // Turning the switch on runs its handler as the user's toggle would: label and files.
         SwitchAndOr->setChecked(isAndMode(st.andor));
     }
-}
-
-// The window opens with the filters collapsed to the bar that shows the load's progress.
-void TFOvrikaMain::collapseWithoutAnimation()
-{
-    LayoutFilters->setOpacity(0.0);
-    LayoutFilters->setPanelHeight(0.0);
-    LayoutFiltersOuter->setPanelHeight(kMiniHeight);
-    LayoutMini->setOpacity(1.0);
-    LabelInfoMini->setVisible(true);
-    LayoutMini->raise();
-    LayoutMini->setHitTest(false);
 }
 
 // ---- the load -----------------------------------------------------------------------------
@@ -142,9 +135,7 @@ void TFOvrikaMain::DoLoadData()
     ButtonDyscypliny->setEnabled(false);
     ButtonRefresh->setEnabled(false);
     // The loading thread evaluates the filter when it ends a batch. The inputs cannot change
-    // while it runs, so it works on a snapshot taken here instead of reading controls that
-    // belong to this thread.
-    m_filter.setSource({});
+    // while it runs, so it works on what they are now; the controls belong to this thread.
     m_filter.compile(currentFilterInputs());
     prepareComparison();
     m_loader->start([this] { readCatalogueOnLoadingThread(); });
@@ -179,9 +170,11 @@ void TFOvrikaMain::readCatalogueOnLoadingThread()
 
 void TFOvrikaMain::FinishLoadData()
 {
-    m_filter.setSource([this] { return currentFilterInputs(); });
     // The loading thread filtered the views of changes by the comparison of the load before.
-    if (showComparison()) FDMemTableSource.rebuild();
+    if (showComparison()) {
+        m_filter.compile(currentFilterInputs());
+        FDMemTableSource.rebuild();
+    }
     // A refresh requested before the thread started set the marker already; the first page
     // starts over in any case.
     FMaxRecN = kRestartPaging;
@@ -229,7 +222,7 @@ void TFOvrikaMain::TimerRefreshTimer()
 void TFOvrikaMain::DoRefreshData()
 {
     TimerRefresh->stop();
-    TimerRefresh->setInterval(100);
+    setRefreshWait(kRefreshWaitMs);
     if (m_loading) {
         // From the load request on, the source table belongs to the load until its completion
         // step, which runs this refresh afterwards; the waiting state stays until then.
@@ -237,6 +230,8 @@ void TFOvrikaMain::DoRefreshData()
         return;
     }
     ListViewItems->beginUpdate();
+    // The inputs as they are now, not as they were at the request.
+    m_filter.compile(currentFilterInputs());
     FDMemTableSource.setIndexFieldNames(sortIndexFieldNames(ComboBoxSort->currentIndex()));
     FDMemTableSource.rebuild();
     // A scroll transfer while the refresh was pending may have set the marker to "continue";
@@ -279,6 +274,13 @@ void TFOvrikaMain::ListViewItemsScrollViewChange()
         ListViewItems->doItemsLayout(); // the scroll range must know the new rows first
         bar->setValue(position);
     }
+}
+
+// A change of the wait while the timer runs starts the wait over, as a pending refresh after
+// the return from the disciplines page must.
+void TFOvrikaMain::setRefreshWait(int ms)
+{
+    TimerRefresh->setInterval(ms);
 }
 
 void TFOvrikaMain::ButtonRefreshClick()
@@ -334,9 +336,7 @@ void TFOvrikaMain::ComboBoxTypChange()
 // The list follows the search text once the user has paused typing.
 void TFOvrikaMain::EditSearchChangeTracking()
 {
-    TimerTyping->stop();
-    TimerTyping->setInterval(1200);
-    TimerTyping->start();
+    TimerTyping->start(); // restarts a running pause
     ButtonSearch->setVisible(EditSearch->text().isEmpty());
 }
 
@@ -351,27 +351,6 @@ void TFOvrikaMain::ButtonClearEditSearchClick()
     EditSearch->clear();
     ButtonSearch->setVisible(true);
     EditSearch->setFocus();
-}
-
-void TFOvrikaMain::LabelInfoClick()
-{
-    LabelInfoMini->setText(LabelInfo->text());
-    m_animator->start(LayoutFilters, "opacity", 0.0, kAnimationMs);
-    m_animator->start(LayoutFilters, "panelHeight", 0.0, kAnimationMs);
-    m_animator->start(LayoutFiltersOuter, "panelHeight", qreal(kMiniHeight), kAnimationMs);
-    m_animator->start(LayoutMini, "opacity", 1.0, kAnimationMs);
-    LayoutMini->raise();
-    LayoutMini->setHitTest(true);
-}
-
-void TFOvrikaMain::LayoutMiniClick()
-{
-    m_animator->start(LayoutFilters, "opacity", 1.0, kAnimationMs);
-    m_animator->start(LayoutFilters, "panelHeight", qreal(kPanelHeight), kAnimationMs);
-    m_animator->start(LayoutFiltersOuter, "panelHeight", qreal(kPanelHeight), kAnimationMs);
-    m_animator->start(LayoutMini, "opacity", 0.0, kAnimationMs);
-    LayoutMini->setHitTest(false);
-    LayoutFilters->raise();
 }
 
 void TFOvrikaMain::UpdateDisciplinesCaption()
@@ -396,13 +375,29 @@ void TFOvrikaMain::SaveFavs()
 void TFOvrikaMain::takeOverMergedState(const SaveResult &saved)
 {
     // Another running copy changed the files: show what they now hold.
-    if (saved.favouritesMerged) m_resultModel->favouritesChanged();
-    if (saved.checkedMerged) m_disciplinesModel->checksChanged();
+    if (saved.favouritesMerged) showFavourites();
+    if (saved.checkedMerged) showChecked();
     if (saved.andModeMerged) {
         const QSignalBlocker quiet(SwitchAndOr);
         SwitchAndOr->setChecked(!SwitchAndOr->isChecked());
         showAndOr();
     }
+}
+
+void TFOvrikaMain::setFavourites(const QStringList &keys)
+{
+    FFavourites = keys;
+    showFavourites();
+}
+
+void TFOvrikaMain::showFavourites()
+{
+    m_resultModel->setFavourites(FFavourites);
+}
+
+void TFOvrikaMain::showChecked()
+{
+    m_disciplinesModel->setCheckedCodes(FChecked);
 }
 
 void TFOvrikaMain::reportError(const QString &text)

@@ -64,8 +64,10 @@ struct WindowEnvironment
 // The application's one window: the results page with its filters, and the disciplines page.
 // Fields, methods, handlers and controls keep their long-standing names, and a control's object
 // name is its field's name: tests and UI automation find controls by it. The controls are built
-// in mainwindow_ui.cpp; the start-up, the load, the refresh and the filter panel are in
-// mainwindow.cpp, the two lists in mainwindow_lists.cpp, the looks in mainwindow_looks.cpp.
+// in mainwindow_ui.cpp and wired in mainwindow_wiring.cpp; the start-up, the load, the refresh
+// and the filter boxes are in mainwindow.cpp, the filter panel's states in mainwindow_panel.cpp,
+// the two lists in mainwindow_lists.cpp, the looks in mainwindow_looks.cpp. The window hands
+// what its lists show to their models and delegates; they never call back into it.
 class TFOvrikaMain : public QWidget
 {
     Q_OBJECT
@@ -73,20 +75,21 @@ public:
     explicit TFOvrikaMain(const WindowEnvironment &env, QWidget *parent = nullptr);
     ~TFOvrikaMain() override;
 
-    // Fields.
-    QStringList FChecked;
-    QStringList FFavourites;
-    qint32 FOvrOd = 20;
-    qint32 FOvrDo = 200;
-    qint32 gidx = -1;
-    bool FToggleFav = false;
-    qint32 FMaxRecN = -1;
-    QString FAppVersion;
-    ThemeKind FThemeMode = ThemeKind::Unspecified;
-
-    // Tables.
-    MemTable FDMemTableSource;
-    MemTable FDMemTableCzasKonf;
+    // The window's state, read-only from outside: the controls and commands change it.
+    const QStringList &checked() const { return FChecked; }
+    const QStringList &favourites() const { return FFavourites; }
+    // Replaces the favourites as a toggle would, without writing the user files.
+    void setFavourites(const QStringList &keys);
+    qint32 ovrOd() const { return FOvrOd; }
+    qint32 ovrDo() const { return FOvrDo; }
+    // The result row of the latest row click, and whether it fell on the heart.
+    int clickedRow() const { return gidx; }
+    bool clickWasOnHeart() const { return FToggleFav; }
+    const QString &appVersion() const { return FAppVersion; }
+    ThemeKind themeMode() const { return FThemeMode; }
+    const MemTable &sourceTable() const { return FDMemTableSource; }
+    // For the benchmarks, which drop the table's cached sort orders between runs.
+    MemTable &sourceTable() { return FDMemTableSource; }
 
     // Controls, named as their object names.
     SlidingPages *TabControlMain = nullptr;
@@ -143,6 +146,7 @@ public:
     ResultListModel *resultModel() const { return m_resultModel; }
     DisciplinesModel *disciplinesModel() const { return m_disciplinesModel; }
     ResultItemDelegate *resultDelegate() const { return m_resultDelegate; }
+    DisciplineItemDelegate *disciplinesDelegate() const { return m_disciplinesDelegate; }
     PropertyAnimator *animator() const { return m_animator; }
     // From the load request until its completion step has run.
     bool isLoading() const { return m_loading; }
@@ -199,13 +203,7 @@ public:
     // A double tap at a point in window coordinates.
     bool ListViewItemsGesture(QPointF windowPos);
     void ListViewItemsScrollViewChange();
-    // The styling of a result row as the list lays it out at the given width.
-    ResultItemDelegate::RowStyle ListViewItemsUpdateObjects(const QModelIndex &index,
-                                                            int listWidth) const;
     void ListViewDyscyplinyItemClick(int row);
-    // The styling of a discipline row.
-    DisciplineItemDelegate::RowStyle
-    ListViewDyscyplinyUpdateObjects(const QModelIndex &index) const;
     void SystemAppearanceChangedListener();
     // Saves the current result set, every row the list would show in its order, to a CSV or
     // XLSX file the user picks (mainwindow_export.cpp).
@@ -213,8 +211,6 @@ public:
     // From the start of an export until its file is written or given up.
     bool isExporting() const;
 
-    // The filter inputs as the controls hold them now.
-    FilterInputs currentFilterInputs() const;
     // The row of the result list at a vertical position: (Y - T + S - H/2) / H, halves to even.
     int rowAtWindowY(qreal y) const;
 
@@ -228,11 +224,33 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // Fields.
+    QStringList FChecked;
+    QStringList FFavourites;
+    qint32 FOvrOd = 20;
+    qint32 FOvrDo = 200;
+    qint32 gidx = -1;
+    bool FToggleFav = false;
+    qint32 FMaxRecN = -1;
+    QString FAppVersion;
+    ThemeKind FThemeMode = ThemeKind::Unspecified;
+
+    // Tables.
+    MemTable FDMemTableSource;
+    MemTable FDMemTableCzasKonf;
+
     static constexpr int kMiniHeight = 50;   // the collapsed filter bar
     static constexpr int kPanelHeight = 150; // the expanded filter panel
     static constexpr int kAnimationMs = 500;
     // A double click or tap this far from the list's right edge, or nearer, is on the heart.
     static constexpr int kHeartZone = 70;
+    // The timers' waits, each set once when the timer is made, except the refresh's, which
+    // the return from the disciplines page lengthens for one refresh.
+    static constexpr int kStartWaitMs = 300;
+    static constexpr int kRefreshWaitMs = 100;
+    static constexpr int kReturnRefreshWaitMs = 500;
+    static constexpr int kTypingPauseMs = 1200;
+    static constexpr int kTapLockOutMs = 500;
 
     // Construction (mainwindow_ui.cpp).
     void buildUi();
@@ -244,9 +262,11 @@ private:
     void buildResultList(QWidget *page);
     void buildDisciplinesPage();
     void buildCallout();
+    // Timers and event wiring (mainwindow_wiring.cpp).
     void buildTimers();
     void connectResultsPage();
     void connectDisciplinesPage();
+    // The tool buttons' icons in the colours of the style book in force (mainwindow_looks.cpp).
     void applyToolIcons();
     // Keyboard shortcuts (mainwindow_keys.cpp).
     void buildShortcuts();
@@ -262,6 +282,14 @@ private:
     void buildImportCommands();
     void resolveCatalogueFolder();
 
+    // The filter inputs as the controls and fields hold them now.
+    FilterInputs currentFilterInputs() const;
+    // The refresh timer's wait: the usual one, or the longer one after the disciplines page.
+    void setRefreshWait(int ms);
+    // Hands the state the lists show to their models and delegates.
+    void showFavourites();
+    void showChecked();
+    void showThemeInRows();
     // The comparison with an earlier edition (mainwindow_changes.cpp): which edition, read and
     // compared on the loading thread after the shown one, then shown by the list and the type
     // box.
@@ -272,6 +300,7 @@ private:
 
     void applyStartupTheme();
     void readUserFiles();
+    // The filter panel's states (mainwindow_panel.cpp).
     void collapseWithoutAnimation();
     void setFiltersReachable(bool expanded);
     void setWaitingColour(QLabel *label, bool waiting);

@@ -53,7 +53,6 @@ int TFOvrikaMain::rowAtWindowY(qreal y) const
 bool TFOvrikaMain::ListViewItemsGesture(QPointF windowPos)
 {
     if (TimerTap->isActive()) return true;
-    TimerTap->setInterval(500);
     TimerTap->start();
     const int row = rowAtWindowY(windowPos.y());
     if (windowPos.x() > ListViewItems->width() - kHeartZone)
@@ -109,8 +108,8 @@ void TFOvrikaMain::ToggleFavItem(int item)
 {
     if (item < 0 || item >= m_resultModel->rowCount()) return;
     const bool added = toggleEntry(FFavourites, favouriteKeyOfRow(item));
+    showFavourites();
     SaveFavs();
-    m_resultModel->favouritesChanged();
     // In the favourites view a removed favourite leaves the list, as it does in the view of
     // changed favourites.
     const int type = ComboBoxTyp->currentIndex();
@@ -123,7 +122,7 @@ void TFOvrikaMain::ListViewDyscyplinyItemClick(int row)
 {
     if (row < 0 || row >= m_disciplinesModel->rowCount()) return;
     toggleEntry(FChecked, m_disciplinesModel->at(row).code);
-    m_disciplinesModel->checksChanged();
+    showChecked();
     SaveFavs();
 }
 
@@ -132,11 +131,11 @@ void TFOvrikaMain::ButtonClearAllClick()
     // The rows that show a mark now, whether on screen or not, each give back one code.
     QList<int> marked;
     for (int row = 0; row < m_disciplinesModel->rowCount(); ++row) {
-        if (findIgnoringCase(FChecked, m_disciplinesModel->at(row).code) >= 0) marked.append(row);
+        if (m_disciplinesModel->isChecked(row)) marked.append(row);
     }
     for (int row : marked)
         removeEntry(FChecked, m_disciplinesModel->at(row).code);
-    m_disciplinesModel->checksChanged();
+    showChecked();
 }
 
 void TFOvrikaMain::SwitchAndOrSwitch()
@@ -153,7 +152,7 @@ void TFOvrikaMain::showAndOr()
 void TFOvrikaMain::ButtonWrocClick()
 {
     UpdateDisciplinesCaption();
-    TimerRefresh->setInterval(500);
+    setRefreshWait(kReturnRefreshWaitMs);
     PreviousTabActionOvrika->trigger();
     RefreshData();
 }

@@ -8,12 +8,14 @@
 #include "mainwindow/calloutpanel.h"
 #include "mainwindow/disciplineslistview.h"
 #include "mainwindow/resultlistview.h"
+#include "mainwindow/svgpixmap.h"
 #include "userstate/fileio.h"
 
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QThreadPool>
+#include <QToolButton>
 
 namespace ovrika {
 
@@ -88,6 +90,7 @@ void TFOvrikaMain::AdjustTheme()
 {
     if (!m_env.appearance) {
         FThemeMode = ThemeKind::Unspecified;
+        showThemeInRows();
         return;
     }
     const ThemeKind kind = m_env.appearance->themeKind();
@@ -97,9 +100,7 @@ void TFOvrikaMain::AdjustTheme()
         setStyleBook(QStringLiteral("StyleBookDark"), m_darkStyle);
     else
         setStyleBook(QStringLiteral("StyleBookLight"), m_lightStyle);
-    // The rows take their text colour from the theme when they are painted.
-    ListViewItems->viewport()->update();
-    ListViewDyscypliny->viewport()->update();
+    showThemeInRows();
 }
 
 void TFOvrikaMain::SystemAppearanceChangedListener()
@@ -107,30 +108,32 @@ void TFOvrikaMain::SystemAppearanceChangedListener()
     if (m_themeFollowing) AdjustTheme();
 }
 
-// ---- styling the rows -------------------------------------------------------------------
-
-ResultItemDelegate::RowStyle TFOvrikaMain::ListViewItemsUpdateObjects(const QModelIndex &,
-                                                                      int listWidth) const
+// Called whenever a book comes into force: the book sets the buttons' text colours, and the
+// icons follow them.
+void TFOvrikaMain::applyToolIcons()
 {
-    ResultItemDelegate::RowStyle style;
-    style.textColor = FThemeMode == ThemeKind::Dark ? QColor(Qt::white) : QColor(Qt::black);
-    // The title wraps within the list's width, short of the points and the heart.
-    style.titleWidth = listWidth - 100;
-    style.titleSize = 13;
-    style.pointsSize = 20;
-    style.detailsSize = 13;
-    return style;
+    const std::pair<QToolButton *, const char *> icons[] = {
+        {ButtonRefresh, "refresh"},      {ButtonInfo, "info"}, {ButtonMenu, "menu"},
+        {ButtonClearAll, "trash"},       {ButtonWroc, "back"}, {ButtonSearch, "search"},
+        {ButtonClearEditSearch, "clear"}};
+    for (const auto &[button, shape] : icons) {
+        button->ensurePolished();
+        const QColor colour = button->palette().color(QPalette::ButtonText);
+        const QString resource =
+            QStringLiteral(":/icons/concrete/%1.svg").arg(QLatin1StringView(shape));
+        button->setIcon(tintedIcon(resource, colour, devicePixelRatioF()));
+    }
 }
 
-DisciplineItemDelegate::RowStyle
-TFOvrikaMain::ListViewDyscyplinyUpdateObjects(const QModelIndex &) const
+// ---- the rows' colours ------------------------------------------------------------------
+
+void TFOvrikaMain::showThemeInRows()
 {
-    DisciplineItemDelegate::RowStyle style;
-    style.textColor = FThemeMode == ThemeKind::Dark ? QColor(Qt::white) : QColor(Qt::black);
-    style.detailColor = QColor(0xFF808080u);
-    style.textSize = 15;
-    style.detailSize = 15;
-    return style;
+    const QColor text = FThemeMode == ThemeKind::Dark ? QColor(Qt::white) : QColor(Qt::black);
+    m_resultDelegate->setTextColor(text);
+    m_disciplinesDelegate->setTextColor(text);
+    ListViewItems->viewport()->update();
+    ListViewDyscypliny->viewport()->update();
 }
 
 // ---- events -------------------------------------------------------------------------------

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
-// Construction of the window: its controls, their names, looks and connections. What the
-// controls do is in mainwindow.cpp.
+// Construction of the window: its controls, their names, first looks and connections. What the
+// controls do is in mainwindow.cpp and the files beside it.
 
 #include "mainwindow.h"
 
-#include "catalogue/textutil.h"
 #include "mainwindow/animator.h"
 #include "mainwindow/calloutpanel.h"
 #include "mainwindow/clickablelabel.h"
@@ -12,115 +11,31 @@
 #include "mainwindow/disciplineslistview.h"
 #include "mainwindow/disciplinesmodel.h"
 #include "mainwindow/listtouchfilter.h"
+#include "mainwindow/namedcontrol.h"
 #include "mainwindow/panelwidget.h"
 #include "mainwindow/pieshape.h"
+#include "mainwindow/raisehook.h"
 #include "mainwindow/resultlistmodel.h"
 #include "mainwindow/resultlistview.h"
+#include "mainwindow/returnpresses.h"
 #include "mainwindow/searchbox.h"
 #include "mainwindow/slidingpages.h"
+#include "mainwindow/svgpixmap.h"
 #include "mainwindow/switchbutton.h"
 #include "mainwindow/toolbartitle.h"
 
 #include <QComboBox>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QPainter>
-#include <QScrollBar>
 #include <QStackedLayout>
-#include <QSvgRenderer>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <functional>
-#include <type_traits>
-#include <utility>
 
 namespace ovrika {
 
 namespace {
-
-QPixmap renderSvg(const QString &resource, QSize size, qreal ratio = 1.0)
-{
-    QSvgRenderer renderer(resource);
-    // Drawn at the screen's density, so that the images stay sharp when Qt scales the window.
-    QPixmap pixmap(size * ratio);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    renderer.render(&p, QRectF(QPointF(0, 0), QSizeF(size)));
-    return pixmap;
-}
-
-// The icon shapes are drawn in one colour, the button's text colour, so that every book, the
-// window's own plain one included, shows them in a colour that suits its background.
-QIcon tintedIcon(const QString &resource, const QColor &colour, qreal ratio)
-{
-    // Larger than any size a book gives the icons; Qt scales it down smoothly.
-    const QSize size(48, 48);
-    QPixmap pixmap = renderSvg(resource, size, ratio);
-    QPainter p(&pixmap);
-    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    p.fillRect(QRect(QPoint(0, 0), size), colour);
-    p.end();
-    return QIcon(pixmap);
-}
-
-template <typename W>
-W *named(W *widget, const char *objectName, const QString &accessibleName = {})
-{
-    widget->setObjectName(QString::fromLatin1(objectName));
-    if constexpr (std::is_base_of_v<QWidget, W>) {
-        // Screen readers and UI automation find every control by its object name.
-        widget->setAccessibleDescription(QString::fromLatin1(objectName));
-        if (!accessibleName.isEmpty()) widget->setAccessibleName(accessibleName);
-    }
-    return widget;
-}
-
-// A focused tool button is pressed by Return as well as by Space, as push buttons are.
-class ReturnPresses : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const auto *key = static_cast<QKeyEvent *>(event);
-            auto *button = qobject_cast<QToolButton *>(watched);
-            if (button && button->isEnabled() && key->modifiers() == Qt::NoModifier &&
-                (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
-                if (!key->isAutoRepeat()) button->click();
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-// Calls back whenever a watched widget is raised over its siblings.
-class RaiseHook : public QObject
-{
-public:
-    RaiseHook(QObject *parent, std::function<void()> raised)
-        : QObject(parent), m_raised(std::move(raised))
-    {
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::ZOrderChange) m_raised();
-        return false;
-    }
-
-private:
-    std::function<void()> m_raised;
-};
 
 QToolButton *toolButton(QWidget *parent, const char *objectName, const QString &text,
                         const QString &accessibleName, const char *look)
@@ -399,41 +314,12 @@ void TFOvrikaMain::buildMiniBar()
     row->addWidget(PieProgress, 0, Qt::AlignTop);
 }
 
-// Tab reaches only what can be seen: the filters while the panel is expanded, the collapsed
-// bar's label while it is collapsed. The focus leaves a part as it is hidden, so that arrow
-// keys never change a filter nobody sees.
-void TFOvrikaMain::setFiltersReachable(bool expanded)
-{
-    const char *kept = "ovrikaFocusPolicy";
-    for (QWidget *w : LayoutFilters->findChildren<QWidget *>()) {
-        const QVariant policy = w->property(kept);
-        if (expanded && policy.isValid()) {
-            w->setFocusPolicy(Qt::FocusPolicy(policy.toInt()));
-            w->setProperty(kept, QVariant());
-        } else if (!expanded && w->focusPolicy() != Qt::NoFocus) {
-            w->setProperty(kept, int(w->focusPolicy()));
-            w->setFocusPolicy(Qt::NoFocus);
-        }
-    }
-    LabelInfoMini->setFocusPolicy(expanded ? Qt::NoFocus : Qt::TabFocus);
-    QWidget *focus = focusWidget();
-    if (!expanded && focus && LayoutFilters->isAncestorOf(focus))
-        LabelInfoMini->setFocus(Qt::TabFocusReason);
-    else if (expanded && focus == LabelInfoMini)
-        LabelInfo->setFocus(Qt::TabFocusReason);
-}
-
 void TFOvrikaMain::buildResultList(QWidget *page)
 {
     ListViewItems = named(new ResultListView(page), "ListViewItems", QStringLiteral("Wyniki"));
     ListViewItems->setFrameShape(QFrame::NoFrame);
     m_resultModel = new ResultListModel(FDMemTableCzasKonf, this);
-    m_resultModel->setFavouriteTest(
-        [this](QStringView key) { return findIgnoringCase(FFavourites, key) >= 0; });
     m_resultDelegate = new ResultItemDelegate(this);
-    m_resultDelegate->setStyler([this](const QModelIndex &index, int listWidth) {
-        return ListViewItemsUpdateObjects(index, listWidth);
-    });
     ImageListFav[0] = renderSvg(QStringLiteral(":/icons/heart_fav.svg"), QSize(512, 512));
     ImageListFav[1] = renderSvg(QStringLiteral(":/icons/heart_not.svg"), QSize(512, 512));
     auto small = [](const QPixmap &heart) {
@@ -495,11 +381,7 @@ void TFOvrikaMain::buildDisciplinesPage()
                                QStringLiteral("Dyscypliny"));
     ListViewDyscypliny->setFrameShape(QFrame::NoFrame);
     m_disciplinesModel = new DisciplinesModel(this);
-    m_disciplinesModel->setCheckedTest(
-        [this](const QString &code) { return findIgnoringCase(FChecked, code) >= 0; });
     m_disciplinesDelegate = new DisciplineItemDelegate(this);
-    m_disciplinesDelegate->setStyler(
-        [this](const QModelIndex &index) { return ListViewDyscyplinyUpdateObjects(index); });
     ListViewDyscypliny->setModel(m_disciplinesModel);
     ListViewDyscypliny->setItemDelegate(m_disciplinesDelegate);
     page->addWidget(ListViewDyscypliny, 1);
@@ -519,88 +401,6 @@ void TFOvrikaMain::buildCallout()
     LabelCallout->setAlignment(Qt::AlignCenter);
     calloutLayout->addWidget(LabelCallout);
     CalloutPanelInfo->setOpacity(0.0);
-}
-
-void TFOvrikaMain::buildTimers()
-{
-    TimerStart = named(new QTimer(this), "TimerStart");
-    TimerStart->setInterval(300);
-    TimerRefresh = named(new QTimer(this), "TimerRefresh");
-    TimerRefresh->setInterval(100);
-    TimerTyping = named(new QTimer(this), "TimerTyping");
-    TimerTyping->setInterval(200);
-    TimerTap = named(new QTimer(this), "TimerTap");
-    for (QTimer *t : {TimerStart, TimerRefresh, TimerTyping, TimerTap})
-        t->setTimerType(Qt::PreciseTimer);
-    connect(TimerStart, &QTimer::timeout, this, &TFOvrikaMain::TimerStartTimer);
-    connect(TimerRefresh, &QTimer::timeout, this, &TFOvrikaMain::TimerRefreshTimer);
-    connect(TimerTyping, &QTimer::timeout, this, &TFOvrikaMain::TimerTypingTimer);
-    connect(TimerTap, &QTimer::timeout, this, &TFOvrikaMain::TimerTapTimer);
-}
-
-void TFOvrikaMain::connectResultsPage()
-{
-    connect(ButtonRefresh, &QToolButton::clicked, this, &TFOvrikaMain::ButtonRefreshClick);
-    connect(ButtonInfo, &QToolButton::clicked, this, &TFOvrikaMain::ButtonInfoClick);
-    connect(ButtonSave, &QToolButton::clicked, this, &TFOvrikaMain::ButtonSaveClick);
-    NextTabActionDyscypliny =
-        named(new QAction(QStringLiteral("Dyscypliny"), this), "NextTabActionDyscypliny");
-    connect(NextTabActionDyscypliny, &QAction::triggered, this, [this] {
-        if (TabControlMain->currentIndex() != 1 && !TabControlMain->isSliding())
-            TabControlMain->slideTo(1);
-    });
-    // The action's text stands on the button until the load sets the disciplines caption.
-    ButtonDyscypliny->setText(NextTabActionDyscypliny->text());
-    connect(ButtonDyscypliny, &QToolButton::clicked, NextTabActionDyscypliny, &QAction::trigger);
-    for (QComboBox *box : {ComboBoxTyp, ComboBoxSort, ComboBoxOvrOd, ComboBoxOvrDo})
-        connect(box, &QComboBox::currentIndexChanged, this, &TFOvrikaMain::ComboBoxTypChange);
-    connect(EditSearch, &QLineEdit::textChanged, this, &TFOvrikaMain::EditSearchChangeTracking);
-    connect(ButtonClearEditSearch, &QToolButton::clicked, this,
-            &TFOvrikaMain::ButtonClearEditSearchClick);
-    connect(LabelInfo, &ClickableLabel::clicked, this, &TFOvrikaMain::LabelInfoClick);
-    connect(LayoutMini, &PanelWidget::clicked, this, &TFOvrikaMain::LayoutMiniClick);
-    // The collapsed bar's label is the bar for the keyboard, and acts only when the bar would.
-    connect(LabelInfoMini, &ClickableLabel::clicked, this, [this] {
-        if (LayoutMini->hitTest()) LayoutMiniClick();
-    });
-    connect(ListViewItems, &ResultListView::rowClicked, this,
-            &TFOvrikaMain::ListViewItemsItemClickEx);
-    connect(ListViewItems, &ResultListView::doubleClickedList, this,
-            &TFOvrikaMain::ListViewItemsDblClick);
-    connect(ListViewItems, &ResultListView::copyRequested, this, &TFOvrikaMain::CopyItem);
-    connect(ListViewItems, &ResultListView::favouriteRequested, this, &TFOvrikaMain::ToggleFavItem);
-    connect(ListViewItems->verticalScrollBar(), &QScrollBar::valueChanged, this,
-            &TFOvrikaMain::ListViewItemsScrollViewChange);
-}
-
-void TFOvrikaMain::connectDisciplinesPage()
-{
-    connect(ButtonWroc, &QToolButton::clicked, this, &TFOvrikaMain::ButtonWrocClick);
-    connect(PreviousTabActionOvrika, &QAction::triggered, this, [this] {
-        if (TabControlMain->currentIndex() != 0 && !TabControlMain->isSliding())
-            TabControlMain->slideTo(0);
-    });
-    connect(ButtonClearAll, &QToolButton::clicked, this, &TFOvrikaMain::ButtonClearAllClick);
-    connect(SwitchAndOr, &SwitchButton::toggled, this, &TFOvrikaMain::SwitchAndOrSwitch);
-    connect(ListViewDyscypliny, &DisciplinesListView::rowClicked, this,
-            &TFOvrikaMain::ListViewDyscyplinyItemClick);
-}
-
-// Called whenever a book comes into force: the book sets the buttons' text colours, and the
-// icons follow them.
-void TFOvrikaMain::applyToolIcons()
-{
-    const std::pair<QToolButton *, const char *> icons[] = {
-        {ButtonRefresh, "refresh"},      {ButtonInfo, "info"}, {ButtonMenu, "menu"},
-        {ButtonClearAll, "trash"},       {ButtonWroc, "back"}, {ButtonSearch, "search"},
-        {ButtonClearEditSearch, "clear"}};
-    for (const auto &[button, shape] : icons) {
-        button->ensurePolished();
-        const QColor colour = button->palette().color(QPalette::ButtonText);
-        const QString resource =
-            QStringLiteral(":/icons/concrete/%1.svg").arg(QLatin1StringView(shape));
-        button->setIcon(tintedIcon(resource, colour, devicePixelRatioF()));
-    }
 }
 
 } // namespace ovrika

@@ -64,13 +64,12 @@ void ResultItemDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
                                const QModelIndex &index) const
 {
     const int listWidth = option.widget ? option.widget->width() : option.rect.width();
-    const RowStyle style = m_styler ? m_styler(index, listWidth) : RowStyle{};
     p->save();
-    p->setPen(style.textColor);
+    p->setPen(m_textColor);
 
     QFont points = option.font;
     points.setBold(true);
-    points.setPixelSize(style.pointsSize);
+    points.setPixelSize(kPointsSize);
     const QRect pointsRect = drawableRect(TextPoints, option.rect, listWidth);
     const QString pointsText = index.data(ResultListModel::PointsRole).toString();
     // Three digits in a wide bold face overrun the 39-pixel column; shrink rather than cut.
@@ -93,13 +92,12 @@ void ResultItemDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
 
     QFont title = option.font;
     title.setBold(true);
-    title.setPixelSize(style.titleSize);
-    QRect titleRect = drawableRect(TextTitle, option.rect, listWidth);
-    titleRect.setWidth(style.titleWidth);
-    drawWrapped(p, titleRect, index.data(ResultListModel::TitleRole).toString(), title);
+    title.setPixelSize(kTitleSize);
+    drawWrapped(p, drawableRect(TextTitle, option.rect, listWidth),
+                index.data(ResultListModel::TitleRole).toString(), title);
 
     QFont details = option.font;
-    details.setPixelSize(style.detailsSize);
+    details.setPixelSize(kDetailsSize);
     p->setFont(details);
     p->drawText(drawableRect(TextDetails, option.rect, listWidth),
                 Qt::AlignLeading | Qt::AlignVCenter,

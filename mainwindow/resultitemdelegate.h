@@ -4,35 +4,28 @@
 #include <QPixmap>
 #include <QStyledItemDelegate>
 
-#include <functional>
-
 namespace ovrika {
 
 // Paints a result row from its four drawables and tells where each one lies. The texts and the
-// favourite state come from the model; the colour, fonts and title width from the row styling
-// the window provides.
+// favourite state come from the model, the text colour (the theme's) from the window.
 class ResultItemDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
 public:
     enum Drawable { TextPoints, TextTitle, TextDetails, ImageFav };
-    struct RowStyle
-    {
-        QColor textColor = Qt::black;
-        int pointsSize = 20;
-        int titleSize = 13;
-        int detailsSize = 13;
-        int titleWidth = 0;
-    };
-    using Styler = std::function<RowStyle(const QModelIndex &, int listWidth)>;
-
     static constexpr int kRowHeight = 60;
+    static constexpr int kPointsSize = 20;
+    static constexpr int kTitleSize = 13;
+    static constexpr int kDetailsSize = 13;
 
     explicit ResultItemDelegate(QObject *parent = nullptr);
-    void setStyler(Styler styler) { m_styler = std::move(styler); }
+    // The texts' colour: white in the dark theme, black otherwise.
+    void setTextColor(const QColor &color) { m_textColor = color; }
+    QColor textColor() const { return m_textColor; }
     void setHearts(const QPixmap &favourite, const QPixmap &notFavourite);
 
-    // The drawable's rectangle for a row whose rectangle (in list coordinates) is rowRect.
+    // The drawable's rectangle for a row whose rectangle (in list coordinates) is rowRect. The
+    // title wraps within the list's width, short of the points and the heart.
     QRect drawableRect(Drawable drawable, const QRect &rowRect, int listWidth) const;
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -40,7 +33,7 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 private:
-    Styler m_styler;
+    QColor m_textColor = Qt::black;
     QPixmap m_heartFav;
     QPixmap m_heartNot;
 };

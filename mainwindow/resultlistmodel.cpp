@@ -2,12 +2,30 @@
 #include "resultlistmodel.h"
 
 #include "catalogue/record.h"
+#include "catalogue/textutil.h"
 
 namespace ovrika {
 
 ResultListModel::ResultListModel(const MemTable &view, QObject *parent)
     : QAbstractListModel(parent), m_view(view)
 {
+}
+
+void ResultListModel::setFavourites(const QStringList &keys)
+{
+    m_favourites = keys;
+    allRowsChanged({FavouriteRole, Qt::AccessibleTextRole});
+}
+
+void ResultListModel::setDisciplineNames(const DisciplineNames &names)
+{
+    m_names = names;
+    allRowsChanged({Qt::ToolTipRole});
+}
+
+bool ResultListModel::isFavourite(qsizetype row) const
+{
+    return findIgnoringCase(m_favourites, favouriteKey(m_view.detail(row))) >= 0;
 }
 
 int ResultListModel::rowCount(const QModelIndex &parent) const
@@ -29,7 +47,7 @@ QVariant ResultListModel::data(const QModelIndex &index, int role) const
     case DetailsRole:
         return m_view.detail(row);
     case FavouriteRole:
-        return m_favourite && m_favourite(favouriteKey(m_view.detail(row)));
+        return isFavourite(row);
     case ChangeRole: {
         const RowChange *change = changeOf(row);
         return change ? changeMark(*change, m_view.intValue(row, Field::Ovrika)) : QString();
@@ -47,7 +65,7 @@ QVariant ResultListModel::data(const QModelIndex &index, int role) const
         return tip;
     }
     case Qt::AccessibleTextRole: {
-        const bool favourite = m_favourite && m_favourite(favouriteKey(m_view.detail(row)));
+        const bool favourite = isFavourite(row);
         QString text = QStringLiteral("%1 pkt, %2, %3%4")
                            .arg(m_view.intValue(row, Field::Ovrika))
                            .arg(m_view.text(row, Field::Tytul), m_view.detail(row),
@@ -112,10 +130,9 @@ void ResultListModel::sync()
     }
 }
 
-void ResultListModel::favouritesChanged()
+void ResultListModel::allRowsChanged(const QList<int> &roles)
 {
-    if (m_rows > 0)
-        emit dataChanged(index(0), index(m_rows - 1), {FavouriteRole, Qt::AccessibleTextRole});
+    if (m_rows > 0) emit dataChanged(index(0), index(m_rows - 1), roles);
 }
 
 } // namespace ovrika

@@ -6,27 +6,30 @@
 #include "catalogue/memtable.h"
 
 #include <QAbstractListModel>
+#include <QStringList>
 
-#include <functional>
 #include <memory>
 
 namespace ovrika {
 
 // The result list's rows: one per row of the view table. The model reports the rows it has
 // announced, so that rows the page transfer appends reach the view through sync() as one
-// insertion, and a restart of the paging as one reset.
+// insertion, and a restart of the paging as one reset. What it shows besides the table (the
+// favourites, the discipline names) the window hands it through setters; it tells its views of
+// every change.
 class ResultListModel : public QAbstractListModel
 {
     Q_OBJECT
 public:
     enum Role { PointsRole = Qt::UserRole + 1, TitleRole, DetailsRole, FavouriteRole, ChangeRole };
-    // Whether a favourite key is among the user's favourites.
-    using FavouriteTest = std::function<bool(QStringView key)>;
 
     explicit ResultListModel(const MemTable &view, QObject *parent = nullptr);
-    void setFavouriteTest(FavouriteTest test) { m_favourite = std::move(test); }
+    // The user's favourite keys: a row is a favourite while its key is among them, in any
+    // letter case. Every row's heart may change.
+    void setFavourites(const QStringList &keys);
+    const QStringList &favourites() const { return m_favourites; }
     // The names the row tooltips give the disciplines by.
-    void setDisciplineNames(const DisciplineNames &names) { m_names = names; }
+    void setDisciplineNames(const DisciplineNames &names);
     // The changes since the compared edition, or null without a comparison: rows then carry
     // a mark under their points (ChangeRole) and say what changed in their tooltip and in the
     // text a screen reader reads.
@@ -42,13 +45,14 @@ public:
     void endRestart();
     // Announces rows appended to the view table since the last call.
     void sync();
-    // The favourites changed: every row's heart may have.
-    void favouritesChanged();
 
 private:
+    bool isFavourite(qsizetype row) const;
+    void allRowsChanged(const QList<int> &roles);
+
     const MemTable &m_view;
     int m_rows = 0;
-    FavouriteTest m_favourite;
+    QStringList m_favourites;
     const RowChange *changeOf(qsizetype row) const;
 
     DisciplineNames m_names;

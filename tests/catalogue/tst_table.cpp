@@ -62,7 +62,7 @@ private slots:
     void sortKeepsLoadOrderForTies();
     void filter_data();
     void filter();
-    void filterSeesInputsOfEachRebuild();
+    void filterSeesInputsCompiledBeforeEachRebuild();
     void batchDefersVisibility();
     void paging();
     void pagingFailedAppendKeepsMarker();
@@ -311,18 +311,18 @@ void TstTable::filter()
     QCOMPARE(visibleTitles(t), expected);
 }
 
-void TstTable::filterSeesInputsOfEachRebuild()
+void TstTable::filterSeesInputsCompiledBeforeEachRebuild()
 {
     MemTable t;
     FilterInputs in;
-    RecordFilter f;
-    f.setSource([&] { return in; });
+    RecordFilter f(in);
     t.setFilter(&f);
     t.append(journal(1, 1, u"Ala", 20));
     t.append(conference(2, u"Konf", 70));
     QCOMPARE(t.visibleCount(), 2);
     in.type = TypeConferences;
-    QCOMPARE(t.visibleCount(), 2); // a change of the inputs waits for the next rebuild
+    f.compile(in);
+    QCOMPARE(t.visibleCount(), 2); // new inputs wait for the next rebuild
     t.rebuild();
     QCOMPARE(visibleTitles(t), QStringList{"Konf"});
     t.setFiltered(false);

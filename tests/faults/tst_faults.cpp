@@ -85,6 +85,19 @@ void writeSoakCatalogue(WindowFixture &f, quint32 seed)
     f.catalogue("Matematyka;101\r\nFizyka;102\r\nInformatyka;203\r\n", j, k);
 }
 
+// The accepted rows in the order of the sort box: by points, rising or falling, rows of equal
+// points in load order.
+std::vector<quint32> referenceOrder(std::vector<quint32> accepted,
+                                    const std::vector<ReferenceRow> &rows, int sortPosition)
+{
+    if (sortPosition == 0) return accepted;
+    std::stable_sort(accepted.begin(), accepted.end(), [&](quint32 a, quint32 b) {
+        return sortPosition == 1 ? rows[a].points < rows[b].points
+                                 : rows[a].points > rows[b].points;
+    });
+    return accepted;
+}
+
 } // namespace
 
 class TstFaults : public QObject
@@ -131,8 +144,8 @@ void TstFaults::missingDocumentsFolder()
     QTest::mouseDClick(w.ListViewItems->viewport(), Qt::LeftButton, {},
                        w.ListViewItems->visualRect(w.resultModel()->index(0)).topRight() -
                            QPoint(10, -10));
-    QCOMPARE(w.FFavourites.size(), 1);
-    QCOMPARE(readListFile(f.doc("ovrika_fav20.dat")).entries, w.FFavourites);
+    QCOMPARE(w.favourites().size(), 1);
+    QCOMPARE(readListFile(f.doc("ovrika_fav20.dat")).entries, w.favourites());
     QVERIFY(readFile(f.doc("ovrika.ini")).contains("andor=OR"));
     QVERIFY(f.dialogs.messages.isEmpty());
 }
@@ -148,7 +161,7 @@ void TstFaults::documentsFolderThatCannotBeMadeIsReportedOnce()
     for (int row : {0, 1, 2})
         w.ToggleFavItem(row);
     w.SwitchAndOr->toggle();
-    QCOMPARE(w.FFavourites.size(), 3); // kept in memory all the same
+    QCOMPARE(w.favourites().size(), 3); // kept in memory all the same
     QVERIFY(w.close());
     QCOMPARE(f.dialogs.messages.filter("Unable to write to ").size(), 1);
 }
@@ -163,7 +176,7 @@ void TstFaults::userFileReplacedByFolder()
     TFOvrikaMain &w = f.open();
     QVERIFY(f.waitForLoad());
     // A folder is no favourites file: the reading goes on with the checked disciplines.
-    QCOMPARE(w.FChecked, QStringList{"101"});
+    QCOMPARE(w.checked(), QStringList{"101"});
     w.ToggleFavItem(0);
     QVERIFY(w.close());
     QVERIFY(QFileInfo(f.doc("ovrika_fav20.dat")).isDir()); // never removed
@@ -257,7 +270,7 @@ void TstFaults::twoWindowsKeepEachOthersChanges()
     QCOMPARE(readListFile(a.doc("ovrika_checked20.dat")).entries, QStringList{"102"});
     QVERIFY(readFile(a.doc("ovrika.ini")).contains("andor=AND"));
     // Each window took over the other's changes when it saved.
-    QCOMPARE(wb.FChecked, QStringList{"102"});
+    QCOMPARE(wb.checked(), QStringList{"102"});
 }
 
 void TstFaults::killedWhileRewritingFavourites()
@@ -336,7 +349,7 @@ void TstFaults::styleFilesThatAreNotRegularFiles()
     TFOvrikaMain &w = f.open();
     QVERIFY(f.waitForLoad());
     // Both names exist, so the theme logic runs, with books that could not be filled.
-    QCOMPARE(w.FThemeMode, ThemeKind::Dark);
+    QCOMPARE(w.themeMode(), ThemeKind::Dark);
     QCOMPARE(w.styleSheet(), QString());
 }
 
@@ -456,20 +469,29 @@ void TstFaults::soak()
         // Let the pending timers run now rather than waiting for them.
         if (w.TimerTyping->isActive()) w.TimerTypingTimer();
         if (w.TimerRefresh->isActive()) w.TimerRefreshTimer();
-        const FilterInputs inputs{w.ComboBoxTyp->currentIndex(),
-                                  w.FOvrOd,
-                                  w.FOvrDo,
-                                  w.FChecked,
-                                  w.SwitchAndOr->isChecked(),
-                                  w.FFavourites,
-                                  w.EditSearch->text()};
-        const auto expected = qulonglong(referenceSelect(inputs, rows).size());
-        QCOMPARE(w.LabelInfo->text(), QStringLiteral("Pozycji: %1").arg(expected));
-        QVERIFY(w.resultModel()->rowCount() <= 50);
+        const FilterInputs inputs{
+            w.ComboBoxTyp->currentIndex(), w.ovrOd(),      w.ovrDo(),           w.checked(),
+            w.SwitchAndOr->isChecked(),    w.favourites(), w.EditSearch->text()};
+        const std::vector<quint32> expected =
+            referenceOrder(referenceSelect(inputs, rows), rows, w.ComboBoxSort->currentIndex());
+        // What the user sees after the refresh: the count of the whole result set, and its
+        // first page of 50 rows (all of a smaller one) at the top of the list.
+        QCOMPARE(w.LabelInfo->text(), QStringLiteral("Pozycji: %1").arg(expected.size()));
+        QCOMPARE(w.LabelInfoMini->text(), w.LabelInfo->text());
+        const int page = int(std::min<size_t>(expected.size(), 50));
+        QCOMPARE(w.resultModel()->rowCount(), page);
+        for (int row = 0; row < page; ++row) {
+            const QModelIndex shown = w.resultModel()->index(row);
+            QCOMPARE(shown.data(ResultListModel::TitleRole).toString(),
+                     rows[expected[size_t(row)]].title);
+            QCOMPARE(shown.data(ResultListModel::DetailsRole).toString(),
+                     rows[expected[size_t(row)]].detail);
+        }
+        QCOMPARE(w.ListViewItems->verticalScrollBar()->value(), 0);
         ++checks;
     }
-    const QStringList favourites = w.FFavourites;
-    const QStringList checked = w.FChecked;
+    const QStringList favourites = w.favourites();
+    const QStringList checked = w.checked();
     const bool andMode = w.SwitchAndOr->isChecked();
     QVERIFY(w.close());
     QCOMPARE(readListFile(f.doc("ovrika_fav20.dat")).entries, favourites);

@@ -269,7 +269,7 @@ void TstAccess::rowKeys()
     QCOMPARE(w.ListViewItems->currentIndex().row(), 1);
     QTest::keyClick(w.ListViewItems, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(f.clipboard.texts, copied.isEmpty() ? QStringList() : QStringList{copied});
-    QCOMPARE(w.FFavourites, favourites);
+    QCOMPARE(w.favourites(), favourites);
     if (!copied.isEmpty()) {
         QCOMPARE(w.LabelCallout->text(), "skopiowane do schowka: " + copied);
         QTRY_VERIFY(w.CalloutPanelInfo->opacity() > 0.0);

@@ -192,7 +192,9 @@ void TstDesktop::closeKeysWriteTheUserFiles()
     WindowFixture &f = *m_fixture;
     QVERIFY(openReady(f));
     TFOvrikaMain &w = *f.window;
-    w.FFavourites.append(kAlfaKey); // as a favourite toggle leaves it, without its own write
+    w.setFavourites(
+        w.favourites() +
+        QStringList{kAlfaKey}); // as a favourite toggle leaves it, without its own write
     QVERIFY(!QFile::exists(f.doc(QStringLiteral("ovrika_fav20.dat"))));
     QTest::keyClick(&w, keys.key(), keys.keyboardModifiers());
     QTRY_VERIFY(!w.isVisible());

@@ -233,18 +233,18 @@ void TstExportWindow::reloadWaitsForTheExport()
     f.catalogue(kDisc, journals(20000), kConferences);
     QVERIFY(openReady(f));
     TFOvrikaMain &w = *f.window;
-    const qsizetype rows = w.FDMemTableSource.rowCount();
-    const qsizetype shown = w.FDMemTableSource.visibleCount();
+    const qsizetype rows = w.sourceTable().rowCount();
+    const qsizetype shown = w.sourceTable().visibleCount();
     QSignalSpy loads(&w, &TFOvrikaMain::loadFinished);
     f.saveDialog.answer = {f.doc("wyniki.csv"), 0};
     QTest::keyClick(&w, Qt::Key_E, Qt::ControlModifier);
     QVERIFY(w.isExporting()); // it ends only once the event loop has heard of it
     w.ReloadCatalogue();
-    QCOMPARE(w.FDMemTableSource.rowCount(), rows);
+    QCOMPARE(w.sourceTable().rowCount(), rows);
     QTRY_VERIFY_WITH_TIMEOUT(!w.isExporting(), 120000);
     QTRY_COMPARE_WITH_TIMEOUT(loads.count(), 1, 120000);
     QVERIFY(f.waitForLoad(120000));
-    QCOMPARE(w.FDMemTableSource.rowCount(), rows);
+    QCOMPARE(w.sourceTable().rowCount(), rows);
     QFile csv(f.doc("wyniki.csv"));
     QVERIFY(csv.open(QIODevice::ReadOnly));
     QCOMPARE(csv.readAll().count("\r\n"), shown + 1); // every row shown and the header

@@ -118,8 +118,8 @@ void TstImportWindow::importThroughTheFileDialog()
     QTRY_COMPARE_WITH_TIMEOUT(w.ToolBarLabel->text(),
                               QStringLiteral("Wersja " OVRIKA_VERSION " · moje wydanie"), 30000);
     QVERIFY(t.f.waitForLoad());
-    QCOMPARE(w.FDMemTableSource.rowCount(), 6);
-    QVERIFY(w.FDMemTableSource.detail(0).startsWith(QStringLiteral("Czas.(Id.200001")));
+    QCOMPARE(w.sourceTable().rowCount(), 6);
+    QVERIFY(w.sourceTable().detail(0).startsWith(QStringLiteral("Czas.(Id.200001")));
     QTest::mouseClick(dialog->ButtonImportClose, Qt::LeftButton);
     QTRY_VERIFY(!w.importController()->importDialog());
 
@@ -143,7 +143,7 @@ void TstImportWindow::importThroughTheFileDialog()
     QTRY_COMPARE_WITH_TIMEOUT(again.ToolBarLabel->text(), kSampleHeader, 30000);
     QVERIFY(t.f.waitForLoad());
     QCOMPARE(EditionStore(t.root()).currentName(), QString(kSampleEdition));
-    QCOMPARE(again.FDMemTableSource.detail(0).left(12), QStringLiteral("Czas.(Id.1, "));
+    QCOMPARE(again.sourceTable().detail(0).left(12), QStringLiteral("Czas.(Id.1, "));
 }
 
 void TstImportWindow::importByDroppingAFile()
@@ -171,7 +171,7 @@ void TstImportWindow::importByDroppingAFile()
                                  QStringLiteral("Wersja " OVRIKA_VERSION " · Wykaz czasopism")),
                              30000);
     QVERIFY(t.f.waitForLoad());
-    QCOMPARE(w.FDMemTableSource.rowCount(), 6);
+    QCOMPARE(w.sourceTable().rowCount(), 6);
 
     // A file of another kind is not taken.
     QMimeData other;
@@ -211,7 +211,7 @@ void TstImportWindow::importWhileTheWindowIsOpen()
     QVERIFY(t.prepare());
     TFOvrikaMain &w = t.open();
     QVERIFY(t.f.waitForLoad());
-    const qsizetype rows = w.FDMemTableSource.rowCount();
+    const qsizetype rows = w.sourceTable().rowCount();
     ImportOptions o;
     o.sources = {fixture("layout-b.xlsx")};
     o.dir = t.f.program.path();
@@ -221,7 +221,7 @@ void TstImportWindow::importWhileTheWindowIsOpen()
     QVERIFY2(r.ok, qPrintable(r.error));
     w.RefreshData();
     QTRY_VERIFY(!w.TimerRefresh->isActive());
-    QCOMPARE(w.FDMemTableSource.rowCount(), rows);
+    QCOMPARE(w.sourceTable().rowCount(), rows);
     QCOMPARE(w.ToolBarLabel->text(), kSampleHeader);
     t.f.close();
     TFOvrikaMain &again = t.open();

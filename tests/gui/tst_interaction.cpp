@@ -324,11 +324,11 @@ void TstInteraction::rangeBoxesStoreTheirBoundsAndRefresh()
     w.ComboBoxOvrOd->setFocus();
     QTest::keyClick(w.ComboBoxOvrOd, Qt::Key_End);
     QCOMPARE(w.ComboBoxOvrOd->currentText(), "200");
-    QCOMPARE(w.FOvrOd, 200);
+    QCOMPARE(w.ovrOd(), 200);
     w.ComboBoxOvrDo->setFocus();
     QTest::keyClick(w.ComboBoxOvrDo, Qt::Key_Home);
     QCOMPARE(w.ComboBoxOvrDo->currentText(), "20");
-    QCOMPARE(w.FOvrDo, 20);
+    QCOMPARE(w.ovrDo(), 20);
     QTRY_COMPARE(w.LabelInfo->text(), "Pozycji: 0");
     QCOMPARE(w.resultModel()->rowCount(), 0);
 }
@@ -365,15 +365,15 @@ void TstInteraction::typeAndSortBoxesReReadTheRange()
         w.ComboBoxOvrOd->setCurrentIndex(1); // 40
         w.ComboBoxOvrDo->setCurrentIndex(3); // 100
     }
-    QCOMPARE(w.FOvrOd, 20);
-    QCOMPARE(w.FOvrDo, 200);
+    QCOMPARE(w.ovrOd(), 20);
+    QCOMPARE(w.ovrDo(), 200);
     auto *combo = w.findChild<QComboBox *>(box);
     QVERIFY(combo);
     combo->setFocus();
     QTest::keyClick(combo, Qt::Key(key));
     QCOMPARE(combo->currentText(), chosen);
-    QCOMPARE(w.FOvrOd, 40);
-    QCOMPARE(w.FOvrDo, 100);
+    QCOMPARE(w.ovrOd(), 40);
+    QCOMPARE(w.ovrDo(), 100);
     QTRY_COMPARE(w.LabelInfo->text(), count);
     if (!firstTitle.isEmpty()) QCOMPARE(titleAt(w, 0), firstTitle);
 }
@@ -407,10 +407,14 @@ void TstInteraction::disciplineRowClickTogglesAndSavesAtOnce()
     const QString caption = w.ButtonDyscypliny->text();
     const QString count = w.LabelInfo->text();
     QSignalSpy resets(w.resultModel(), &QAbstractItemModel::modelReset);
+    QSignalSpy marks(w.disciplinesModel(), &QAbstractItemModel::dataChanged);
 
     clickDiscipline(w, row);
-    QCOMPARE(w.FChecked, checkedAfter);
+    QCOMPARE(w.checked(), checkedAfter);
     QCOMPARE(isChecked(w, row), markAfter);
+    // The list learns of the mark from its model.
+    QVERIFY(!marks.isEmpty());
+    QVERIFY(marks.last().at(2).value<QList<int>>().contains(DisciplinesModel::CheckedRole));
     QByteArray expected = kBom;
     for (const QString &code : checkedAfter)
         expected += code.toUtf8() + "\r\n";
@@ -474,7 +478,7 @@ void TstInteraction::clearAllWritesNothingUntilTheReturn()
     QSignalSpy resets(w.resultModel(), &QAbstractItemModel::modelReset);
 
     QTest::mouseClick(w.ButtonClearAll, Qt::LeftButton);
-    QCOMPARE(w.FChecked, checkedAfter);
+    QCOMPARE(w.checked(), checkedAfter);
     for (int row = 0; row < w.disciplinesModel()->rowCount(); ++row)
         QVERIFY(!isChecked(w, row));
     QCOMPARE(readFile(f.doc("ovrika_checked20.dat")), checked);
@@ -612,12 +616,15 @@ void TstInteraction::heartFollowsFavourites()
     QCOMPARE(countColour(notFavourite, notFavourite.rect(), qRgb(0x7C, 0x00, 0x1D)), 0);
     QCOMPARE(heartOf(w, 2), notFavourite);
 
-    // The heart follows each toggle at once.
+    // The heart follows each toggle at once; the list learns of it from its model.
+    QSignalSpy hearts(w.resultModel(), &QAbstractItemModel::dataChanged);
     doubleClickRow(w, 0, w.ListViewItems->width() - 20);
-    QVERIFY(w.FFavourites.isEmpty());
+    QVERIFY(w.favourites().isEmpty());
+    QVERIFY(!hearts.isEmpty());
+    QVERIFY(hearts.last().at(2).value<QList<int>>().contains(ResultListModel::FavouriteRole));
     QCOMPARE(heartOf(w, 0), notFavourite);
     doubleClickRow(w, 0, w.ListViewItems->width() - 20);
-    QCOMPARE(w.FFavourites, QStringList{kAlfaKey});
+    QCOMPARE(w.favourites(), QStringList{kAlfaKey});
     QCOMPARE(heartOf(w, 0), favourite);
     QCOMPARE(heartOf(w, 1), notFavourite);
 }
@@ -640,15 +647,15 @@ void TstInteraction::doubleClickZone()
     TFOvrikaMain &w = *f.window;
     QCOMPARE(w.ListViewItems->width(), 594);
     doubleClickRow(w, 1, w.ListViewItems->width() - fromRight);
-    QCOMPARE(w.gidx, 1);
-    QCOMPARE(w.FToggleFav, toggles);
+    QCOMPARE(w.clickedRow(), 1);
+    QCOMPARE(w.clickWasOnHeart(), toggles);
     if (toggles) {
         QVERIFY(f.clipboard.texts.isEmpty());
-        QCOMPARE(w.FFavourites, QStringList{kBetaKey});
+        QCOMPARE(w.favourites(), QStringList{kBetaKey});
         QCOMPARE(readFile(f.doc("ovrika_fav20.dat")), kBom + kBetaKey.toUtf8() + "\r\n");
     } else {
         QCOMPARE(f.clipboard.texts, QStringList{kBetaCopy});
-        QVERIFY(w.FFavourites.isEmpty());
+        QVERIFY(w.favourites().isEmpty());
     }
 }
 
@@ -691,7 +698,7 @@ void TstInteraction::noClipboardNoCallout()
     QVERIFY(openReady(f));
     TFOvrikaMain &w = *f.window;
     doubleClickRow(w, 0);
-    QCOMPARE(w.gidx, 0);
+    QCOMPARE(w.clickedRow(), 0);
     QCOMPARE(w.LabelCallout->text(), QString());
     QCOMPARE(calloutOpacity(w), 0.0);
     QVERIFY(!w.animator()->isRunning(w.CalloutPanelInfo, "opacity"));
@@ -757,7 +764,7 @@ void TstInteraction::removingAFavourite()
     QSignalSpy resets(w.resultModel(), &QAbstractItemModel::modelReset);
 
     doubleClickRow(w, 0, w.ListViewItems->width() - 20);
-    QCOMPARE(w.FFavourites, QStringList{kDeltaKey});
+    QCOMPARE(w.favourites(), QStringList{kDeltaKey});
     QCOMPARE(readFile(f.doc("ovrika_fav20.dat")), kBom + kDeltaKey.toUtf8() + "\r\n");
     QVERIFY(f.clipboard.texts.isEmpty());
     if (refreshes) {
@@ -804,7 +811,7 @@ void TstInteraction::doubleTap()
     doubleTapAt(w, pos);
     // Exactly once: the taps do not also arrive as a mouse double click.
     QCOMPARE(f.clipboard.texts, copied);
-    QCOMPARE(w.FFavourites, favourites);
+    QCOMPARE(w.favourites(), favourites);
 }
 
 void TstInteraction::doubleTapLockOut()
@@ -884,20 +891,20 @@ void TstInteraction::singleClickOnlyRecordsTheRow()
     QVERIFY(belowTheRows.y() < viewport->height());
     // Before any row click there is no row to act on.
     QTest::mouseDClick(viewport, Qt::LeftButton, {}, belowTheRows);
-    QCOMPARE(w.gidx, -1);
+    QCOMPARE(w.clickedRow(), -1);
     QVERIFY(f.clipboard.texts.isEmpty());
-    QVERIFY(w.FFavourites.isEmpty());
+    QVERIFY(w.favourites().isEmpty());
     QVERIFY(!w.animator()->isRunning(w.CalloutPanelInfo, "opacity"));
 
     QTest::mouseClick(viewport, Qt::LeftButton, {},
                       pointInRow(w, 2, w.ListViewItems->width() - 20));
-    QCOMPARE(w.gidx, 2);
-    QVERIFY(w.FToggleFav);
+    QCOMPARE(w.clickedRow(), 2);
+    QVERIFY(w.clickWasOnHeart());
     QVERIFY(f.clipboard.texts.isEmpty());
-    QVERIFY(w.FFavourites.isEmpty());
+    QVERIFY(w.favourites().isEmpty());
     // A double click that hits no row acts on the row the last click recorded.
     QTest::mouseDClick(viewport, Qt::LeftButton, {}, belowTheRows);
-    QCOMPARE(w.FFavourites, QStringList{"Czas.(Id.3, Kol.1)"});
+    QCOMPARE(w.favourites(), QStringList{"Czas.(Id.3, Kol.1)"});
 }
 
 void TstInteraction::rowToolTip()

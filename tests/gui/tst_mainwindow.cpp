@@ -229,7 +229,7 @@ void TstMainWindow::refreshRequestsAreCoalesced()
     QTRY_COMPARE(w.LabelInfo->text(), "Pozycji: 50");
     QVERIFY(clock.elapsed() >= 95);
     QCOMPARE(resets.count(), 1);
-    QCOMPARE(w.FOvrOd, 200);
+    QCOMPARE(w.ovrOd(), 200);
     QVERIFY(!w.ImageUpdateBig->isVisible());
     QVERIFY(w.ImageSettings->isVisible());
     QCOMPARE(w.TimerRefresh->interval(), 100);
@@ -370,8 +370,8 @@ void TstMainWindow::userFilesFirstRunAndRoundTrip()
     writeFile(f.doc("ovrika.ini"), "[Other]\r\nx=1\r\n[General]\r\nandor=AND\r\n");
     {
         TFOvrikaMain &w = f.open();
-        QCOMPARE(w.FFavourites, QStringList({"Czas.(Id.2, Kol.1)", "Konf.(Lp.1)"}));
-        QCOMPARE(w.FChecked, QStringList({"102", "101"}));
+        QCOMPARE(w.favourites(), QStringList({"Czas.(Id.2, Kol.1)", "Konf.(Lp.1)"}));
+        QCOMPARE(w.checked(), QStringList({"102", "101"}));
         QVERIFY(w.SwitchAndOr->isChecked());
         QCOMPARE(w.LabelAndOr->text(), "AND");
         QVERIFY(f.waitForLoad());
@@ -408,7 +408,7 @@ void TstMainWindow::versionFileReplacesHeader()
     writeFile(f.prog("ovrika_app_ver.dat"), "\xEF\xBB\xBF"
                                             "Wersja 2.0\r\n");
     TFOvrikaMain &w = f.open(false);
-    QCOMPARE(w.FAppVersion, "Wersja 2.0\r\n");
+    QCOMPARE(w.appVersion(), "Wersja 2.0\r\n");
     QCOMPARE(w.ToolBarLabel->text(), "Wersja 2.0\r\n");
 }
 
@@ -436,9 +436,9 @@ void TstMainWindow::brokenFavouritesFileLoadsNothingButSettings()
     writeFile(f.prog("ovrika_app_ver.dat"), "Wersja 2.0");
     writeFile(f.doc("ovrika.ini"), "[General]\r\nandor=AND\r\n");
     TFOvrikaMain &w = f.open(false);
-    QVERIFY(w.FFavourites.isEmpty());
-    QVERIFY(w.FChecked.isEmpty());
-    QCOMPARE(w.FAppVersion, QString());
+    QVERIFY(w.favourites().isEmpty());
+    QVERIFY(w.checked().isEmpty());
+    QCOMPARE(w.appVersion(), QString());
     QCOMPARE(w.ToolBarLabel->text(), "Ovrika");
     QVERIFY(w.SwitchAndOr->isChecked());
     QVERIFY(f.dialogs.messages.filter("ovrika").isEmpty());
@@ -462,8 +462,8 @@ void TstMainWindow::unwritableSettingsIsReportedAndCloseGoesOn()
     w.ListViewItems->setFocus();
     w.ListViewItems->setCurrentIndex(w.resultModel()->index(0));
     QTest::keyClick(w.ListViewItems, Qt::Key_Space);
-    QCOMPARE(w.FFavourites.size(), 2);
-    const QByteArray added = w.FFavourites.last().toUtf8();
+    QCOMPARE(w.favourites().size(), 2);
+    const QByteArray added = w.favourites().last().toUtf8();
     QVERIFY(added.startsWith("Czas.("));
     QCOMPARE(f.dialogs.messages.filter("Unable to write to ").size(), 1);
     QVERIFY(w.close());
@@ -516,17 +516,27 @@ void TstMainWindow::windowDestroyedRightAtTheEndOfALoad()
         WindowFixture f;
         f.catalogue(kDisc, journals(5), "");
         TFOvrikaMain &w = f.open(false);
-        bool gone = false;
+        // What the user sees at the moment the load is complete.
+        QString count;
+        QStringList titles;
+        bool ready = false;
         connect(&w, &TFOvrikaMain::loadFinished, &w, [&] {
+            count = w.LabelInfoMini->text();
+            for (int row = 0; row < w.resultModel()->rowCount(); ++row)
+                titles << w.resultModel()->index(row).data(ResultListModel::TitleRole).toString();
+            ready = !w.isLoading() && w.ButtonRefresh->isEnabled() &&
+                    w.ButtonDyscypliny->isEnabled() &&
+                    w.ButtonDyscypliny->text() == "(*) dyscypliny";
             QMetaObject::invokeMethod(
-                qApp,
-                [&] {
-                    f.window.reset();
-                    gone = true;
-                },
-                Qt::QueuedConnection);
+                qApp, [&] { f.window.reset(); }, Qt::QueuedConnection);
         });
-        QTRY_VERIFY(gone);
+        QTRY_VERIFY(!f.window);
+        QCOMPARE(count, "Pozycji: 5");
+        QCOMPARE(titles, QStringList({"TYTUŁ 1", "TYTUŁ 2", "TYTUŁ 3", "TYTUŁ 4", "TYTUŁ 5"}));
+        QVERIFY(ready);
+        // A window that was never closed wrote nothing: the user changed nothing.
+        QCOMPARE(QDir(f.documents()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList());
     }
 }
 
@@ -550,7 +560,7 @@ void TstMainWindow::failingDiskKeepsTheFilesAndTheChange()
     QCOMPARE(readFile(f.doc("ovrika_fav20.dat")), favourites);
     QCOMPARE(readFile(f.doc("ovrika.ini")), QByteArray("[General]\r\nandor=OR\r\n"));
     QCOMPARE(QDir(f.documents()).entryList(QDir::Files).size(), 2);
-    QCOMPARE(w.FFavourites.size(), 2);
+    QCOMPARE(w.favourites().size(), 2);
     // The disk recovers: the next save writes what the user did.
     QVERIFY(w.close());
     QCOMPARE(readListFile(f.doc("ovrika_fav20.dat")).entries,

@@ -143,8 +143,8 @@ struct Fixture
 
 QColor disciplinesTextColour(const TFOvrikaMain &w)
 {
-    // The colour the row styling gives the name of the first row.
-    return w.ListViewDyscyplinyUpdateObjects(w.disciplinesModel()->index(0)).textColor;
+    // The colour the rows give their names.
+    return w.disciplinesDelegate()->textColor();
 }
 
 // The WCAG contrast ratio of two colours (1 to 21).
@@ -374,7 +374,7 @@ void TstTheme::startupLook()
     QTRY_COMPARE(fx.loaded->count(), 1);
 
     QCOMPARE(w.styleBookName(), book);
-    QCOMPARE(w.FThemeMode, mode);
+    QCOMPARE(w.themeMode(), mode);
     if (!sheet.isNull()) QCOMPARE(w.styleSheet(), QString::fromUtf8(sheet));
     if (fill.isValid())
         QCOMPARE(w.CalloutPanelInfo->fillColor(), fill);
@@ -459,7 +459,7 @@ void TstTheme::followsChanges()
 
     // At once, without waiting for anything.
     QCOMPARE(w.styleBookName(), book);
-    QCOMPARE(w.FThemeMode, mode);
+    QCOMPARE(w.themeMode(), mode);
     QCOMPARE(w.CalloutPanelInfo->fillColor(), fill);
     QCOMPARE(disciplinesTextColour(w),
              mode == ThemeKind::Dark ? QColor(Qt::white) : QColor(Qt::black));
