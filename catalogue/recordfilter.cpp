@@ -72,9 +72,8 @@ inline bool RecordFilter::passesRule(const RuleState &rule, const MemTable &t, q
         ok = t.typeIs(row, u'K');
     const qint32 points = t.points(row);
     ok = ok & (rule.od <= points) & (points <= rule.to);
-    if (isChangedType(rule.type)) ok = ok && row < rule.changedCount && rule.changed[row] != 0;
-    if (rule.type == TypeFavourites || rule.type == TypeChangedFavourites)
-        ok = ok && isFavourite(row);
+    if (rule.changed) ok = ok && row < rule.changedCount && rule.changed[row] != 0;
+    if (rule.favourites) ok = ok && isFavourite(row);
     if constexpr (CheapAnswers) {
         if (rule.codes) ok = ok & hasCodes(row);
         if (rule.search) ok = ok & hasSearch(row);

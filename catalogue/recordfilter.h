@@ -73,20 +73,29 @@ private:
     struct RuleState
     {
         int type;
-        const quint8 *changed; // the changed rows, for the views of changes
+        // In the views of changes the changed rows (non-null even when there are none), else
+        // null: the per-row test is then one well-predicted test of a register, as the others.
+        const quint8 *changed;
         size_t changedCount;
         qint32 od;
         qint32 to;
+        bool favourites; // only favourites pass
         bool codes;
         bool search;
     };
     RuleState ruleState() const
     {
+        static constexpr quint8 kNone = 0;
+        const bool changedView = isChangedType(m_type);
+        const bool rows = changedView && m_changed;
         return {m_type,
-                m_changed ? m_changed->data() : nullptr,
-                m_changed ? m_changed->size() : 0,
+                rows          ? m_changed->data()
+                : changedView ? &kNone
+                              : nullptr,
+                rows ? m_changed->size() : 0,
                 m_od,
                 m_do,
+                m_type == TypeFavourites || m_type == TypeChangedFavourites,
                 !m_codes.empty(),
                 !m_search.isEmpty()};
     }
