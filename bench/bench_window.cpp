@@ -18,6 +18,7 @@
 #include "mainwindow/resultlistmodel.h"
 #include "mainwindow/resultlistview.h"
 #include "mainwindow/searchbox.h"
+#include "tests/gui/windowcontrols.h"
 
 #include <benchmark/benchmark.h>
 
@@ -88,7 +89,7 @@ struct Session
         window = std::make_unique<TFOvrikaMain>(env);
         // The window's own handler of the tick runs first and only starts the loading thread.
         QElapsedTimer sinceTick;
-        QObject::connect(window->TimerStart, &QTimer::timeout, [&sinceTick] {
+        QObject::connect(TimerStart(window), &QTimer::timeout, [&sinceTick] {
             if (!sinceTick.isValid()) sinceTick.start();
         });
         QObject::connect(window.get(), &TFOvrikaMain::loadFinished, [this, &sinceTick] {
@@ -98,7 +99,7 @@ struct Session
         window->show();
         QElapsedTimer t;
         t.start();
-        while ((window->isLoading() || window->TimerStart->isActive()) && t.elapsed() < 600000)
+        while ((window->isLoading() || TimerStart(window)->isActive()) && t.elapsed() < 600000)
             settle(20);
         if (window->isLoading()) {
             std::fprintf(stderr, "the catalogue did not load\n");
@@ -116,12 +117,12 @@ struct Session
     void setState(int type, int sort, const QString &search)
     {
         TFOvrikaMain &w = *window;
-        w.ComboBoxTyp->setCurrentIndex(type);
-        w.ComboBoxSort->setCurrentIndex(sort);
-        w.EditSearch->setText(search);
+        ComboBoxTyp(w)->setCurrentIndex(type);
+        ComboBoxSort(w)->setCurrentIndex(sort);
+        EditSearch(w)->setText(search);
         settle(400);
-        w.TimerTyping->stop();
-        w.TimerRefresh->stop();
+        TimerTyping(w)->stop();
+        TimerRefresh(w)->stop();
     }
 
     // Forgets the cached sort orders, as a fresh load does: the next sorted refresh sorts.
@@ -139,7 +140,7 @@ struct Session
     {
         window->DoRefreshData();
         QCoreApplication::processEvents();
-        window->ListViewItems->doItemsLayout();
+        ListViewItems(window)->doItemsLayout();
     }
 };
 
@@ -225,7 +226,7 @@ void registerSession(Session &s)
             for (auto _ : st) {
                 st.PauseTiming();
                 s.toFirstPage();
-                QScrollBar *bar = w.ListViewItems->verticalScrollBar();
+                QScrollBar *bar = ListViewItems(w)->verticalScrollBar();
                 st.ResumeTiming();
                 bar->setValue(bar->maximum());
                 st.PauseTiming();

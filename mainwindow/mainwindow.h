@@ -63,7 +63,9 @@ struct WindowEnvironment
 
 // The application's one window: the results page with its filters, and the disciplines page.
 // Fields, methods, handlers and controls keep their long-standing names, and a control's object
-// name is its field's name: tests and UI automation find controls by it. The controls are built
+// name is its field's name. The controls and fields are the window's own: tests and UI
+// automation find a control by its object name (tests/gui/windowcontrols.h) and read the state
+// through the accessors below. The controls are built
 // in mainwindow_ui.cpp and wired in mainwindow_wiring.cpp; the start-up, the load, the refresh
 // and the filter boxes are in mainwindow.cpp, the filter panel's states in mainwindow_panel.cpp,
 // the two lists in mainwindow_lists.cpp, the looks in mainwindow_looks.cpp. The window hands
@@ -90,58 +92,6 @@ public:
     const MemTable &sourceTable() const { return FDMemTableSource; }
     // For the benchmarks, which drop the table's cached sort orders between runs.
     MemTable &sourceTable() { return FDMemTableSource; }
-
-    // Controls, named as their object names.
-    SlidingPages *TabControlMain = nullptr;
-    QWidget *TabItemListaWynik = nullptr;
-    QWidget *TabItemDyscypliny = nullptr;
-    QWidget *ToolBarHeader = nullptr;
-    QLabel *ToolBarLabel = nullptr;
-    QToolButton *ButtonRefresh = nullptr;
-    QToolButton *ButtonInfo = nullptr;
-    QToolButton *ButtonSave = nullptr;
-    QToolButton *ButtonMenu = nullptr;
-    QMenu *MenuMain = nullptr; // the import, editions and export commands
-    QToolButton *ButtonDyscypliny = nullptr;
-    PanelWidget *LayoutFiltersOuter = nullptr;
-    PanelWidget *LayoutFilters = nullptr;
-    QWidget *Layout2 = nullptr;
-    QWidget *Layout3 = nullptr;
-    QComboBox *ComboBoxTyp = nullptr;
-    QComboBox *ComboBoxSort = nullptr;
-    QLabel *ImageUpdateBig = nullptr;
-    QLabel *Label1 = nullptr;
-    QComboBox *ComboBoxOvrOd = nullptr;
-    ClickableLabel *LabelInfo = nullptr;
-    QLabel *Label4 = nullptr;
-    QComboBox *ComboBoxOvrDo = nullptr;
-    SearchBox *EditSearch = nullptr;
-    QToolButton *ButtonSearch = nullptr;
-    QToolButton *ButtonClearEditSearch = nullptr;
-    PanelWidget *LayoutMini = nullptr;
-    ClickableLabel *LabelInfoMini = nullptr;
-    QLabel *ImageUpdate = nullptr;
-    QLabel *ImageSettings = nullptr;
-    PieShape *PieProgress = nullptr;
-    ResultListView *ListViewItems = nullptr;
-    QWidget *ToolBar1 = nullptr;
-    QLabel *Label3 = nullptr;
-    QToolButton *ButtonWroc = nullptr;
-    SwitchButton *SwitchAndOr = nullptr;
-    QLabel *LabelAndOr = nullptr;
-    QToolButton *ButtonClearAll = nullptr;
-    DisciplinesListView *ListViewDyscypliny = nullptr;
-    CalloutPanel *CalloutPanelInfo = nullptr;
-    QLabel *LabelCallout = nullptr;
-
-    QTimer *TimerStart = nullptr;
-    QTimer *TimerRefresh = nullptr;
-    QTimer *TimerTyping = nullptr;
-    QTimer *TimerTap = nullptr;
-    QAction *NextTabActionDyscypliny = nullptr;
-    QAction *PreviousTabActionOvrika = nullptr;
-    QAction *ActionEksportuj = nullptr; // "Eksportuj…" in MenuMain, Ctrl+E
-    QPixmap ImageListFav[2];            // 0: favourite, 1: not
 
     ResultListModel *resultModel() const { return m_resultModel; }
     DisciplinesModel *disciplinesModel() const { return m_disciplinesModel; }
@@ -224,6 +174,58 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // Controls, named as their object names: tests and UI automation find them by those.
+    SlidingPages *TabControlMain = nullptr;
+    QWidget *TabItemListaWynik = nullptr;
+    QWidget *TabItemDyscypliny = nullptr;
+    QWidget *ToolBarHeader = nullptr;
+    QLabel *ToolBarLabel = nullptr;
+    QToolButton *ButtonRefresh = nullptr;
+    QToolButton *ButtonInfo = nullptr;
+    QToolButton *ButtonSave = nullptr;
+    QToolButton *ButtonMenu = nullptr;
+    QMenu *MenuMain = nullptr; // the import, editions and export commands
+    QToolButton *ButtonDyscypliny = nullptr;
+    PanelWidget *LayoutFiltersOuter = nullptr;
+    PanelWidget *LayoutFilters = nullptr;
+    QWidget *Layout2 = nullptr;
+    QWidget *Layout3 = nullptr;
+    QComboBox *ComboBoxTyp = nullptr;
+    QComboBox *ComboBoxSort = nullptr;
+    QLabel *ImageUpdateBig = nullptr;
+    QLabel *Label1 = nullptr;
+    QComboBox *ComboBoxOvrOd = nullptr;
+    ClickableLabel *LabelInfo = nullptr;
+    QLabel *Label4 = nullptr;
+    QComboBox *ComboBoxOvrDo = nullptr;
+    SearchBox *EditSearch = nullptr;
+    QToolButton *ButtonSearch = nullptr;
+    QToolButton *ButtonClearEditSearch = nullptr;
+    PanelWidget *LayoutMini = nullptr;
+    ClickableLabel *LabelInfoMini = nullptr;
+    QLabel *ImageUpdate = nullptr;
+    QLabel *ImageSettings = nullptr;
+    PieShape *PieProgress = nullptr;
+    ResultListView *ListViewItems = nullptr;
+    QWidget *ToolBar1 = nullptr;
+    QLabel *Label3 = nullptr;
+    QToolButton *ButtonWroc = nullptr;
+    SwitchButton *SwitchAndOr = nullptr;
+    QLabel *LabelAndOr = nullptr;
+    QToolButton *ButtonClearAll = nullptr;
+    DisciplinesListView *ListViewDyscypliny = nullptr;
+    CalloutPanel *CalloutPanelInfo = nullptr;
+    QLabel *LabelCallout = nullptr;
+
+    QTimer *TimerStart = nullptr;
+    QTimer *TimerRefresh = nullptr;
+    QTimer *TimerTyping = nullptr;
+    QTimer *TimerTap = nullptr;
+    QAction *NextTabActionDyscypliny = nullptr;
+    QAction *PreviousTabActionOvrika = nullptr;
+    QAction *ActionEksportuj = nullptr; // "Eksportuj…" in MenuMain, Ctrl+E
+    QPixmap ImageListFav[2];            // 0: favourite, 1: not
+
     // Fields.
     QStringList FChecked;
     QStringList FFavourites;

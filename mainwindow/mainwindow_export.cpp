@@ -2,6 +2,7 @@
 // The export of the current result set to a CSV or XLSX file: the menu's "Eksportuj…" command.
 
 #include "mainwindow.h"
+#include "namedcontrol.h"
 
 #include "catalogue/disciplinenames.h"
 #include "mainwindow/disciplinesmodel.h"
@@ -43,8 +44,7 @@ QString number(qsizetype n)
 
 void TFOvrikaMain::buildExportAction()
 {
-    ActionEksportuj = new QAction(QStringLiteral("Eksportuj…"), this);
-    ActionEksportuj->setObjectName(QStringLiteral("ActionEksportuj"));
+    ActionEksportuj = named(new QAction(QStringLiteral("Eksportuj…"), this), "ActionEksportuj");
     ActionEksportuj->setToolTip(QStringLiteral("Zapisz bieżące wyniki w pliku CSV lub XLSX"));
     ActionEksportuj->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     ActionEksportuj->setShortcutContext(Qt::WindowShortcut);

@@ -140,9 +140,9 @@ void TstFaults::missingDocumentsFolder()
     f.documentsDir = f.docs.filePath("nested/Dokumenty"); // reported, but not made yet
     TFOvrikaMain &w = f.open();
     QVERIFY(f.waitForLoad());
-    QCOMPARE(w.LabelInfo->text(), "Pozycji: 60");
-    QTest::mouseDClick(w.ListViewItems->viewport(), Qt::LeftButton, {},
-                       w.ListViewItems->visualRect(w.resultModel()->index(0)).topRight() -
+    QCOMPARE(LabelInfo(w)->text(), "Pozycji: 60");
+    QTest::mouseDClick(ListViewItems(w)->viewport(), Qt::LeftButton, {},
+                       ListViewItems(w)->visualRect(w.resultModel()->index(0)).topRight() -
                            QPoint(10, -10));
     QCOMPARE(w.favourites().size(), 1);
     QCOMPARE(readListFile(f.doc("ovrika_fav20.dat")).entries, w.favourites());
@@ -160,7 +160,7 @@ void TstFaults::documentsFolderThatCannotBeMadeIsReportedOnce()
     QVERIFY(f.waitForLoad());
     for (int row : {0, 1, 2})
         w.ToggleFavItem(row);
-    w.SwitchAndOr->toggle();
+    SwitchAndOr(w)->toggle();
     QCOMPARE(w.favourites().size(), 3); // kept in memory all the same
     QVERIFY(w.close());
     QCOMPARE(f.dialogs.messages.filter("Unable to write to ").size(), 1);
@@ -261,7 +261,7 @@ void TstFaults::twoWindowsKeepEachOthersChanges()
     wb.ToggleFavItem(1);               // B adds another
     wb.ToggleFavItem(4);               // and removes the one both started with
     wa.ListViewDyscyplinyItemClick(1); // A checks a discipline
-    wb.SwitchAndOr->toggle();          // B switches to AND
+    SwitchAndOr(wb)->toggle();         // B switches to AND
     QVERIFY(wa.close());
     QVERIFY(wb.close());
 
@@ -315,13 +315,13 @@ void TstFaults::markupFromFilesIsShownAsText()
     QVERIFY(f.waitForLoad());
     for (const QLabel *label : w.findChildren<QLabel *>())
         QVERIFY2(label->textFormat() == Qt::PlainText, qPrintable(label->objectName()));
-    QCOMPARE(w.ToolBarLabel->text(), "<h1>Wersja</h1>");
-    QTRY_VERIFY(!w.animator()->isRunning(w.LayoutFiltersOuter, "panelHeight"));
-    const QRect row = w.ListViewItems->visualRect(w.resultModel()->index(0));
-    QTest::mouseDClick(w.ListViewItems->viewport(), Qt::LeftButton, {},
+    QCOMPARE(ToolBarLabel(w)->text(), "<h1>Wersja</h1>");
+    QTRY_VERIFY(!w.animator()->isRunning(LayoutFiltersOuter(w), "panelHeight"));
+    const QRect row = ListViewItems(w)->visualRect(w.resultModel()->index(0));
+    QTest::mouseDClick(ListViewItems(w)->viewport(), Qt::LeftButton, {},
                        row.center() - QPoint(60, 0));
     QVERIFY(
-        w.LabelCallout->text().startsWith("skopiowane do schowka: " + QString::fromUtf8(title)));
+        LabelCallout(w)->text().startsWith("skopiowane do schowka: " + QString::fromUtf8(title)));
 
     // The real message boxes show file texts (a settings path, the version text) as they are.
     QtDialogService dialogs;
@@ -432,19 +432,19 @@ void TstFaults::soak()
     for (int op = 1; op <= operations; ++op) {
         switch (rng.bounded(9)) {
         case 0:
-            w.ComboBoxTyp->setCurrentIndex(int(rng.bounded(4)));
+            ComboBoxTyp(w)->setCurrentIndex(int(rng.bounded(4)));
             break;
         case 1:
-            w.ComboBoxSort->setCurrentIndex(int(rng.bounded(3)));
+            ComboBoxSort(w)->setCurrentIndex(int(rng.bounded(3)));
             break;
         case 2:
-            w.ComboBoxOvrOd->setCurrentIndex(int(rng.bounded(6)));
+            ComboBoxOvrOd(w)->setCurrentIndex(int(rng.bounded(6)));
             break;
         case 3:
-            w.ComboBoxOvrDo->setCurrentIndex(int(rng.bounded(6)));
+            ComboBoxOvrDo(w)->setCurrentIndex(int(rng.bounded(6)));
             break;
         case 4:
-            w.EditSearch->setText(searches.at(int(rng.bounded(searches.size()))));
+            EditSearch(w)->setText(searches.at(int(rng.bounded(searches.size()))));
             break;
         case 5:
             if (w.resultModel()->rowCount() > 0)
@@ -457,27 +457,31 @@ void TstFaults::soak()
                 w.ListViewDyscyplinyItemClick(int(rng.bounded(3)));
             break;
         case 7:
-            w.SwitchAndOr->toggle();
+            SwitchAndOr(w)->toggle();
             break;
         default: {
-            QScrollBar *bar = w.ListViewItems->verticalScrollBar();
+            QScrollBar *bar = ListViewItems(w)->verticalScrollBar();
             bar->setValue(bar->maximum());
             break;
         }
         }
         if (op % 20 != 0) continue;
         // Let the pending timers run now rather than waiting for them.
-        if (w.TimerTyping->isActive()) w.TimerTypingTimer();
-        if (w.TimerRefresh->isActive()) w.TimerRefreshTimer();
-        const FilterInputs inputs{
-            w.ComboBoxTyp->currentIndex(), w.ovrOd(),      w.ovrDo(),           w.checked(),
-            w.SwitchAndOr->isChecked(),    w.favourites(), w.EditSearch->text()};
+        if (TimerTyping(w)->isActive()) w.TimerTypingTimer();
+        if (TimerRefresh(w)->isActive()) w.TimerRefreshTimer();
+        const FilterInputs inputs{ComboBoxTyp(w)->currentIndex(),
+                                  w.ovrOd(),
+                                  w.ovrDo(),
+                                  w.checked(),
+                                  SwitchAndOr(w)->isChecked(),
+                                  w.favourites(),
+                                  EditSearch(w)->text()};
         const std::vector<quint32> expected =
-            referenceOrder(referenceSelect(inputs, rows), rows, w.ComboBoxSort->currentIndex());
+            referenceOrder(referenceSelect(inputs, rows), rows, ComboBoxSort(w)->currentIndex());
         // What the user sees after the refresh: the count of the whole result set, and its
         // first page of 50 rows (all of a smaller one) at the top of the list.
-        QCOMPARE(w.LabelInfo->text(), QStringLiteral("Pozycji: %1").arg(expected.size()));
-        QCOMPARE(w.LabelInfoMini->text(), w.LabelInfo->text());
+        QCOMPARE(LabelInfo(w)->text(), QStringLiteral("Pozycji: %1").arg(expected.size()));
+        QCOMPARE(LabelInfoMini(w)->text(), LabelInfo(w)->text());
         const int page = int(std::min<size_t>(expected.size(), 50));
         QCOMPARE(w.resultModel()->rowCount(), page);
         for (int row = 0; row < page; ++row) {
@@ -487,12 +491,12 @@ void TstFaults::soak()
             QCOMPARE(shown.data(ResultListModel::DetailsRole).toString(),
                      rows[expected[size_t(row)]].detail);
         }
-        QCOMPARE(w.ListViewItems->verticalScrollBar()->value(), 0);
+        QCOMPARE(ListViewItems(w)->verticalScrollBar()->value(), 0);
         ++checks;
     }
     const QStringList favourites = w.favourites();
     const QStringList checked = w.checked();
-    const bool andMode = w.SwitchAndOr->isChecked();
+    const bool andMode = SwitchAndOr(w)->isChecked();
     QVERIFY(w.close());
     QCOMPARE(readListFile(f.doc("ovrika_fav20.dat")).entries, favourites);
     QCOMPARE(readListFile(f.doc("ovrika_checked20.dat")).entries, checked);

@@ -25,9 +25,9 @@ inline const QString kBetaKey = QStringLiteral("Czas.(Id.2, Kol.1)");
 
 inline bool openDisciplinesPage(TFOvrikaMain &w)
 {
-    QTest::mouseClick(w.ButtonDyscypliny, Qt::LeftButton);
+    QTest::mouseClick(ButtonDyscypliny(w), Qt::LeftButton);
     return QTest::qWaitFor(
-        [&w] { return w.TabControlMain->currentIndex() == 1 && !w.TabControlMain->isSliding(); });
+        [&w] { return TabControlMain(w)->currentIndex() == 1 && !TabControlMain(w)->isSliding(); });
 }
 
 inline int countColour(const QImage &image, const QRect &area, QRgb colour)

@@ -118,12 +118,12 @@ void TstAccess::labelsAnnounceTheirText()
 
     // The names follow the texts: a checked discipline and the AND switch change both.
     QVERIFY(openDisciplinesPage(w));
-    QTest::mouseClick(w.ListViewDyscypliny->viewport(), Qt::LeftButton, {},
-                      w.ListViewDyscypliny->visualRect(w.disciplinesModel()->index(0)).center());
-    QTest::mouseClick(w.SwitchAndOr, Qt::LeftButton);
-    QTRY_COMPARE(w.LabelAndOr->text(), "AND");
-    QTest::mouseClick(w.ButtonWroc, Qt::LeftButton);
-    QTRY_COMPARE(w.ButtonDyscypliny->text(), "(1) dyscypliny");
+    QTest::mouseClick(ListViewDyscypliny(w)->viewport(), Qt::LeftButton, {},
+                      ListViewDyscypliny(w)->visualRect(w.disciplinesModel()->index(0)).center());
+    QTest::mouseClick(SwitchAndOr(w), Qt::LeftButton);
+    QTRY_COMPARE(LabelAndOr(w)->text(), "AND");
+    QTest::mouseClick(ButtonWroc(w), Qt::LeftButton);
+    QTRY_COMPARE(ButtonDyscypliny(w)->text(), "(1) dyscypliny");
     QTRY_VERIFY(!w.isLoading());
     const QString now = qobject_cast<QLabel *>(widget)
                             ? qobject_cast<QLabel *>(widget)->text()
@@ -168,15 +168,15 @@ void TstAccess::rowsAnnounceTheirState()
         return w.resultModel()->index(row).data(ResultListModel::DetailsRole).toString();
     };
     QVERIFY(!details(0).isEmpty());
-    QCOMPARE(rowName(w.ListViewItems, 0), "100 pkt, Alfa Journal, " + details(0) + ", ulubione");
-    QCOMPARE(rowName(w.ListViewItems, 1), "40 pkt, Beta Review, " + details(1));
+    QCOMPARE(rowName(ListViewItems(w), 0), "100 pkt, Alfa Journal, " + details(0) + ", ulubione");
+    QCOMPARE(rowName(ListViewItems(w), 1), "40 pkt, Beta Review, " + details(1));
 
-    QCOMPARE(rowName(w.ListViewDyscypliny, 1), "Fizyka (102)");
+    QCOMPARE(rowName(ListViewDyscypliny(w), 1), "Fizyka (102)");
     QVERIFY(openDisciplinesPage(w));
-    QVERIFY(focusWithTab(w.ListViewDyscypliny));
-    QTest::keyClick(w.ListViewDyscypliny, Qt::Key_Down);
-    QTest::keyClick(w.ListViewDyscypliny, Qt::Key_Space);
-    QCOMPARE(rowName(w.ListViewDyscypliny, 1), "Fizyka (102), zaznaczona");
+    QVERIFY(focusWithTab(ListViewDyscypliny(w)));
+    QTest::keyClick(ListViewDyscypliny(w), Qt::Key_Down);
+    QTest::keyClick(ListViewDyscypliny(w), Qt::Key_Space);
+    QCOMPARE(rowName(ListViewDyscypliny(w), 1), "Fizyka (102), zaznaczona");
 }
 
 // The list keeps its rows and layout back while the catalogue loads, but is painted, empty.
@@ -189,16 +189,16 @@ void TstAccess::emptyListPaintedDuringTheLoad()
     bool updating = false;
     // The missing conferences file's message comes while the load is under way.
     f.dialogs.onMessage = [&](const QString &) {
-        updating = f.window->ListViewItems->inUpdate();
-        during = f.window->ListViewItems->grab().toImage();
+        updating = ListViewItems(f.window)->inUpdate();
+        during = ListViewItems(f.window)->grab().toImage();
     };
     TFOvrikaMain &w = f.open();
     QVERIFY(f.waitForLoad());
     QVERIFY(updating);
     QVERIFY(!during.isNull());
     // The loaded list's empty part below its few rows shows the look's background.
-    const QRect inner = w.ListViewItems->viewport()->geometry().adjusted(2, 2, -2, -2);
-    const QImage after = w.ListViewItems->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect inner = ListViewItems(w)->viewport()->geometry().adjusted(2, 2, -2, -2);
+    const QImage after = ListViewItems(w)->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QRgb background = after.pixel(inner.center().x(), inner.bottom());
     QVERIFY(background != qRgb(0, 0, 0));
     const QImage image = during.convertToFormat(QImage::Format_RGB32);
@@ -220,24 +220,24 @@ void TstAccess::countLabelCollapsesAndExpands()
     WindowFixture &f = *m_fixture;
     QVERIFY(openReady(f));
     TFOvrikaMain &w = *f.window;
-    QVERIFY(focusWithTab(w.LabelInfo));
-    QTest::keyClick(w.LabelInfo, Qt::Key(key));
-    QTRY_COMPARE(w.LayoutFiltersOuter->height(), 50);
+    QVERIFY(focusWithTab(LabelInfo(w)));
+    QTest::keyClick(LabelInfo(w), Qt::Key(key));
+    QTRY_COMPARE(LayoutFiltersOuter(w)->height(), 50);
     // The focus left the hidden panel for the collapsed bar, and Tab never goes back in.
-    QVERIFY(w.LabelInfoMini->hasFocus());
+    QVERIFY(LabelInfoMini(w)->hasFocus());
     for (int i = 0; i < 20; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QWidget *focus = QApplication::focusWidget();
         QVERIFY(focus);
-        QVERIFY2(!w.LayoutFilters->isAncestorOf(focus), qPrintable(focus->objectName()));
+        QVERIFY2(!LayoutFilters(w)->isAncestorOf(focus), qPrintable(focus->objectName()));
     }
-    QVERIFY(focusWithTab(w.LabelInfoMini));
-    QTest::keyClick(w.LabelInfoMini, Qt::Key(key));
-    QTRY_COMPARE(w.LayoutFiltersOuter->height(), 150);
-    QVERIFY(w.LabelInfo->hasFocus());
-    QVERIFY(focusWithTab(w.ComboBoxTyp));
-    QTest::keyClick(w.ComboBoxTyp, Qt::Key_Down);
-    QCOMPARE(w.ComboBoxTyp->currentIndex(), 3);
+    QVERIFY(focusWithTab(LabelInfoMini(w)));
+    QTest::keyClick(LabelInfoMini(w), Qt::Key(key));
+    QTRY_COMPARE(LayoutFiltersOuter(w)->height(), 150);
+    QVERIFY(LabelInfo(w)->hasFocus());
+    QVERIFY(focusWithTab(ComboBoxTyp(w)));
+    QTest::keyClick(ComboBoxTyp(w), Qt::Key_Down);
+    QCOMPARE(ComboBoxTyp(w)->currentIndex(), 3);
 }
 
 void TstAccess::rowKeys_data()
@@ -263,16 +263,16 @@ void TstAccess::rowKeys()
     WindowFixture &f = *m_fixture;
     QVERIFY(openReady(f));
     TFOvrikaMain &w = *f.window;
-    QVERIFY(focusWithTab(w.ListViewItems));
-    QCOMPARE(w.ListViewItems->currentIndex().row(), 0);
-    QTest::keyClick(w.ListViewItems, Qt::Key_Down);
-    QCOMPARE(w.ListViewItems->currentIndex().row(), 1);
-    QTest::keyClick(w.ListViewItems, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QVERIFY(focusWithTab(ListViewItems(w)));
+    QCOMPARE(ListViewItems(w)->currentIndex().row(), 0);
+    QTest::keyClick(ListViewItems(w), Qt::Key_Down);
+    QCOMPARE(ListViewItems(w)->currentIndex().row(), 1);
+    QTest::keyClick(ListViewItems(w), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(f.clipboard.texts, copied.isEmpty() ? QStringList() : QStringList{copied});
     QCOMPARE(w.favourites(), favourites);
     if (!copied.isEmpty()) {
-        QCOMPARE(w.LabelCallout->text(), "skopiowane do schowka: " + copied);
-        QTRY_VERIFY(w.CalloutPanelInfo->opacity() > 0.0);
+        QCOMPARE(LabelCallout(w)->text(), "skopiowane do schowka: " + copied);
+        QTRY_VERIFY(CalloutPanelInfo(w)->opacity() > 0.0);
     }
 }
 
@@ -290,8 +290,8 @@ void TstAccess::currentRowMarker()
     QVERIFY(openReady(f));
     TFOvrikaMain &w = *f.window;
     if (disciplines) QVERIFY(openDisciplinesPage(w));
-    QAbstractItemView *list = disciplines ? static_cast<QAbstractItemView *>(w.ListViewDyscypliny)
-                                          : static_cast<QAbstractItemView *>(w.ListViewItems);
+    QAbstractItemView *list = disciplines ? static_cast<QAbstractItemView *>(ListViewDyscypliny(w))
+                                          : static_cast<QAbstractItemView *>(ListViewItems(w));
     const QRgb marker = list->palette().color(QPalette::Highlight).rgb();
     auto markerPixels = [&] {
         const QRect row = list->visualRect(list->model()->index(1, 0));
@@ -311,12 +311,12 @@ void TstAccess::returnPressesToolButtons()
     WindowFixture &f = *m_fixture;
     QVERIFY(openReady(f));
     TFOvrikaMain &w = *f.window;
-    QVERIFY(focusWithTab(w.ButtonDyscypliny));
-    QTest::keyClick(w.ButtonDyscypliny, Qt::Key_Return);
-    QTRY_VERIFY(w.TabControlMain->currentIndex() == 1 && !w.TabControlMain->isSliding());
-    QVERIFY(focusWithTab(w.ButtonWroc));
-    QTest::keyClick(w.ButtonWroc, Qt::Key_Return);
-    QTRY_VERIFY(w.TabControlMain->currentIndex() == 0 && !w.TabControlMain->isSliding());
+    QVERIFY(focusWithTab(ButtonDyscypliny(w)));
+    QTest::keyClick(ButtonDyscypliny(w), Qt::Key_Return);
+    QTRY_VERIFY(TabControlMain(w)->currentIndex() == 1 && !TabControlMain(w)->isSliding());
+    QVERIFY(focusWithTab(ButtonWroc(w)));
+    QTest::keyClick(ButtonWroc(w), Qt::Key_Return);
+    QTRY_VERIFY(TabControlMain(w)->currentIndex() == 0 && !TabControlMain(w)->isSliding());
 }
 
 QTEST_MAIN(TstAccess)

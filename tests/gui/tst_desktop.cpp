@@ -25,8 +25,8 @@ namespace {
 
 bool collapsed(const TFOvrikaMain &w)
 {
-    const QObjectList &order = w.LayoutFiltersOuter->children();
-    return order.indexOf(w.LayoutMini) > order.indexOf(w.LayoutFilters);
+    const QObjectList &order = LayoutFiltersOuter(w)->children();
+    return order.indexOf(LayoutMini(w)) > order.indexOf(LayoutFilters(w));
 }
 
 // Where a centred label draws its text.
@@ -99,33 +99,33 @@ void TstDesktop::shortcuts()
     WindowFixture &f = *m_fixture;
     QVERIFY(openReady(f));
     TFOvrikaMain &w = *f.window;
-    QTRY_COMPARE(w.LabelInfo->text(), QStringLiteral("Pozycji: 4"));
+    QTRY_COMPARE(LabelInfo(w)->text(), QStringLiteral("Pozycji: 4"));
 
     if (key == u"F5") {
         QTest::keyClick(&w, Qt::Key_F5);
-        QTRY_COMPARE(w.LabelInfo->text(), QStringLiteral("Proszę czekać..."));
-        QTRY_COMPARE(w.LabelInfo->text(), QStringLiteral("Pozycji: 4"));
+        QTRY_COMPARE(LabelInfo(w)->text(), QStringLiteral("Proszę czekać..."));
+        QTRY_COMPARE(LabelInfo(w)->text(), QStringLiteral("Pozycji: 4"));
     } else if (key == u"F1") {
         QTest::keyClick(&w, Qt::Key_F1);
         QTRY_COMPARE(f.dialogs.questions.size(), 1);
         QVERIFY(f.dialogs.questions.first().contains(u"Privacy policy"));
     } else if (key == u"Ctrl+F") {
-        QTest::mouseClick(w.LabelInfo, Qt::LeftButton);
+        QTest::mouseClick(LabelInfo(w), Qt::LeftButton);
         QTRY_VERIFY(collapsed(w));
         endPanelAnimations(w);
-        w.ListViewItems->setFocus();
+        ListViewItems(w)->setFocus();
         QTest::keyClick(&w, Qt::Key_F, Qt::ControlModifier);
-        QTRY_VERIFY(w.EditSearch->hasFocus());
+        QTRY_VERIFY(EditSearch(w)->hasFocus());
         QVERIFY(!collapsed(w));
     } else {
         QTest::keyClick(&w, Qt::Key_F, Qt::ControlModifier);
-        QTRY_VERIFY(w.EditSearch->hasFocus());
-        QTest::keyClicks(w.EditSearch, QStringLiteral("alfa"));
-        QTRY_COMPARE(w.LabelInfo->text(), QStringLiteral("Pozycji: 1"));
-        QTest::keyClick(w.EditSearch, Qt::Key_Escape);
-        QCOMPARE(w.EditSearch->text(), QString());
-        QVERIFY(w.EditSearch->hasFocus());
-        QTRY_COMPARE(w.LabelInfo->text(), QStringLiteral("Pozycji: 4"));
+        QTRY_VERIFY(EditSearch(w)->hasFocus());
+        QTest::keyClicks(EditSearch(w), QStringLiteral("alfa"));
+        QTRY_COMPARE(LabelInfo(w)->text(), QStringLiteral("Pozycji: 1"));
+        QTest::keyClick(EditSearch(w), Qt::Key_Escape);
+        QCOMPARE(EditSearch(w)->text(), QString());
+        QVERIFY(EditSearch(w)->hasFocus());
+        QTRY_COMPARE(LabelInfo(w)->text(), QStringLiteral("Pozycji: 4"));
     }
 }
 
@@ -141,10 +141,10 @@ void TstDesktop::shortcutsWaitForTheLoad()
     QTest::keyClick(&w, Qt::Key_F5);
     QTest::keyClick(&w, Qt::Key_F, Qt::ControlModifier);
     QVERIFY(collapsed(w));
-    QVERIFY(!w.EditSearch->hasFocus());
-    QVERIFY(!w.TimerRefresh->isActive());
+    QVERIFY(!EditSearch(w)->hasFocus());
+    QVERIFY(!TimerRefresh(w)->isActive());
     QVERIFY(f.waitForLoad());
-    QTRY_COMPARE(w.LabelInfo->text(), QStringLiteral("Pozycji: 4"));
+    QTRY_COMPARE(LabelInfo(w)->text(), QStringLiteral("Pozycji: 4"));
 }
 
 // A screen reader announces F5 and F1 with their buttons; on the disciplines page, where those
@@ -154,28 +154,28 @@ void TstDesktop::buttonKeysAnnouncedAndPageBound()
     WindowFixture &f = *m_fixture;
     QVERIFY(openReady(f));
     TFOvrikaMain &w = *f.window;
-    for (const auto &[button, key] : {std::pair{w.ButtonRefresh, QStringLiteral("F5")},
-                                      std::pair{w.ButtonInfo, QStringLiteral("F1")}}) {
+    for (const auto &[button, key] : {std::pair{ButtonRefresh(w), QStringLiteral("F5")},
+                                      std::pair{ButtonInfo(w), QStringLiteral("F1")}}) {
         QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(button);
         QVERIFY(iface && iface->actionInterface());
         QCOMPARE(iface->actionInterface()->keyBindingsForAction(
                      QAccessibleActionInterface::pressAction()),
                  QStringList{key});
     }
-    QTRY_COMPARE(w.LabelInfo->text(), QStringLiteral("Pozycji: 4"));
+    QTRY_COMPARE(LabelInfo(w)->text(), QStringLiteral("Pozycji: 4"));
     QVERIFY(openDisciplinesPage(w));
     QTest::keyClick(&w, Qt::Key_F5);
     QTest::keyClick(&w, Qt::Key_F1);
     QTest::keyClick(&w, Qt::Key_F, Qt::ControlModifier);
     // A button's key presses it down at once and clicks it a moment later.
-    QVERIFY(!w.ButtonRefresh->isDown());
-    QVERIFY(!w.ButtonInfo->isDown());
-    QVERIFY(!w.TimerRefresh->isActive());
-    QVERIFY(!w.EditSearch->hasFocus());
-    QCOMPARE(w.TabControlMain->currentIndex(), 1);
-    QTest::mouseClick(w.ButtonWroc, Qt::LeftButton);
-    QTRY_COMPARE(w.LabelInfo->text(), QStringLiteral("Proszę czekać..."));
-    QTRY_COMPARE(w.LabelInfo->text(), QStringLiteral("Pozycji: 4"));
+    QVERIFY(!ButtonRefresh(w)->isDown());
+    QVERIFY(!ButtonInfo(w)->isDown());
+    QVERIFY(!TimerRefresh(w)->isActive());
+    QVERIFY(!EditSearch(w)->hasFocus());
+    QCOMPARE(TabControlMain(w)->currentIndex(), 1);
+    QTest::mouseClick(ButtonWroc(w), Qt::LeftButton);
+    QTRY_COMPARE(LabelInfo(w)->text(), QStringLiteral("Proszę czekać..."));
+    QTRY_COMPARE(LabelInfo(w)->text(), QStringLiteral("Pozycji: 4"));
     QVERIFY(f.dialogs.questions.isEmpty());
 }
 
@@ -215,21 +215,21 @@ void TstDesktop::emptyCatalogueShowsWhereAndHow()
     QCOMPARE(f.dialogs.messages,
              QStringList({"Brak pliku z dyscyplinami!", "Brak pliku z czasopismami!",
                           "Brak pliku z konferencjami!"}));
-    QLabel *hint = w.ListViewItems->emptyHint();
+    QLabel *hint = ListViewItems(w)->emptyHint();
     QVERIFY(hint);
     QTRY_VERIFY(hint->isVisible());
     QVERIFY2(hint->text().contains(QDir::toNativeSeparators(f.program.path())),
              qPrintable(hint->text()));
     QVERIFY(hint->text().contains(QStringLiteral("„Wczytaj wykaz…”")));
     QCOMPARE(hint->textFormat(), Qt::PlainText);
-    QVERIFY(w.ListViewItems->viewport()->rect().contains(hint->geometry()));
+    QVERIFY(ListViewItems(w)->viewport()->rect().contains(hint->geometry()));
 
     // A catalogue with rows shows none.
     f.close();
     f.catalogue(kDisc, kJournals, kConferences);
     TFOvrikaMain &again = f.open();
     QVERIFY(f.waitForLoad());
-    QVERIFY(!again.ListViewItems->emptyHint() || !again.ListViewItems->emptyHint()->isVisible());
+    QVERIFY(!ListViewItems(again)->emptyHint() || !ListViewItems(again)->emptyHint()->isVisible());
 }
 
 // ---- placement and widths -----------------------------------------------------------------
@@ -289,7 +289,7 @@ void TstDesktop::firstWindowInsideTheScreen()
         QVERIFY((w.frameGeometry().center() - available.center()).manhattanLength() <= 2);
     } else {
         QVERIFY(w.height() < 480);
-        QVERIFY(w.ToolBarHeader->mapTo(&w, QPoint(0, 0)).y() >= 0);
+        QVERIFY(ToolBarHeader(w)->mapTo(&w, QPoint(0, 0)).y() >= 0);
     }
 }
 
@@ -315,7 +315,7 @@ void TstDesktop::textsNeverOverlap()
         writeFile(f.prog(QStringLiteral("ovrika_app_ver.dat")), version.toUtf8());
     QVERIFY(openReady(f));
     TFOvrikaMain &w = *f.window;
-    QTRY_COMPARE(w.LabelInfo->text(), QStringLiteral("Pozycji: 4"));
+    QTRY_COMPARE(LabelInfo(w)->text(), QStringLiteral("Pozycji: 4"));
     w.resize(width, 400);
     QTRY_COMPARE(w.width(), std::max(width, w.minimumWidth()));
     QVERIFY(w.minimumWidth() > 0);
@@ -323,7 +323,7 @@ void TstDesktop::textsNeverOverlap()
 
     for (int page : {0, 1}) {
         if (page == 1) QVERIFY(openDisciplinesPage(w));
-        auto *title = qobject_cast<ToolBarTitle *>(page == 0 ? w.ToolBarLabel : w.Label3);
+        auto *title = qobject_cast<ToolBarTitle *>(page == 0 ? ToolBarLabel(w) : Label3(w));
         QVERIFY(title);
         const QRect area = title->textArea();
         const QWidget *bar = title->parentWidget();
@@ -339,15 +339,15 @@ void TstDesktop::textsNeverOverlap()
     }
 
     // The count between the range boxes is never cut.
-    const QFontMetrics fm(w.LabelInfo->font());
-    QVERIFY(fm.horizontalAdvance(w.LabelInfo->text()) <= w.LabelInfo->width());
-    QVERIFY(fm.horizontalAdvance(QStringLiteral("Proszę czekać...")) <= w.LabelInfo->width());
+    const QFontMetrics fm(LabelInfo(w)->font());
+    QVERIFY(fm.horizontalAdvance(LabelInfo(w)->text()) <= LabelInfo(w)->width());
+    QVERIFY(fm.horizontalAdvance(QStringLiteral("Proszę czekać...")) <= LabelInfo(w)->width());
     // The collapsed bar's text stays clear of its pictures.
-    const QRect text = centredTextRect(w.LabelInfoMini).translated(w.LabelInfoMini->pos());
+    const QRect text = centredTextRect(LabelInfoMini(w)).translated(LabelInfoMini(w)->pos());
     for (const QWidget *picture :
-         {static_cast<QWidget *>(w.ImageUpdate), static_cast<QWidget *>(w.ImageSettings),
-          static_cast<QWidget *>(w.PieProgress)})
-        QVERIFY2(!text.intersects(inParent(picture, w.LayoutMini)),
+         {static_cast<QWidget *>(ImageUpdate(w)), static_cast<QWidget *>(ImageSettings(w)),
+          static_cast<QWidget *>(PieProgress(w))})
+        QVERIFY2(!text.intersects(inParent(picture, LayoutMini(w))),
                  qPrintable(picture->objectName()));
 }
 

@@ -88,11 +88,11 @@ void TstExportWindow::cleanup()
 void TstExportWindow::theActionIsInTheMenu()
 {
     TFOvrikaMain &w = m_fixture->open();
-    QVERIFY(w.ActionEksportuj);
-    QCOMPARE(w.ActionEksportuj->text(), QStringLiteral("Eksportuj…"));
-    QCOMPARE(w.ActionEksportuj->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
-    QVERIFY(w.MenuMain->actions().contains(w.ActionEksportuj));
-    QVERIFY(w.ActionEksportuj->isEnabled());
+    QVERIFY(ActionEksportuj(w));
+    QCOMPARE(ActionEksportuj(w)->text(), QStringLiteral("Eksportuj…"));
+    QCOMPARE(ActionEksportuj(w)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
+    QVERIFY(MenuMain(w)->actions().contains(ActionEksportuj(w)));
+    QVERIFY(ActionEksportuj(w)->isEnabled());
 }
 
 void TstExportWindow::exportsTheWholeResultSetAsTheCliDoes_data()
@@ -112,11 +112,11 @@ void TstExportWindow::exportsTheWholeResultSetAsTheCliDoes()
     TFOvrikaMain &w = *f.window;
     // Points from 40, sorted by points descending: 100 single titles, both titles of line 121
     // and the conference; the list has paged in only the first 50.
-    w.ComboBoxOvrOd->setFocus();
-    QTest::keyClick(w.ComboBoxOvrOd, Qt::Key_Down);
-    w.ComboBoxSort->setFocus();
-    QTest::keyClick(w.ComboBoxSort, Qt::Key_End);
-    QTRY_COMPARE(w.LabelInfo->text(), QStringLiteral("Pozycji: 103"));
+    ComboBoxOvrOd(w)->setFocus();
+    QTest::keyClick(ComboBoxOvrOd(w), Qt::Key_Down);
+    ComboBoxSort(w)->setFocus();
+    QTest::keyClick(ComboBoxSort(w), Qt::Key_End);
+    QTRY_COMPARE(LabelInfo(w)->text(), QStringLiteral("Pozycji: 103"));
     QCOMPARE(w.resultModel()->rowCount(), 50);
 
     const QString path = f.doc(file);
@@ -187,12 +187,12 @@ void TstExportWindow::failureThroughTheMenuSaysSoInPolish()
     QTimer::singleShot(0, &w, [&] {
         QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
         auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        menu->setActiveAction(w.ActionEksportuj);
+        menu->setActiveAction(ActionEksportuj(w));
         QTest::keyClick(menu, Qt::Key_Return);
         picked = true;
     });
-    w.ButtonMenu->setFocus();
-    QTest::keyClick(w.ButtonMenu, Qt::Key_Space);
+    ButtonMenu(w)->setFocus();
+    QTest::keyClick(ButtonMenu(w), Qt::Key_Space);
     QTRY_VERIFY(picked);
     QVERIFY(exportDone(f));
     QCOMPARE(f.dialogs.messages.size(), 1);

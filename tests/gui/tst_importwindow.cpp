@@ -102,8 +102,8 @@ void TstImportWindow::importThroughTheFileDialog()
     QVERIFY(t.prepare());
     TFOvrikaMain &w = t.open();
     QVERIFY(t.f.waitForLoad());
-    QCOMPARE(w.ToolBarLabel->text(), kSampleHeader);
-    QVERIFY(w.MenuMain->actions().contains(w.importController()->importAction()));
+    QCOMPARE(ToolBarLabel(w)->text(), kSampleHeader);
+    QVERIFY(MenuMain(w)->actions().contains(w.importController()->importAction()));
 
     t.files.answer = fixture("layout-b.xlsx");
     QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
@@ -115,7 +115,7 @@ void TstImportWindow::importThroughTheFileDialog()
     QTest::mouseClick(dialog->ButtonImportStart, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(dialog->TextImportSummary->isVisible(), 30000);
     QVERIFY(dialog->TextImportSummary->toPlainText().contains(QStringLiteral("Czasopism: 3")));
-    QTRY_COMPARE_WITH_TIMEOUT(w.ToolBarLabel->text(),
+    QTRY_COMPARE_WITH_TIMEOUT(ToolBarLabel(w)->text(),
                               QStringLiteral("Wersja " OVRIKA_VERSION " · moje wydanie"), 30000);
     QVERIFY(t.f.waitForLoad());
     QCOMPARE(w.sourceTable().rowCount(), 6);
@@ -127,7 +127,7 @@ void TstImportWindow::importThroughTheFileDialog()
     t.f.close();
     TFOvrikaMain &again = t.open();
     QVERIFY(t.f.waitForLoad());
-    QCOMPARE(again.ToolBarLabel->text(),
+    QCOMPARE(ToolBarLabel(again)->text(),
              QStringLiteral("Wersja " OVRIKA_VERSION " · moje wydanie"));
 
     // Back to the sample through the editions dialog.
@@ -140,7 +140,7 @@ void TstImportWindow::importThroughTheFileDialog()
     QCOMPARE(editions->selectedName(), QString(kSampleEdition));
     QVERIFY(!editions->ButtonEditionRemove->isEnabled());
     QTest::mouseClick(editions->ButtonEditionUse, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(again.ToolBarLabel->text(), kSampleHeader, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(ToolBarLabel(again)->text(), kSampleHeader, 30000);
     QVERIFY(t.f.waitForLoad());
     QCOMPARE(EditionStore(t.root()).currentName(), QString(kSampleEdition));
     QCOMPARE(again.sourceTable().detail(0).left(12), QStringLiteral("Czas.(Id.1, "));
@@ -167,7 +167,7 @@ void TstImportWindow::importByDroppingAFile()
     QTest::keyClick(dialog->EditImportLabel, Qt::Key_Return); // the default button: Wczytaj
     QTRY_VERIFY_WITH_TIMEOUT(dialog->TextImportSummary->isVisible(), 30000);
     // With no label given, the list's own title and the date of the import.
-    QTRY_VERIFY_WITH_TIMEOUT(w.ToolBarLabel->text().startsWith(
+    QTRY_VERIFY_WITH_TIMEOUT(ToolBarLabel(w)->text().startsWith(
                                  QStringLiteral("Wersja " OVRIKA_VERSION " · Wykaz czasopism")),
                              30000);
     QVERIFY(t.f.waitForLoad());
@@ -198,7 +198,7 @@ void TstImportWindow::failedImportChangesNothing()
              qPrintable(t.f.dialogs.messages.first()));
     QTRY_VERIFY(!w.importController()->importDialog());
     QVERIFY(!w.importController()->isBusy());
-    QCOMPARE(w.ToolBarLabel->text(), kSampleHeader);
+    QCOMPARE(ToolBarLabel(w)->text(), kSampleHeader);
     QCOMPARE(EditionStore(t.root()).editions().size(), 0);
     QCOMPARE(w.catalogueDir(), t.f.program.path());
 }
@@ -220,13 +220,14 @@ void TstImportWindow::importWhileTheWindowIsOpen()
         importEdition(o, EditionStore(t.root()), {t.f.documents(), t.f.program.path()});
     QVERIFY2(r.ok, qPrintable(r.error));
     w.RefreshData();
-    QTRY_VERIFY(!w.TimerRefresh->isActive());
+    QTRY_VERIFY(!TimerRefresh(w)->isActive());
     QCOMPARE(w.sourceTable().rowCount(), rows);
-    QCOMPARE(w.ToolBarLabel->text(), kSampleHeader);
+    QCOMPARE(ToolBarLabel(w)->text(), kSampleHeader);
     t.f.close();
     TFOvrikaMain &again = t.open();
     QVERIFY(t.f.waitForLoad());
-    QCOMPARE(again.ToolBarLabel->text(), QStringLiteral("Wersja " OVRIKA_VERSION " · z terminala"));
+    QCOMPARE(ToolBarLabel(again)->text(),
+             QStringLiteral("Wersja " OVRIKA_VERSION " · z terminala"));
     QCOMPARE(again.catalogueDir(), r.folder);
 }
 

@@ -48,20 +48,20 @@ QString titleAt(TFOvrikaMain &w, int row)
 
 QRect rowRect(TFOvrikaMain &w, int row)
 {
-    return w.ListViewItems->visualRect(w.resultModel()->index(row));
+    return ListViewItems(w)->visualRect(w.resultModel()->index(row));
 }
 
 // A point of the list's viewport at horizontal position listX of the list, vertically at dy
 // below the top of the given row (the row's middle by default).
 QPoint pointInRow(TFOvrikaMain &w, int row, int listX, int dy = ResultItemDelegate::kRowHeight / 2)
 {
-    const QPoint x = w.ListViewItems->viewport()->mapFrom(w.ListViewItems, QPoint(listX, 0));
+    const QPoint x = ListViewItems(w)->viewport()->mapFrom(ListViewItems(w), QPoint(listX, 0));
     return {x.x(), rowRect(w, row).top() + dy};
 }
 
 void doubleClickRow(TFOvrikaMain &w, int row, int listX = 100)
 {
-    QTest::mouseDClick(w.ListViewItems->viewport(), Qt::LeftButton, {}, pointInRow(w, row, listX));
+    QTest::mouseDClick(ListViewItems(w)->viewport(), Qt::LeftButton, {}, pointInRow(w, row, listX));
 }
 
 QPointingDevice *touchScreen()
@@ -79,14 +79,14 @@ void tap(QWidget *target, QPoint pos)
 
 void doubleTapAt(TFOvrikaMain &w, QPoint viewportPos)
 {
-    tap(w.ListViewItems->viewport(), viewportPos);
-    tap(w.ListViewItems->viewport(), viewportPos);
+    tap(ListViewItems(w)->viewport(), viewportPos);
+    tap(ListViewItems(w)->viewport(), viewportPos);
 }
 
 void clickDiscipline(TFOvrikaMain &w, int row)
 {
-    const QRect r = w.ListViewDyscypliny->visualRect(w.disciplinesModel()->index(row));
-    QTest::mouseClick(w.ListViewDyscypliny->viewport(), Qt::LeftButton, {}, r.center());
+    const QRect r = ListViewDyscypliny(w)->visualRect(w.disciplinesModel()->index(row));
+    QTest::mouseClick(ListViewDyscypliny(w)->viewport(), Qt::LeftButton, {}, r.center());
 }
 
 bool isChecked(TFOvrikaMain &w, int row)
@@ -99,9 +99,10 @@ bool isChecked(TFOvrikaMain &w, int row)
 QImage listImage(TFOvrikaMain &w)
 {
     // Under the window's style sheet a palette does not reach the list; a style sheet does.
-    w.ListViewItems->setStyleSheet(QStringLiteral("QListView { background: rgb(128, 128, 128); }"));
-    w.ListViewItems->viewport()->update();
-    return w.ListViewItems->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ListViewItems(w)->setStyleSheet(
+        QStringLiteral("QListView { background: rgb(128, 128, 128); }"));
+    ListViewItems(w)->viewport()->update();
+    return ListViewItems(w)->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 // The rightmost column of the area holding anything but the background; -1 for none.
@@ -120,13 +121,13 @@ int rightmostInk(const QImage &image, const QRect &area)
 QRect titleInkArea(TFOvrikaMain &w, int row)
 {
     const QRect r = rowRect(w, row);
-    return QRect(40, r.top() + 1, w.ListViewItems->viewport()->width() - 80, 35);
+    return QRect(40, r.top() + 1, ListViewItems(w)->viewport()->width() - 80, 35);
 }
 
 QImage heartOf(TFOvrikaMain &w, int row)
 {
-    const QRect heart = w.resultDelegate()->drawableRect(ResultItemDelegate::ImageFav,
-                                                         rowRect(w, row), w.ListViewItems->width());
+    const QRect heart = w.resultDelegate()->drawableRect(
+        ResultItemDelegate::ImageFav, rowRect(w, row), ListViewItems(w)->width());
     return listImage(w).copy(heart);
 }
 
@@ -144,7 +145,7 @@ public:
 
 qreal calloutOpacity(TFOvrikaMain &w)
 {
-    return w.CalloutPanelInfo->opacity();
+    return CalloutPanelInfo(w)->opacity();
 }
 
 } // namespace
@@ -225,9 +226,9 @@ void TstInteraction::searchTypingRefreshesOnceAfterThePause()
     WindowFixture &f = *m_fixture;
     QVERIFY(openReady(f));
     TFOvrikaMain &w = *f.window;
-    QVERIFY(!w.ButtonSearch->isHidden());
+    QVERIFY(!ButtonSearch(w)->isHidden());
     QSignalSpy resets(w.resultModel(), &QAbstractItemModel::modelReset);
-    w.EditSearch->setFocus();
+    EditSearch(w)->setFocus();
     QElapsedTimer sinceLastLetter;
     bool first = true;
     for (char letter : {'g', 'a', 'm'}) {
@@ -235,29 +236,29 @@ void TstInteraction::searchTypingRefreshesOnceAfterThePause()
             QTest::qWait(500); // the user pauses between letters, shorter than the typing delay
         first = false;
         sinceLastLetter.start();
-        QTest::keyClick(w.EditSearch, letter);
-        QVERIFY(w.TimerTyping->isActive());
-        QCOMPARE(w.TimerTyping->interval(), 1200);
-        QVERIFY(w.ButtonSearch->isHidden());
+        QTest::keyClick(EditSearch(w), letter);
+        QVERIFY(TimerTyping(w)->isActive());
+        QCOMPARE(TimerTyping(w)->interval(), 1200);
+        QVERIFY(ButtonSearch(w)->isHidden());
         QCOMPARE(resets.count(), 0);
     }
-    QCOMPARE(w.EditSearch->text(), "gam");
+    QCOMPARE(EditSearch(w)->text(), "gam");
     QTRY_COMPARE_WITH_TIMEOUT(resets.count(), 1, 5000);
     // The typing delay counts from the last letter, then the refresh timer runs.
     QVERIFY2(sinceLastLetter.elapsed() >= 1250,
              qPrintable(QString::number(sinceLastLetter.elapsed())));
-    QVERIFY(!w.TimerTyping->isActive());
-    QVERIFY(!w.TimerRefresh->isActive()); // nothing else is on its way
-    QCOMPARE(w.LabelInfo->text(), "Pozycji: 1");
+    QVERIFY(!TimerTyping(w)->isActive());
+    QVERIFY(!TimerRefresh(w)->isActive()); // nothing else is on its way
+    QCOMPARE(LabelInfo(w)->text(), "Pozycji: 1");
     QCOMPARE(w.resultModel()->rowCount(), 1);
     QCOMPARE(titleAt(w, 0), "Gamma Letters");
 
     // The magnifier comes back exactly when the box is empty again.
-    QTest::keyClick(w.EditSearch, Qt::Key_Backspace);
-    QTest::keyClick(w.EditSearch, Qt::Key_Backspace);
-    QVERIFY(w.ButtonSearch->isHidden());
-    QTest::keyClick(w.EditSearch, Qt::Key_Backspace);
-    QVERIFY(!w.ButtonSearch->isHidden());
+    QTest::keyClick(EditSearch(w), Qt::Key_Backspace);
+    QTest::keyClick(EditSearch(w), Qt::Key_Backspace);
+    QVERIFY(ButtonSearch(w)->isHidden());
+    QTest::keyClick(EditSearch(w), Qt::Key_Backspace);
+    QVERIFY(!ButtonSearch(w)->isHidden());
 }
 
 void TstInteraction::clearSearchButton_data()
@@ -274,30 +275,30 @@ void TstInteraction::clearSearchButton()
     QVERIFY(openReady(f));
     TFOvrikaMain &w = *f.window;
     if (!typed.isEmpty()) {
-        QTest::keyClicks(w.EditSearch, typed);
+        QTest::keyClicks(EditSearch(w), typed);
         // The clear comes while the typing delay still runs: it must start the delay afresh.
         QTest::qWait(600);
     }
-    w.ListViewItems->setFocus();
+    ListViewItems(w)->setFocus();
     QSignalSpy resets(w.resultModel(), &QAbstractItemModel::modelReset);
     QElapsedTimer clock;
     clock.start();
-    QTest::mouseClick(w.ButtonClearEditSearch, Qt::LeftButton);
-    QCOMPARE(w.EditSearch->text(), QString());
-    QVERIFY(!w.ButtonSearch->isHidden());
-    QVERIFY(w.EditSearch->hasFocus());
+    QTest::mouseClick(ButtonClearEditSearch(w), Qt::LeftButton);
+    QCOMPARE(EditSearch(w)->text(), QString());
+    QVERIFY(!ButtonSearch(w)->isHidden());
+    QVERIFY(EditSearch(w)->hasFocus());
     if (typed.isEmpty()) {
         // No refresh is on its way: neither delay runs.
-        QVERIFY(!w.TimerTyping->isActive());
-        QVERIFY(!w.TimerRefresh->isActive());
+        QVERIFY(!TimerTyping(w)->isActive());
+        QVERIFY(!TimerRefresh(w)->isActive());
         QCOMPARE(resets.count(), 0);
-        QCOMPARE(w.LabelInfo->text(), "Pozycji: 4");
+        QCOMPARE(LabelInfo(w)->text(), "Pozycji: 4");
         return;
     }
     QTRY_COMPARE_WITH_TIMEOUT(resets.count(), 1, 5000);
     QVERIFY2(clock.elapsed() >= 1250, qPrintable(QString::number(clock.elapsed())));
-    QVERIFY(!w.TimerTyping->isActive());
-    QCOMPARE(w.LabelInfo->text(), "Pozycji: 4");
+    QVERIFY(!TimerTyping(w)->isActive());
+    QCOMPARE(LabelInfo(w)->text(), "Pozycji: 4");
 }
 
 // A column copied from a spreadsheet: line breaks between the ISSNs, one without its hyphen and
@@ -308,10 +309,10 @@ void TstInteraction::pastedColumnOfIssnsFindsEachJournal()
     QVERIFY(openReady(f));
     TFOvrikaMain &w = *f.window;
     QGuiApplication::clipboard()->setText(QStringLiteral("11112222\r\n2345678x\r\n9999-9999\r\n"));
-    w.EditSearch->setFocus();
-    QTest::keyClick(w.EditSearch, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(w.EditSearch->text(), QStringLiteral("11112222\r\n2345678x\r\n9999-9999\r\n"));
-    QTRY_COMPARE_WITH_TIMEOUT(w.LabelInfo->text(), QStringLiteral("Pozycji: 2"), 5000);
+    EditSearch(w)->setFocus();
+    QTest::keyClick(EditSearch(w), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(EditSearch(w)->text(), QStringLiteral("11112222\r\n2345678x\r\n9999-9999\r\n"));
+    QTRY_COMPARE_WITH_TIMEOUT(LabelInfo(w)->text(), QStringLiteral("Pozycji: 2"), 5000);
     QCOMPARE(titleAt(w, 0), "Alfa Journal");
     QCOMPARE(titleAt(w, 1), "Gamma Letters");
 }
@@ -321,15 +322,15 @@ void TstInteraction::rangeBoxesStoreTheirBoundsAndRefresh()
     WindowFixture &f = *m_fixture;
     QVERIFY(openReady(f));
     TFOvrikaMain &w = *f.window;
-    w.ComboBoxOvrOd->setFocus();
-    QTest::keyClick(w.ComboBoxOvrOd, Qt::Key_End);
-    QCOMPARE(w.ComboBoxOvrOd->currentText(), "200");
+    ComboBoxOvrOd(w)->setFocus();
+    QTest::keyClick(ComboBoxOvrOd(w), Qt::Key_End);
+    QCOMPARE(ComboBoxOvrOd(w)->currentText(), "200");
     QCOMPARE(w.ovrOd(), 200);
-    w.ComboBoxOvrDo->setFocus();
-    QTest::keyClick(w.ComboBoxOvrDo, Qt::Key_Home);
-    QCOMPARE(w.ComboBoxOvrDo->currentText(), "20");
+    ComboBoxOvrDo(w)->setFocus();
+    QTest::keyClick(ComboBoxOvrDo(w), Qt::Key_Home);
+    QCOMPARE(ComboBoxOvrDo(w)->currentText(), "20");
     QCOMPARE(w.ovrDo(), 20);
-    QTRY_COMPARE(w.LabelInfo->text(), "Pozycji: 0");
+    QTRY_COMPARE(LabelInfo(w)->text(), "Pozycji: 0");
     QCOMPARE(w.resultModel()->rowCount(), 0);
 }
 
@@ -360,10 +361,10 @@ void TstInteraction::typeAndSortBoxesReReadTheRange()
     QVERIFY(openReady(f));
     TFOvrikaMain &w = *f.window;
     {
-        const QSignalBlocker od(w.ComboBoxOvrOd);
-        const QSignalBlocker to(w.ComboBoxOvrDo);
-        w.ComboBoxOvrOd->setCurrentIndex(1); // 40
-        w.ComboBoxOvrDo->setCurrentIndex(3); // 100
+        const QSignalBlocker od(ComboBoxOvrOd(w));
+        const QSignalBlocker to(ComboBoxOvrDo(w));
+        ComboBoxOvrOd(w)->setCurrentIndex(1); // 40
+        ComboBoxOvrDo(w)->setCurrentIndex(3); // 100
     }
     QCOMPARE(w.ovrOd(), 20);
     QCOMPARE(w.ovrDo(), 200);
@@ -374,7 +375,7 @@ void TstInteraction::typeAndSortBoxesReReadTheRange()
     QCOMPARE(combo->currentText(), chosen);
     QCOMPARE(w.ovrOd(), 40);
     QCOMPARE(w.ovrDo(), 100);
-    QTRY_COMPARE(w.LabelInfo->text(), count);
+    QTRY_COMPARE(LabelInfo(w)->text(), count);
     if (!firstTitle.isEmpty()) QCOMPARE(titleAt(w, 0), firstTitle);
 }
 
@@ -404,8 +405,8 @@ void TstInteraction::disciplineRowClickTogglesAndSavesAtOnce()
     QVERIFY(openReady(f));
     TFOvrikaMain &w = *f.window;
     QVERIFY(openDisciplinesPage(w));
-    const QString caption = w.ButtonDyscypliny->text();
-    const QString count = w.LabelInfo->text();
+    const QString caption = ButtonDyscypliny(w)->text();
+    const QString count = LabelInfo(w)->text();
     QSignalSpy resets(w.resultModel(), &QAbstractItemModel::modelReset);
     QSignalSpy marks(w.disciplinesModel(), &QAbstractItemModel::dataChanged);
 
@@ -419,10 +420,10 @@ void TstInteraction::disciplineRowClickTogglesAndSavesAtOnce()
     for (const QString &code : checkedAfter)
         expected += code.toUtf8() + "\r\n";
     QCOMPARE(readFile(f.doc("ovrika_checked20.dat")), expected);
-    QCOMPARE(w.ButtonDyscypliny->text(), caption);
-    QVERIFY(!w.TimerRefresh->isActive());
+    QCOMPARE(ButtonDyscypliny(w)->text(), caption);
+    QVERIFY(!TimerRefresh(w)->isActive());
     QCOMPARE(resets.count(), 0);
-    QCOMPARE(w.LabelInfo->text(), count);
+    QCOMPARE(LabelInfo(w)->text(), count);
 }
 
 void TstInteraction::andOrSwitchSavesAtOnceWithoutRefresh()
@@ -433,11 +434,11 @@ void TstInteraction::andOrSwitchSavesAtOnceWithoutRefresh()
     QVERIFY(openDisciplinesPage(w));
     QSignalSpy resets(w.resultModel(), &QAbstractItemModel::modelReset);
     for (const char *mode : {"AND", "OR"}) {
-        QTest::mouseClick(w.SwitchAndOr, Qt::LeftButton);
-        QCOMPARE(w.LabelAndOr->text(), mode);
+        QTest::mouseClick(SwitchAndOr(w), Qt::LeftButton);
+        QCOMPARE(LabelAndOr(w)->text(), mode);
         const QByteArray ini = readFile(f.doc("ovrika.ini"));
         QVERIFY2(ini.contains(QByteArray("andor=") + mode), ini.constData());
-        QVERIFY(!w.TimerRefresh->isActive());
+        QVERIFY(!TimerRefresh(w)->isActive());
         QCOMPARE(resets.count(), 0);
     }
 }
@@ -472,24 +473,24 @@ void TstInteraction::clearAllWritesNothingUntilTheReturn()
     writeFile(f.doc("ovrika_checked20.dat"), checked);
     QVERIFY(openReady(f));
     TFOvrikaMain &w = *f.window;
-    QCOMPARE(w.ButtonDyscypliny->text(), captionBefore);
+    QCOMPARE(ButtonDyscypliny(w)->text(), captionBefore);
     QVERIFY(openDisciplinesPage(w));
-    const QString countBefore = w.LabelInfo->text();
+    const QString countBefore = LabelInfo(w)->text();
     QSignalSpy resets(w.resultModel(), &QAbstractItemModel::modelReset);
 
-    QTest::mouseClick(w.ButtonClearAll, Qt::LeftButton);
+    QTest::mouseClick(ButtonClearAll(w), Qt::LeftButton);
     QCOMPARE(w.checked(), checkedAfter);
     for (int row = 0; row < w.disciplinesModel()->rowCount(); ++row)
         QVERIFY(!isChecked(w, row));
     QCOMPARE(readFile(f.doc("ovrika_checked20.dat")), checked);
-    QCOMPARE(w.ButtonDyscypliny->text(), captionBefore);
-    QVERIFY(!w.TimerRefresh->isActive());
+    QCOMPARE(ButtonDyscypliny(w)->text(), captionBefore);
+    QVERIFY(!TimerRefresh(w)->isActive());
     QCOMPARE(resets.count(), 0);
-    QCOMPARE(w.LabelInfo->text(), countBefore);
+    QCOMPARE(LabelInfo(w)->text(), countBefore);
 
-    QTest::mouseClick(w.ButtonWroc, Qt::LeftButton);
-    QCOMPARE(w.ButtonDyscypliny->text(), captionAfter);
-    QTRY_COMPARE(w.LabelInfo->text(), count);
+    QTest::mouseClick(ButtonWroc(w), Qt::LeftButton);
+    QCOMPARE(ButtonDyscypliny(w)->text(), captionAfter);
+    QTRY_COMPARE(LabelInfo(w)->text(), count);
     QCOMPARE(resets.count(), 1);
 }
 
@@ -520,15 +521,15 @@ void TstInteraction::returnUpdatesCaptionAndResults()
     QVERIFY(openDisciplinesPage(w));
     for (int row : rows)
         clickDiscipline(w, row);
-    if (andMode) QTest::mouseClick(w.SwitchAndOr, Qt::LeftButton);
+    if (andMode) QTest::mouseClick(SwitchAndOr(w), Qt::LeftButton);
     // Until the return the list still shows the old result.
-    QCOMPARE(w.LabelInfo->text(), "Pozycji: 4");
+    QCOMPARE(LabelInfo(w)->text(), "Pozycji: 4");
     QCOMPARE(w.resultModel()->rowCount(), 4);
 
     QSignalSpy resets(w.resultModel(), &QAbstractItemModel::modelReset);
-    QTest::mouseClick(w.ButtonWroc, Qt::LeftButton);
-    QCOMPARE(w.ButtonDyscypliny->text(), caption);
-    QTRY_COMPARE(w.LabelInfo->text(), count);
+    QTest::mouseClick(ButtonWroc(w), Qt::LeftButton);
+    QCOMPARE(ButtonDyscypliny(w)->text(), caption);
+    QTRY_COMPARE(LabelInfo(w)->text(), count);
     QCOMPARE(resets.count(), 1);
     QCOMPARE(w.resultModel()->rowCount(), count.mid(9).toInt());
     if (andMode) QCOMPARE(titleAt(w, 0), "Alfa Journal");
@@ -560,7 +561,7 @@ void TstInteraction::rowTextFollowsTheTheme()
     QVERIFY(openReady(f));
     TFOvrikaMain &w = *f.window;
     const QImage image = listImage(w);
-    const int textWidth = w.ListViewItems->viewport()->width() - 80; // clear of the heart
+    const int textWidth = ListViewItems(w)->viewport()->width() - 80; // clear of the heart
     for (int row = 0; row < w.resultModel()->rowCount(); ++row) {
         const int top = rowRect(w, row).top();
         const QRect points(0, top, 40, 60);
@@ -591,9 +592,9 @@ void TstInteraction::titleWidthFollowsTheList()
     f.catalogue(kDisc, "1;" + title.trimmed() + ";1234-5679;;;;;100;x\r\n", kConferences);
     QVERIFY(openReady(f));
     TFOvrikaMain &w = *f.window;
-    QCOMPARE(w.ListViewItems->width(), 594);
+    QCOMPARE(ListViewItems(w)->width(), 594);
     w.resize(windowWidth, 480);
-    QTRY_COMPARE(w.ListViewItems->width(), windowWidth);
+    QTRY_COMPARE(ListViewItems(w)->width(), windowWidth);
     const QImage image = listImage(w);
     const int end = 48 + windowWidth - 100; // the title starts 48 px in and is width - 100 wide
     const int right = rightmostInk(image, titleInkArea(w, 0));
@@ -618,12 +619,12 @@ void TstInteraction::heartFollowsFavourites()
 
     // The heart follows each toggle at once; the list learns of it from its model.
     QSignalSpy hearts(w.resultModel(), &QAbstractItemModel::dataChanged);
-    doubleClickRow(w, 0, w.ListViewItems->width() - 20);
+    doubleClickRow(w, 0, ListViewItems(w)->width() - 20);
     QVERIFY(w.favourites().isEmpty());
     QVERIFY(!hearts.isEmpty());
     QVERIFY(hearts.last().at(2).value<QList<int>>().contains(ResultListModel::FavouriteRole));
     QCOMPARE(heartOf(w, 0), notFavourite);
-    doubleClickRow(w, 0, w.ListViewItems->width() - 20);
+    doubleClickRow(w, 0, ListViewItems(w)->width() - 20);
     QCOMPARE(w.favourites(), QStringList{kAlfaKey});
     QCOMPARE(heartOf(w, 0), favourite);
     QCOMPARE(heartOf(w, 1), notFavourite);
@@ -645,8 +646,8 @@ void TstInteraction::doubleClickZone()
     WindowFixture &f = *m_fixture;
     QVERIFY(openReady(f));
     TFOvrikaMain &w = *f.window;
-    QCOMPARE(w.ListViewItems->width(), 594);
-    doubleClickRow(w, 1, w.ListViewItems->width() - fromRight);
+    QCOMPARE(ListViewItems(w)->width(), 594);
+    doubleClickRow(w, 1, ListViewItems(w)->width() - fromRight);
     QCOMPARE(w.clickedRow(), 1);
     QCOMPARE(w.clickWasOnHeart(), toggles);
     if (toggles) {
@@ -678,17 +679,17 @@ void TstInteraction::copyTexts()
     TFOvrikaMain &w = *f.window;
     doubleClickRow(w, row);
     QCOMPARE(f.clipboard.texts, QStringList{copied});
-    QCOMPARE(w.LabelCallout->text(), "skopiowane do schowka: " + copied);
+    QCOMPARE(LabelCallout(w)->text(), "skopiowane do schowka: " + copied);
     // The callout spans 0.8 of the window's outer width, centred, and stands on the row's title.
     const int windowWidth = w.frameGeometry().width();
-    QCOMPARE(w.CalloutPanelInfo->width(), qRound(0.8 * windowWidth));
-    QVERIFY(qAbs(w.CalloutPanelInfo->x() - (windowWidth - w.CalloutPanelInfo->width()) / 2.0) <=
+    QCOMPARE(CalloutPanelInfo(w)->width(), qRound(0.8 * windowWidth));
+    QVERIFY(qAbs(CalloutPanelInfo(w)->x() - (windowWidth - CalloutPanelInfo(w)->width()) / 2.0) <=
             0.5);
-    const QRect title = w.resultDelegate()->drawableRect(ResultItemDelegate::TextTitle,
-                                                         rowRect(w, row), w.ListViewItems->width());
-    const int listTop = w.ListViewItems->mapTo(&w, QPoint(0, 0)).y();
-    QCOMPARE(w.CalloutPanelInfo->y() + w.CalloutPanelInfo->height(), listTop + title.top());
-    QTRY_VERIFY(w.CalloutPanelInfo->isVisible());
+    const QRect title = w.resultDelegate()->drawableRect(
+        ResultItemDelegate::TextTitle, rowRect(w, row), ListViewItems(w)->width());
+    const int listTop = ListViewItems(w)->mapTo(&w, QPoint(0, 0)).y();
+    QCOMPARE(CalloutPanelInfo(w)->y() + CalloutPanelInfo(w)->height(), listTop + title.top());
+    QTRY_VERIFY(CalloutPanelInfo(w)->isVisible());
 }
 
 void TstInteraction::noClipboardNoCallout()
@@ -699,10 +700,10 @@ void TstInteraction::noClipboardNoCallout()
     TFOvrikaMain &w = *f.window;
     doubleClickRow(w, 0);
     QCOMPARE(w.clickedRow(), 0);
-    QCOMPARE(w.LabelCallout->text(), QString());
+    QCOMPARE(LabelCallout(w)->text(), QString());
     QCOMPARE(calloutOpacity(w), 0.0);
-    QVERIFY(!w.animator()->isRunning(w.CalloutPanelInfo, "opacity"));
-    QVERIFY(!w.CalloutPanelInfo->isVisible());
+    QVERIFY(!w.animator()->isRunning(CalloutPanelInfo(w), "opacity"));
+    QVERIFY(!CalloutPanelInfo(w)->isVisible());
 }
 
 void TstInteraction::secondCopyKeepsTheCalloutUp()
@@ -714,25 +715,25 @@ void TstInteraction::secondCopyKeepsTheCalloutUp()
     clock.start();
     doubleClickRow(w, 0);
     QTRY_VERIFY(qAbs(calloutOpacity(w) - 0.9) < 1e-9);
-    QVERIFY(w.CalloutPanelInfo->isVisible());
+    QVERIFY(CalloutPanelInfo(w)->isVisible());
 
     QTest::qWait(int(qMax<qint64>(0, 1000 - clock.elapsed()))); // the user copies again after 1 s
     const qint64 second = clock.elapsed();
     doubleClickRow(w, 1);
     QCOMPARE(f.clipboard.texts, QStringList({kAlfaCopy, kBetaCopy}));
-    QCOMPARE(w.LabelCallout->text(), "skopiowane do schowka: " + kBetaCopy);
+    QCOMPARE(LabelCallout(w)->text(), "skopiowane do schowka: " + kBetaCopy);
 
     QTest::qWait(int(qMax<qint64>(0, 2200 - clock.elapsed())));
     QVERIFY(calloutOpacity(w) > 0);
     // Past the point where the first copy's callout would have faded out.
     QTest::qWait(int(qMax<qint64>(0, 2800 - clock.elapsed())));
     QVERIFY(calloutOpacity(w) > 0);
-    QVERIFY(w.CalloutPanelInfo->isVisible());
+    QVERIFY(CalloutPanelInfo(w)->isVisible());
 
     QTRY_COMPARE_WITH_TIMEOUT(calloutOpacity(w), 0.0, 4000);
     QVERIFY2(clock.elapsed() - second >= 2450,
              qPrintable(QString::number(clock.elapsed() - second)));
-    QVERIFY(!w.CalloutPanelInfo->isVisible());
+    QVERIFY(!CalloutPanelInfo(w)->isVisible());
 }
 
 void TstInteraction::removingAFavourite_data()
@@ -752,28 +753,28 @@ void TstInteraction::removingAFavourite()
               kBom + kAlfaKey.toUtf8() + "\r\n" + kDeltaKey.toUtf8() + "\r\n");
     QVERIFY(openReady(f));
     TFOvrikaMain &w = *f.window;
-    if (type != w.ComboBoxTyp->currentIndex()) {
-        w.ComboBoxTyp->setFocus();
-        QTest::keyClick(w.ComboBoxTyp, Qt::Key_Down); // "wszystko" -> "ulubione"
-        QCOMPARE(w.ComboBoxTyp->currentText(), "ulubione");
-        QTRY_COMPARE(w.LabelInfo->text(), "Pozycji: 2");
+    if (type != ComboBoxTyp(w)->currentIndex()) {
+        ComboBoxTyp(w)->setFocus();
+        QTest::keyClick(ComboBoxTyp(w), Qt::Key_Down); // "wszystko" -> "ulubione"
+        QCOMPARE(ComboBoxTyp(w)->currentText(), "ulubione");
+        QTRY_COMPARE(LabelInfo(w)->text(), "Pozycji: 2");
     }
     const int rows = w.resultModel()->rowCount();
     QCOMPARE(titleAt(w, 0), "Alfa Journal");
     const QImage heartBefore = heartOf(w, 0);
     QSignalSpy resets(w.resultModel(), &QAbstractItemModel::modelReset);
 
-    doubleClickRow(w, 0, w.ListViewItems->width() - 20);
+    doubleClickRow(w, 0, ListViewItems(w)->width() - 20);
     QCOMPARE(w.favourites(), QStringList{kDeltaKey});
     QCOMPARE(readFile(f.doc("ovrika_fav20.dat")), kBom + kDeltaKey.toUtf8() + "\r\n");
     QVERIFY(f.clipboard.texts.isEmpty());
     if (refreshes) {
-        QTRY_COMPARE(w.LabelInfo->text(), "Pozycji: 1");
+        QTRY_COMPARE(LabelInfo(w)->text(), "Pozycji: 1");
         QCOMPARE(resets.count(), 1);
         QCOMPARE(w.resultModel()->rowCount(), 1);
         QCOMPARE(titleAt(w, 0), "Konferencja Delta");
     } else {
-        QVERIFY(!w.TimerRefresh->isActive());
+        QVERIFY(!TimerRefresh(w)->isActive());
         QCOMPARE(resets.count(), 0);
         QCOMPARE(w.resultModel()->rowCount(), rows);
         QCOMPARE(titleAt(w, 0), "Alfa Journal");
@@ -804,10 +805,10 @@ void TstInteraction::doubleTap()
     QVERIFY(openReady(f));
     TFOvrikaMain &w = *f.window;
     QCOMPARE(w.resultModel()->rowCount(), 4);
-    const int x = fromRight ? w.ListViewItems->width() - fromRight : 100;
+    const int x = fromRight ? ListViewItems(w)->width() - fromRight : 100;
     // Row 4 is the empty space below the last row.
     const QPoint pos = pointInRow(w, 0, x) + QPoint(0, row * ResultItemDelegate::kRowHeight);
-    QVERIFY(pos.y() < w.ListViewItems->viewport()->height());
+    QVERIFY(pos.y() < ListViewItems(w)->viewport()->height());
     doubleTapAt(w, pos);
     // Exactly once: the taps do not also arrive as a mouse double click.
     QCOMPARE(f.clipboard.texts, copied);
@@ -823,8 +824,8 @@ void TstInteraction::doubleTapLockOut()
     clock.start();
     doubleTapAt(w, pointInRow(w, 0, 100));
     QCOMPARE(f.clipboard.texts, QStringList{kAlfaCopy});
-    QVERIFY(w.TimerTap->isActive());
-    QCOMPARE(w.TimerTap->interval(), 500);
+    QVERIFY(TimerTap(w)->isActive());
+    QCOMPARE(TimerTap(w)->interval(), 500);
 
     QTest::qWait(int(qMax<qint64>(0, 300 - clock.elapsed())));
     doubleTapAt(w, pointInRow(w, 1, 100));
@@ -863,9 +864,9 @@ void TstInteraction::rowAtWindowY()
     }
     TFOvrikaMain &w = *m_longList->window;
     QCOMPARE(w.resultModel()->rowCount(), 50);
-    w.ListViewItems->verticalScrollBar()->setValue(scroll);
-    QCOMPARE(w.ListViewItems->verticalScrollBar()->value(), scroll);
-    const int listTop = w.ListViewItems->mapTo(&w, QPoint(0, 0)).y();
+    ListViewItems(w)->verticalScrollBar()->setValue(scroll);
+    QCOMPARE(ListViewItems(w)->verticalScrollBar()->value(), scroll);
+    const int listTop = ListViewItems(w)->mapTo(&w, QPoint(0, 0)).y();
     QCOMPARE(w.rowAtWindowY(listTop + belowTop), row);
 }
 
@@ -875,7 +876,7 @@ void TstInteraction::doubleTapAtAScrollPosition()
     f.catalogue(kDisc, journals(60), kConferences);
     QVERIFY(openReady(f));
     TFOvrikaMain &w = *f.window;
-    w.ListViewItems->verticalScrollBar()->setValue(90);
+    ListViewItems(w)->verticalScrollBar()->setValue(90);
     // 40 px into the viewport at 90 px scrolled is inside the third row.
     doubleTapAt(w, QPoint(100, 40));
     QCOMPARE(f.clipboard.texts, QStringList{"TYTUŁ 3  1234-5679/"});
@@ -886,7 +887,7 @@ void TstInteraction::singleClickOnlyRecordsTheRow()
     WindowFixture &f = *m_fixture;
     QVERIFY(openReady(f));
     TFOvrikaMain &w = *f.window;
-    QWidget *viewport = w.ListViewItems->viewport();
+    QWidget *viewport = ListViewItems(w)->viewport();
     const QPoint belowTheRows(100, 4 * ResultItemDelegate::kRowHeight + 20);
     QVERIFY(belowTheRows.y() < viewport->height());
     // Before any row click there is no row to act on.
@@ -894,10 +895,10 @@ void TstInteraction::singleClickOnlyRecordsTheRow()
     QCOMPARE(w.clickedRow(), -1);
     QVERIFY(f.clipboard.texts.isEmpty());
     QVERIFY(w.favourites().isEmpty());
-    QVERIFY(!w.animator()->isRunning(w.CalloutPanelInfo, "opacity"));
+    QVERIFY(!w.animator()->isRunning(CalloutPanelInfo(w), "opacity"));
 
     QTest::mouseClick(viewport, Qt::LeftButton, {},
-                      pointInRow(w, 2, w.ListViewItems->width() - 20));
+                      pointInRow(w, 2, ListViewItems(w)->width() - 20));
     QCOMPARE(w.clickedRow(), 2);
     QVERIFY(w.clickWasOnHeart());
     QVERIFY(f.clipboard.texts.isEmpty());
@@ -916,7 +917,7 @@ void TstInteraction::rowToolTip()
                 kConferences);
     QVERIFY(openReady(f));
     TFOvrikaMain &w = *f.window;
-    QWidget *viewport = w.ListViewItems->viewport();
+    QWidget *viewport = ListViewItems(w)->viewport();
     const QPoint at = pointInRow(w, 0, 100);
     QHelpEvent help(QEvent::ToolTip, at, viewport->mapToGlobal(at));
     QApplication::sendEvent(viewport, &help);
@@ -940,11 +941,11 @@ void TstInteraction::searchContextMenu()
     WindowFixture &f = *m_fixture;
     QVERIFY(openReady(f));
     TFOvrikaMain &w = *f.window;
-    w.EditSearch->setText(QStringLiteral("alfa beta"));
+    EditSearch(w)->setText(QStringLiteral("alfa beta"));
     const QStringList expected{"Cofnij", "Ponów", "|", "Wytnij",          "Kopiuj",
                                "Wklej",  "Usuń",  "|", "Zaznacz wszystko"};
     {
-        std::unique_ptr<QMenu> menu(w.EditSearch->createPolishContextMenu());
+        std::unique_ptr<QMenu> menu(EditSearch(w)->createPolishContextMenu());
         QStringList texts;
         for (QAction *action : menu->actions())
             texts << (action->isSeparator() ? QStringLiteral("|") : action->text());
@@ -955,18 +956,18 @@ void TstInteraction::searchContextMenu()
 
     // The entries act by their place in the menu, whatever they are called.
     auto trigger = [&w, &expected](const char *entry) {
-        std::unique_ptr<QMenu> menu(w.EditSearch->createPolishContextMenu());
+        std::unique_ptr<QMenu> menu(EditSearch(w)->createPolishContextMenu());
         QAction *action = menu->actions().value(expected.indexOf(QString::fromUtf8(entry)));
         QVERIFY2(action && action->isEnabled(), entry);
         action->trigger();
     };
     trigger("Zaznacz wszystko");
     if (QTest::currentTestFailed()) return;
-    QCOMPARE(w.EditSearch->selectedText(), "alfa beta");
-    w.EditSearch->setSelection(0, 5);
+    QCOMPARE(EditSearch(w)->selectedText(), "alfa beta");
+    EditSearch(w)->setSelection(0, 5);
     trigger("Usuń");
     if (QTest::currentTestFailed()) return;
-    QCOMPARE(w.EditSearch->text(), "beta");
+    QCOMPARE(EditSearch(w)->text(), "beta");
 }
 
 void TstInteraction::controlsTakeClicksThroughTheWindow_data()
@@ -988,13 +989,13 @@ void TstInteraction::controlsTakeClicksThroughTheWindow()
     TFOvrikaMain &w = *f.window;
     auto *target = w.findChild<QWidget *>(control);
     QVERIFY(target);
-    if (target == w.ListViewItems) target = w.ListViewItems->viewport();
-    if (target == w.LayoutMini) {
+    if (target == ListViewItems(w)) target = ListViewItems(w)->viewport();
+    if (target == LayoutMini(w)) {
         // The collapsed bar takes clicks once the panel has been collapsed.
-        QTest::mouseClick(w.LabelInfo, Qt::LeftButton);
+        QTest::mouseClick(LabelInfo(w), Qt::LeftButton);
         endPanelAnimations(w);
-        QTRY_COMPARE(w.LayoutFiltersOuter->height(), 50);
-        QVERIFY(w.LayoutMini->hitTest());
+        QTRY_COMPARE(LayoutFiltersOuter(w)->height(), 50);
+        QVERIFY(LayoutMini(w)->hitTest());
     }
     PressCounter counter;
     target->installEventFilter(&counter);

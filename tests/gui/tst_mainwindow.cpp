@@ -79,37 +79,37 @@ void TstMainWindow::initialStateBeforeTheLoad()
     f.catalogue(kDisc, journals(10), "");
     TFOvrikaMain &w = f.open();
     QAbstractItemModelTester tester(w.resultModel());
-    QCOMPARE(w.ComboBoxTyp->currentText(), "wszystko");
-    QCOMPARE(w.ComboBoxSort->currentText(), "nie sortuj");
-    QCOMPARE(w.ComboBoxOvrOd->currentText(), "20");
-    QCOMPARE(w.ComboBoxOvrDo->currentText(), "200");
-    QVERIFY(!w.SwitchAndOr->isChecked());
-    QCOMPARE(w.LabelAndOr->text(), "OR");
-    QCOMPARE(w.ToolBarLabel->text(), "Ovrika");
-    QCOMPARE(w.ButtonDyscypliny->text(), "Dyscypliny");
-    QCOMPARE(w.ButtonWroc->text(), "Ovrika");
-    QVERIFY(w.ButtonSave->isHidden());
-    QVERIFY(w.ImageUpdateBig->isHidden());
+    QCOMPARE(ComboBoxTyp(w)->currentText(), "wszystko");
+    QCOMPARE(ComboBoxSort(w)->currentText(), "nie sortuj");
+    QCOMPARE(ComboBoxOvrOd(w)->currentText(), "20");
+    QCOMPARE(ComboBoxOvrDo(w)->currentText(), "200");
+    QVERIFY(!SwitchAndOr(w)->isChecked());
+    QCOMPARE(LabelAndOr(w)->text(), "OR");
+    QCOMPARE(ToolBarLabel(w)->text(), "Ovrika");
+    QCOMPARE(ButtonDyscypliny(w)->text(), "Dyscypliny");
+    QCOMPARE(ButtonWroc(w)->text(), "Ovrika");
+    QVERIFY(ButtonSave(w)->isHidden());
+    QVERIFY(ImageUpdateBig(w)->isHidden());
     // Collapsed bar in front, not taking clicks, waiting text in crimson.
-    QCOMPARE(w.LayoutFiltersOuter->height(), 50);
-    QCOMPARE(w.LayoutFilters->height(), 0);
-    QVERIFY(!w.LayoutMini->hitTest());
-    QCOMPARE(w.LabelInfoMini->text(), "Proszę czekać...");
-    QVERIFY(isCrimson(w.LabelInfo));
-    QVERIFY(isCrimson(w.LabelInfoMini));
-    QVERIFY(w.ListViewItems->inUpdate());
-    QVERIFY(w.TimerStart->isActive());
-    QVERIFY(w.ButtonRefresh->isEnabled());
-    QVERIFY(w.ImageUpdate->isVisible());
-    QVERIFY(!w.ImageSettings->isVisible());
-    QCOMPARE(w.PieProgress->endAngle(), 0.01f);
-    QCOMPARE(w.TabControlMain->currentIndex(), 0);
+    QCOMPARE(LayoutFiltersOuter(w)->height(), 50);
+    QCOMPARE(LayoutFilters(w)->height(), 0);
+    QVERIFY(!LayoutMini(w)->hitTest());
+    QCOMPARE(LabelInfoMini(w)->text(), "Proszę czekać...");
+    QVERIFY(isCrimson(LabelInfo(w)));
+    QVERIFY(isCrimson(LabelInfoMini(w)));
+    QVERIFY(ListViewItems(w)->inUpdate());
+    QVERIFY(TimerStart(w)->isActive());
+    QVERIFY(ButtonRefresh(w)->isEnabled());
+    QVERIFY(ImageUpdate(w)->isVisible());
+    QVERIFY(!ImageSettings(w)->isVisible());
+    QCOMPARE(PieProgress(w)->endAngle(), 0.01f);
+    QCOMPARE(TabControlMain(w)->currentIndex(), 0);
 
     // A click on the collapsed bar does nothing while it takes no clicks.
-    QTest::mouseClick(w.LabelInfoMini, Qt::LeftButton);
-    QCOMPARE(w.LayoutFiltersOuter->height(), 50);
+    QTest::mouseClick(LabelInfoMini(w), Qt::LeftButton);
+    QCOMPARE(LayoutFiltersOuter(w)->height(), 50);
     QVERIFY(f.waitForLoad());
-    QCOMPARE(w.ButtonDyscypliny->text(), "(*) dyscypliny");
+    QCOMPARE(ButtonDyscypliny(w)->text(), "(*) dyscypliny");
 }
 
 void TstMainWindow::progressAndCompletion()
@@ -124,10 +124,10 @@ void TstMainWindow::progressAndCompletion()
     } seen;
     f.dialogs.onMessage = [&](const QString &) {
         TFOvrikaMain &w = *f.window;
-        seen = {w.LabelInfoMini->text(),         w.LabelInfo->text(),
-                w.PieProgress->endAngle(),       w.ButtonRefresh->isEnabled(),
-                w.ButtonDyscypliny->isEnabled(), w.isLoading(),
-                w.ListViewItems->inUpdate()};
+        seen = {LabelInfoMini(w)->text(),         LabelInfo(w)->text(),
+                PieProgress(w)->endAngle(),       ButtonRefresh(w)->isEnabled(),
+                ButtonDyscypliny(w)->isEnabled(), w.isLoading(),
+                ListViewItems(w)->inUpdate()};
     };
     TFOvrikaMain &w = f.open();
     QAbstractItemModelTester disciplinesTester(w.disciplinesModel());
@@ -143,22 +143,22 @@ void TstMainWindow::progressAndCompletion()
     QVERIFY(seen.loading);
     QVERIFY(seen.updating);
 
-    QCOMPARE(w.LabelInfo->text(), "Pozycji: 4000");
-    QCOMPARE(w.LabelInfoMini->text(), "Pozycji: 4000");
-    QVERIFY(!isCrimson(w.LabelInfo));
-    QVERIFY(!isCrimson(w.LabelInfoMini));
-    QVERIFY(w.ButtonRefresh->isEnabled());
-    QVERIFY(w.ButtonDyscypliny->isEnabled());
-    QVERIFY(!w.ListViewItems->inUpdate());
-    QVERIFY(!w.PieProgress->isVisible());
-    QVERIFY(w.ImageSettings->isVisible());
-    QVERIFY(!w.ImageUpdate->isVisible());
+    QCOMPARE(LabelInfo(w)->text(), "Pozycji: 4000");
+    QCOMPARE(LabelInfoMini(w)->text(), "Pozycji: 4000");
+    QVERIFY(!isCrimson(LabelInfo(w)));
+    QVERIFY(!isCrimson(LabelInfoMini(w)));
+    QVERIFY(ButtonRefresh(w)->isEnabled());
+    QVERIFY(ButtonDyscypliny(w)->isEnabled());
+    QVERIFY(!ListViewItems(w)->inUpdate());
+    QVERIFY(!PieProgress(w)->isVisible());
+    QVERIFY(ImageSettings(w)->isVisible());
+    QVERIFY(!ImageUpdate(w)->isVisible());
     QCOMPARE(w.resultModel()->rowCount(), 50);
     QCOMPARE(firstTitle(w), "TYTUŁ 1");
     QCOMPARE(w.disciplinesModel()->rowCount(), 2);
     // The panel expands.
-    QTRY_COMPARE(w.LayoutFiltersOuter->height(), 150);
-    QVERIFY(!w.LayoutMini->hitTest());
+    QTRY_COMPARE(LayoutFiltersOuter(w)->height(), 150);
+    QVERIFY(!LayoutMini(w)->hitTest());
 }
 
 void TstMainWindow::threeMissingFilesThenZero()
@@ -166,7 +166,7 @@ void TstMainWindow::threeMissingFilesThenZero()
     WindowFixture f;
     QStringList labelsAtMessages;
     f.dialogs.onMessage = [&](const QString &) {
-        labelsAtMessages << f.window->LabelInfoMini->text();
+        labelsAtMessages << LabelInfoMini(f.window)->text();
     };
     TFOvrikaMain &w = f.open();
     QVERIFY(f.waitForLoad());
@@ -174,7 +174,7 @@ void TstMainWindow::threeMissingFilesThenZero()
              QStringList({"Brak pliku z dyscyplinami!", "Brak pliku z czasopismami!",
                           "Brak pliku z konferencjami!"}));
     QCOMPARE(labelsAtMessages, QStringList(3, "Proszę czekać..."));
-    QCOMPARE(w.LabelInfo->text(), "Pozycji: 0");
+    QCOMPARE(LabelInfo(w)->text(), "Pozycji: 0");
     QCOMPARE(w.resultModel()->rowCount(), 0);
 }
 
@@ -186,13 +186,13 @@ void TstMainWindow::cacheLoadMakesNoProgress()
         t.append({i, u"C", u"Z bazy", u"", u"", 1, 20, u""});
     QVERIFY(saveCache(t, f.prog("baza.adb")).ok);
     QString miniAtMessage;
-    f.dialogs.onMessage = [&](const QString &) { miniAtMessage = f.window->LabelInfoMini->text(); };
+    f.dialogs.onMessage = [&](const QString &) { miniAtMessage = LabelInfoMini(f.window)->text(); };
     TFOvrikaMain &w = f.open();
     QVERIFY(f.waitForLoad());
     QCOMPARE(f.dialogs.messages, QStringList{"Brak pliku z dyscyplinami!"});
     QCOMPARE(miniAtMessage, "Proszę czekać...");
-    QCOMPARE(w.PieProgress->endAngle(), 0.01f);
-    QCOMPARE(w.LabelInfo->text(), "Pozycji: 4000");
+    QCOMPARE(PieProgress(w)->endAngle(), 0.01f);
+    QCOMPARE(LabelInfo(w)->text(), "Pozycji: 4000");
 }
 
 void TstMainWindow::secondLoadRequestChangesNothing()
@@ -205,7 +205,7 @@ void TstMainWindow::secondLoadRequestChangesNothing()
     QVERIFY(f.waitForLoad());
     QTest::qWait(400);
     QCOMPARE(done.count(), 1);
-    QVERIFY(!w.ListViewItems->inUpdate());
+    QVERIFY(!ListViewItems(w)->inUpdate());
 }
 
 void TstMainWindow::refreshRequestsAreCoalesced()
@@ -217,22 +217,22 @@ void TstMainWindow::refreshRequestsAreCoalesced()
     QSignalSpy resets(w.resultModel(), &QAbstractItemModel::modelReset);
     QElapsedTimer clock;
     clock.start();
-    QTest::mouseClick(w.ButtonRefresh, Qt::LeftButton);
-    QCOMPARE(w.LabelInfo->text(), "Proszę czekać...");
-    QVERIFY(isCrimson(w.LabelInfoMini));
-    QVERIFY(w.ImageUpdate->isVisible());
-    QVERIFY(w.ImageUpdateBig->isVisible());
-    QVERIFY(!w.ImageSettings->isVisible());
+    QTest::mouseClick(ButtonRefresh(w), Qt::LeftButton);
+    QCOMPARE(LabelInfo(w)->text(), "Proszę czekać...");
+    QVERIFY(isCrimson(LabelInfoMini(w)));
+    QVERIFY(ImageUpdate(w)->isVisible());
+    QVERIFY(ImageUpdateBig(w)->isVisible());
+    QVERIFY(!ImageSettings(w)->isVisible());
     QTest::qWait(50);
     // The second request changes the state that the pending refresh will read.
-    w.ComboBoxOvrOd->setCurrentIndex(5); // "200"
-    QTRY_COMPARE(w.LabelInfo->text(), "Pozycji: 50");
+    ComboBoxOvrOd(w)->setCurrentIndex(5); // "200"
+    QTRY_COMPARE(LabelInfo(w)->text(), "Pozycji: 50");
     QVERIFY(clock.elapsed() >= 95);
     QCOMPARE(resets.count(), 1);
     QCOMPARE(w.ovrOd(), 200);
-    QVERIFY(!w.ImageUpdateBig->isVisible());
-    QVERIFY(w.ImageSettings->isVisible());
-    QCOMPARE(w.TimerRefresh->interval(), 100);
+    QVERIFY(!ImageUpdateBig(w)->isVisible());
+    QVERIFY(ImageSettings(w)->isVisible());
+    QCOMPARE(TimerRefresh(w)->interval(), 100);
 }
 
 void TstMainWindow::returnFromDisciplinesWaits500ms()
@@ -241,19 +241,19 @@ void TstMainWindow::returnFromDisciplinesWaits500ms()
     f.catalogue(kDisc, journals(10), "");
     TFOvrikaMain &w = f.open();
     QVERIFY(f.waitForLoad());
-    QTest::mouseClick(w.ButtonDyscypliny, Qt::LeftButton);
-    QTRY_COMPARE(w.TabControlMain->currentIndex(), 1);
+    QTest::mouseClick(ButtonDyscypliny(w), Qt::LeftButton);
+    QTRY_COMPARE(TabControlMain(w)->currentIndex(), 1);
     QElapsedTimer clock;
     clock.start();
-    QTest::mouseClick(w.ButtonWroc, Qt::LeftButton);
-    QCOMPARE(w.TimerRefresh->interval(), 500);
-    QVERIFY(w.TimerRefresh->isActive());
+    QTest::mouseClick(ButtonWroc(w), Qt::LeftButton);
+    QCOMPARE(TimerRefresh(w)->interval(), 500);
+    QVERIFY(TimerRefresh(w)->isActive());
     QTest::qWait(300);
-    QCOMPARE(w.LabelInfo->text(), "Proszę czekać...");
-    QTRY_COMPARE(w.LabelInfo->text(), "Pozycji: 10");
+    QCOMPARE(LabelInfo(w)->text(), "Proszę czekać...");
+    QTRY_COMPARE(LabelInfo(w)->text(), "Pozycji: 10");
     QVERIFY(clock.elapsed() >= 495);
-    QCOMPARE(w.TimerRefresh->interval(), 100);
-    QTRY_COMPARE(w.TabControlMain->currentIndex(), 0);
+    QCOMPARE(TimerRefresh(w)->interval(), 100);
+    QTRY_COMPARE(TabControlMain(w)->currentIndex(), 0);
 }
 
 void TstMainWindow::pagingByScrollingToTheBottom()
@@ -264,15 +264,15 @@ void TstMainWindow::pagingByScrollingToTheBottom()
     QAbstractItemModelTester tester(w.resultModel());
     QVERIFY(f.waitForLoad());
     QCOMPARE(w.resultModel()->rowCount(), 50);
-    QScrollBar *bar = w.ListViewItems->verticalScrollBar();
-    w.ListViewItems->setFocus();
-    QTest::keyClick(w.ListViewItems, Qt::Key_End);
+    QScrollBar *bar = ListViewItems(w)->verticalScrollBar();
+    ListViewItems(w)->setFocus();
+    QTest::keyClick(ListViewItems(w), Qt::Key_End);
     QTRY_COMPARE(w.resultModel()->rowCount(), 100);
-    QTest::keyClick(w.ListViewItems, Qt::Key_End);
+    QTest::keyClick(ListViewItems(w), Qt::Key_End);
     QTRY_COMPARE(w.resultModel()->rowCount(), 120);
-    QCOMPARE(w.LabelInfo->text(), "Pozycji: 120");
+    QCOMPARE(LabelInfo(w)->text(), "Pozycji: 120");
     // At the very end nothing is copied and the list steps one unit back from its bottom.
-    QTest::keyClick(w.ListViewItems, Qt::Key_End);
+    QTest::keyClick(ListViewItems(w), Qt::Key_End);
     QTRY_COMPARE(bar->value(), bar->maximum() - 1);
     QCOMPARE(w.resultModel()->rowCount(), 120);
     QCOMPARE(w.resultModel()->index(119).data(ResultListModel::TitleRole).toString(), "TYTUŁ 120");
@@ -284,13 +284,13 @@ void TstMainWindow::scrollWhileRefreshPendingStartsAtFirstRow()
     f.catalogue(kDisc, journals(200), "");
     TFOvrikaMain &w = f.open();
     QVERIFY(f.waitForLoad());
-    w.ComboBoxSort->setCurrentIndex(2); // descending: the first row will be a 200-point one
-    w.ListViewItems->setFocus();
-    QTest::keyClick(w.ListViewItems, Qt::Key_End); // a scroll transfer while the refresh waits
-    QTRY_COMPARE(w.LabelInfo->text(), "Pozycji: 200");
+    ComboBoxSort(w)->setCurrentIndex(2); // descending: the first row will be a 200-point one
+    ListViewItems(w)->setFocus();
+    QTest::keyClick(ListViewItems(w), Qt::Key_End); // a scroll transfer while the refresh waits
+    QTRY_COMPARE(LabelInfo(w)->text(), "Pozycji: 200");
     QCOMPARE(w.resultModel()->rowCount(), 50);
     QCOMPARE(firstTitle(w), "TYTUŁ 6");
-    QCOMPARE(w.ListViewItems->verticalScrollBar()->value(), 0);
+    QCOMPARE(ListViewItems(w)->verticalScrollBar()->value(), 0);
 }
 
 void TstMainWindow::refreshShowsWholeResultCount()
@@ -299,12 +299,12 @@ void TstMainWindow::refreshShowsWholeResultCount()
     f.catalogue(kDisc, journals(600), "");
     TFOvrikaMain &w = f.open();
     QVERIFY(f.waitForLoad());
-    w.ComboBoxOvrOd->setCurrentIndex(1); // 40..200: five of every six rows
-    QTRY_COMPARE(w.LabelInfo->text(), "Pozycji: 500");
+    ComboBoxOvrOd(w)->setCurrentIndex(1); // 40..200: five of every six rows
+    QTRY_COMPARE(LabelInfo(w)->text(), "Pozycji: 500");
     QCOMPARE(w.resultModel()->rowCount(), 50);
-    w.ComboBoxOvrOd->setCurrentIndex(4); // "140" above ...
-    w.ComboBoxOvrDo->setCurrentIndex(2); // ... "70": nothing
-    QTRY_COMPARE(w.LabelInfo->text(), "Pozycji: 0");
+    ComboBoxOvrOd(w)->setCurrentIndex(4); // "140" above ...
+    ComboBoxOvrDo(w)->setCurrentIndex(2); // ... "70": nothing
+    QTRY_COMPARE(LabelInfo(w)->text(), "Pozycji: 0");
     QCOMPARE(w.resultModel()->rowCount(), 0);
 }
 
@@ -314,31 +314,31 @@ void TstMainWindow::panelCollapseAndInterruptedExpand()
     f.catalogue(kDisc, journals(10), "");
     TFOvrikaMain &w = f.open();
     QVERIFY(f.waitForLoad());
-    QTRY_COMPARE(w.LayoutFiltersOuter->height(), 150);
-    QTRY_VERIFY(!w.animator()->isRunning(w.LayoutFiltersOuter, "panelHeight"));
+    QTRY_COMPARE(LayoutFiltersOuter(w)->height(), 150);
+    QTRY_VERIFY(!w.animator()->isRunning(LayoutFiltersOuter(w), "panelHeight"));
     // The panel's last height reaches the list through a posted layout request: on a busy
     // machine it may still wait in the queue here.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    const int listHeight = w.ListViewItems->height();
+    const int listHeight = ListViewItems(w)->height();
 
-    QTest::mouseClick(w.LabelInfo, Qt::LeftButton);
-    QVERIFY(w.LayoutMini->hitTest()); // at once, before the animation ends
-    QCOMPARE(w.LabelInfoMini->text(), w.LabelInfo->text());
+    QTest::mouseClick(LabelInfo(w), Qt::LeftButton);
+    QVERIFY(LayoutMini(w)->hitTest()); // at once, before the animation ends
+    QCOMPARE(LabelInfoMini(w)->text(), LabelInfo(w)->text());
     QTest::qWait(100);
-    QVERIFY(w.animator()->isRunning(w.LayoutFiltersOuter, "panelHeight"));
+    QVERIFY(w.animator()->isRunning(LayoutFiltersOuter(w), "panelHeight"));
     // Interrupting: the collapse completes at once, then the expansion animates from there.
-    QTest::mouseClick(w.LayoutMini, Qt::LeftButton);
-    QVERIFY(!w.LayoutMini->hitTest());
-    QCOMPARE(w.LayoutFiltersOuter->height(), 50);
-    QCOMPARE(w.LayoutFilters->opacity(), 0.0);
-    QTRY_COMPARE(w.LayoutFiltersOuter->height(), 150);
-    QTRY_COMPARE(w.LayoutFilters->opacity(), 1.0);
-    QCOMPARE(w.LayoutMini->opacity(), 0.0);
-    QTRY_COMPARE(w.ListViewItems->height(), listHeight);
+    QTest::mouseClick(LayoutMini(w), Qt::LeftButton);
+    QVERIFY(!LayoutMini(w)->hitTest());
+    QCOMPARE(LayoutFiltersOuter(w)->height(), 50);
+    QCOMPARE(LayoutFilters(w)->opacity(), 0.0);
+    QTRY_COMPARE(LayoutFiltersOuter(w)->height(), 150);
+    QTRY_COMPARE(LayoutFilters(w)->opacity(), 1.0);
+    QCOMPARE(LayoutMini(w)->opacity(), 0.0);
+    QTRY_COMPARE(ListViewItems(w)->height(), listHeight);
 
-    QTest::mouseClick(w.LabelInfo, Qt::LeftButton);
-    QTRY_COMPARE(w.LayoutFiltersOuter->height(), 50);
-    QTRY_COMPARE(w.ListViewItems->height(), listHeight + 100);
+    QTest::mouseClick(LabelInfo(w), Qt::LeftButton);
+    QTRY_COMPARE(LayoutFiltersOuter(w)->height(), 50);
+    QTRY_COMPARE(ListViewItems(w)->height(), listHeight + 100);
 }
 
 void TstMainWindow::easingFollowsTheFormula()
@@ -372,19 +372,19 @@ void TstMainWindow::userFilesFirstRunAndRoundTrip()
         TFOvrikaMain &w = f.open();
         QCOMPARE(w.favourites(), QStringList({"Czas.(Id.2, Kol.1)", "Konf.(Lp.1)"}));
         QCOMPARE(w.checked(), QStringList({"102", "101"}));
-        QVERIFY(w.SwitchAndOr->isChecked());
-        QCOMPARE(w.LabelAndOr->text(), "AND");
+        QVERIFY(SwitchAndOr(w)->isChecked());
+        QCOMPARE(LabelAndOr(w)->text(), "AND");
         QVERIFY(f.waitForLoad());
-        QCOMPARE(w.ButtonDyscypliny->text(), "(2) dyscypliny");
+        QCOMPARE(ButtonDyscypliny(w)->text(), "(2) dyscypliny");
         // Space on entry 2 takes it out of the favourites.
         const QModelIndexList second =
             w.resultModel()->match(w.resultModel()->index(0), ResultListModel::TitleRole,
                                    QStringLiteral("TYTUŁ 2"), 1, Qt::MatchExactly);
         QCOMPARE(second.size(), 1);
         QVERIFY(second.first().data(ResultListModel::FavouriteRole).toBool());
-        w.ListViewItems->setFocus();
-        w.ListViewItems->setCurrentIndex(second.first());
-        QTest::keyClick(w.ListViewItems, Qt::Key_Space);
+        ListViewItems(w)->setFocus();
+        ListViewItems(w)->setCurrentIndex(second.first());
+        QTest::keyClick(ListViewItems(w), Qt::Key_Space);
         f.close();
     }
     QCOMPARE(readFile(f.doc("ovrika_fav20.dat")), QByteArray("\xEF\xBB\xBF"
@@ -398,8 +398,8 @@ void TstMainWindow::userFilesFirstRunAndRoundTrip()
 
     writeFile(f.doc("ovrika.ini"), "[General]\r\nandor=and\r\n");
     TFOvrikaMain &w = f.open(false);
-    QVERIFY(!w.SwitchAndOr->isChecked());
-    QCOMPARE(w.LabelAndOr->text(), "OR");
+    QVERIFY(!SwitchAndOr(w)->isChecked());
+    QCOMPARE(LabelAndOr(w)->text(), "OR");
 }
 
 void TstMainWindow::versionFileReplacesHeader()
@@ -409,7 +409,7 @@ void TstMainWindow::versionFileReplacesHeader()
                                             "Wersja 2.0\r\n");
     TFOvrikaMain &w = f.open(false);
     QCOMPARE(w.appVersion(), "Wersja 2.0\r\n");
-    QCOMPARE(w.ToolBarLabel->text(), "Wersja 2.0\r\n");
+    QCOMPARE(ToolBarLabel(w)->text(), "Wersja 2.0\r\n");
 }
 
 void TstMainWindow::oldFavouritesNoticeUntilFirstClose()
@@ -439,8 +439,8 @@ void TstMainWindow::brokenFavouritesFileLoadsNothingButSettings()
     QVERIFY(w.favourites().isEmpty());
     QVERIFY(w.checked().isEmpty());
     QCOMPARE(w.appVersion(), QString());
-    QCOMPARE(w.ToolBarLabel->text(), "Ovrika");
-    QVERIFY(w.SwitchAndOr->isChecked());
+    QCOMPARE(ToolBarLabel(w)->text(), "Ovrika");
+    QVERIFY(SwitchAndOr(w)->isChecked());
     QVERIFY(f.dialogs.messages.filter("ovrika").isEmpty());
     // Neither the AND restore nor the close writes the unread lists over the user's files.
     QVERIFY(f.waitForLoad());
@@ -459,9 +459,9 @@ void TstMainWindow::unwritableSettingsIsReportedAndCloseGoesOn()
     TFOvrikaMain &w = f.open();
     QVERIFY(f.waitForLoad());
     // Space on the current row adds it to the favourites, and saves.
-    w.ListViewItems->setFocus();
-    w.ListViewItems->setCurrentIndex(w.resultModel()->index(0));
-    QTest::keyClick(w.ListViewItems, Qt::Key_Space);
+    ListViewItems(w)->setFocus();
+    ListViewItems(w)->setCurrentIndex(w.resultModel()->index(0));
+    QTest::keyClick(ListViewItems(w), Qt::Key_Space);
     QCOMPARE(w.favourites().size(), 2);
     const QByteArray added = w.favourites().last().toUtf8();
     QVERIFY(added.startsWith("Czas.("));
@@ -481,10 +481,10 @@ void TstMainWindow::refreshBeforeTheThreadStartsWaitsForTheLoad()
     f.catalogue(kDisc, journals(3000), "");
     TFOvrikaMain &w = f.open();
     // In the 300 ms before the thread starts the refresh button still works.
-    QTest::mouseClick(w.ButtonRefresh, Qt::LeftButton);
-    w.TimerRefresh->setInterval(350); // make it fire while the thread runs
+    QTest::mouseClick(ButtonRefresh(w), Qt::LeftButton);
+    TimerRefresh(w)->setInterval(350); // make it fire while the thread runs
     QVERIFY(f.waitForLoad());
-    QTRY_COMPARE(w.LabelInfo->text(), "Pozycji: 3000");
+    QTRY_COMPARE(LabelInfo(w)->text(), "Pozycji: 3000");
     QCOMPARE(w.resultModel()->rowCount(), 50);
     QCOMPARE(firstTitle(w), "TYTUŁ 1");
 }
@@ -496,16 +496,16 @@ void TstMainWindow::refreshBeforeTheStartTimerKeepsTheWaitingState()
     TFOvrikaMain &w = f.open(false);
     // The refresh button works before the loading thread starts; its 100 ms timer fires before
     // the 300 ms start timer, which was started first.
-    w.ButtonRefresh->click();
-    QTRY_VERIFY(!w.TimerRefresh->isActive());
+    ButtonRefresh(w)->click();
+    QTRY_VERIFY(!TimerRefresh(w)->isActive());
     QVERIFY(w.isLoading());
-    QCOMPARE(w.LabelInfo->text(), "Proszę czekać...");
-    QVERIFY(isCrimson(w.LabelInfo) && isCrimson(w.LabelInfoMini));
-    QVERIFY(w.ListViewItems->inUpdate());
+    QCOMPARE(LabelInfo(w)->text(), "Proszę czekać...");
+    QVERIFY(isCrimson(LabelInfo(w)) && isCrimson(LabelInfoMini(w)));
+    QVERIFY(ListViewItems(w)->inUpdate());
     QVERIFY(f.waitForLoad());
-    QTRY_COMPARE(w.LabelInfo->text(), "Pozycji: 3000");
+    QTRY_COMPARE(LabelInfo(w)->text(), "Pozycji: 3000");
     QCOMPARE(w.resultModel()->rowCount(), 50);
-    QVERIFY(!isCrimson(w.LabelInfo));
+    QVERIFY(!isCrimson(LabelInfo(w)));
 }
 
 void TstMainWindow::windowDestroyedRightAtTheEndOfALoad()
@@ -521,12 +521,12 @@ void TstMainWindow::windowDestroyedRightAtTheEndOfALoad()
         QStringList titles;
         bool ready = false;
         connect(&w, &TFOvrikaMain::loadFinished, &w, [&] {
-            count = w.LabelInfoMini->text();
+            count = LabelInfoMini(w)->text();
             for (int row = 0; row < w.resultModel()->rowCount(); ++row)
                 titles << w.resultModel()->index(row).data(ResultListModel::TitleRole).toString();
-            ready = !w.isLoading() && w.ButtonRefresh->isEnabled() &&
-                    w.ButtonDyscypliny->isEnabled() &&
-                    w.ButtonDyscypliny->text() == "(*) dyscypliny";
+            ready = !w.isLoading() && ButtonRefresh(w)->isEnabled() &&
+                    ButtonDyscypliny(w)->isEnabled() &&
+                    ButtonDyscypliny(w)->text() == "(*) dyscypliny";
             QMetaObject::invokeMethod(
                 qApp, [&] { f.window.reset(); }, Qt::QueuedConnection);
         });
@@ -552,7 +552,7 @@ void TstMainWindow::failingDiskKeepsTheFilesAndTheChange()
     QVERIFY(f.waitForLoad());
     setWriteFailureHookForTesting([](const QString &) { return false; });
     w.ToggleFavItem(0);
-    w.SwitchAndOr->toggle();
+    SwitchAndOr(w)->toggle();
     setWriteFailureHookForTesting(nullptr);
     // The failed settings write is reported (the favourite's save found "OR" already there and
     // had nothing to write); nothing on disk changed; memory kept both changes.
@@ -591,9 +591,9 @@ void TstMainWindow::hiddenSaveWritesTheCache()
     f.catalogue(kDisc, journals(120), "1;Konf;70;x;\r\n");
     TFOvrikaMain &w = f.open();
     QVERIFY(f.waitForLoad());
-    w.ComboBoxOvrOd->setCurrentIndex(5); // the cache holds every row, not only the visible ones
-    QTRY_COMPARE(w.LabelInfo->text(), "Pozycji: 20");
-    w.ButtonSave->click();
+    ComboBoxOvrOd(w)->setCurrentIndex(5); // the cache holds every row, not only the visible ones
+    QTRY_COMPARE(LabelInfo(w)->text(), "Pozycji: 20");
+    ButtonSave(w)->click();
     MemTable back;
     QVERIFY(loadCache(f.doc("baza.adb"), back).ok);
     QCOMPARE(back.rowCount(), 121);
@@ -609,8 +609,8 @@ void TstMainWindow::damagedCacheIsReportedAndTextFilesRead()
     TFOvrikaMain &w = f.open();
     QVERIFY(f.waitForLoad());
     QCOMPARE(f.dialogs.messages, QStringList{"Nie można odczytać pliku baza.adb!"});
-    QCOMPARE(w.LabelInfo->text(), "Pozycji: 7");
-    QVERIFY(w.ButtonRefresh->isEnabled());
+    QCOMPARE(LabelInfo(w)->text(), "Pozycji: 7");
+    QVERIFY(ButtonRefresh(w)->isEnabled());
 }
 
 QTEST_MAIN(TstMainWindow)

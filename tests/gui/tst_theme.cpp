@@ -18,6 +18,7 @@
 #include "mainwindow/resultlistview.h"
 #include "mainwindow/slidingpages.h"
 #include "mainwindow/switchbutton.h"
+#include "windowcontrols.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -377,9 +378,9 @@ void TstTheme::startupLook()
     QCOMPARE(w.themeMode(), mode);
     if (!sheet.isNull()) QCOMPARE(w.styleSheet(), QString::fromUtf8(sheet));
     if (fill.isValid())
-        QCOMPARE(w.CalloutPanelInfo->fillColor(), fill);
+        QCOMPARE(CalloutPanelInfo(w)->fillColor(), fill);
     else
-        QVERIFY(w.CalloutPanelInfo->fillColor() != kStyleBook1Fill);
+        QVERIFY(CalloutPanelInfo(w)->fillColor() != kStyleBook1Fill);
     QCOMPARE(disciplinesTextColour(w), rowText);
 }
 
@@ -460,7 +461,7 @@ void TstTheme::followsChanges()
     // At once, without waiting for anything.
     QCOMPARE(w.styleBookName(), book);
     QCOMPARE(w.themeMode(), mode);
-    QCOMPARE(w.CalloutPanelInfo->fillColor(), fill);
+    QCOMPARE(CalloutPanelInfo(w)->fillColor(), fill);
     QCOMPARE(disciplinesTextColour(w),
              mode == ThemeKind::Dark ? QColor(Qt::white) : QColor(Qt::black));
     QCOMPARE(styleChanges.count > 0, restyled);
@@ -526,19 +527,19 @@ void TstTheme::shippedBook()
     const QColor declared = declaredCalloutFill(book);
     QVERIFY(declared.isValid());
     QVERIFY(declared != kStyleBook1Fill);
-    QCOMPARE(w.CalloutPanelInfo->fillColor(), declared);
+    QCOMPARE(CalloutPanelInfo(w)->fillColor(), declared);
 
     // Readable text: WCAG's 4.5:1 for body text.
     auto readable = [](const QColor &text, const QColor &background) {
         return contrast(text, background) >= 4.5;
     };
     const QColor windowBg = w.palette().color(QPalette::Window);
-    QVERIFY(readable(w.LabelInfo->palette().color(QPalette::WindowText), windowBg));
-    QVERIFY(readable(w.Label1->palette().color(QPalette::WindowText), windowBg));
-    QVERIFY(readable(w.ToolBarLabel->palette().color(QPalette::WindowText),
-                     w.ToolBarLabel->palette().color(QPalette::Window)));
-    QVERIFY(readable(w.LabelCallout->palette().color(QPalette::WindowText),
-                     w.CalloutPanelInfo->fillColor()));
+    QVERIFY(readable(LabelInfo(w)->palette().color(QPalette::WindowText), windowBg));
+    QVERIFY(readable(Label1(w)->palette().color(QPalette::WindowText), windowBg));
+    QVERIFY(readable(ToolBarLabel(w)->palette().color(QPalette::WindowText),
+                     ToolBarLabel(w)->palette().color(QPalette::Window)));
+    QVERIFY(readable(LabelCallout(w)->palette().color(QPalette::WindowText),
+                     CalloutPanelInfo(w)->fillColor()));
     for (QComboBox *box : w.findChildren<QComboBox *>())
         QVERIFY2(
             readable(box->palette().color(QPalette::Text), box->palette().color(QPalette::Base)),
@@ -548,29 +549,29 @@ void TstTheme::shippedBook()
 
     // The lists as painted: the title of the first result and the name of the first discipline.
     {
-        const QImage list = w.ListViewItems->viewport()->grab().toImage();
-        const QRect row = w.ListViewItems->visualRect(w.resultModel()->index(0));
+        const QImage list = ListViewItems(w)->viewport()->grab().toImage();
+        const QRect row = ListViewItems(w)->visualRect(w.resultModel()->index(0));
         const QColor background = list.pixelColor(row.left() + 43, row.top() + 2);
         const QRect title = w.resultDelegate()->drawableRect(ResultItemDelegate::TextTitle, row,
-                                                             w.ListViewItems->width());
+                                                             ListViewItems(w)->width());
         QVERIFY(textContrast(list, title, background) >= 4.5);
     }
-    w.TabControlMain->setCurrentIndex(1);
+    TabControlMain(w)->setCurrentIndex(1);
     {
-        const QImage list = w.ListViewDyscypliny->viewport()->grab().toImage();
-        const QRect row = w.ListViewDyscypliny->visualRect(w.disciplinesModel()->index(0));
+        const QImage list = ListViewDyscypliny(w)->viewport()->grab().toImage();
+        const QRect row = ListViewDyscypliny(w)->visualRect(w.disciplinesModel()->index(0));
         const QColor background = list.pixelColor(row.left() + 4, row.top() + 4);
         const QRect name(row.left() + 12, row.top() + 2, row.width() - 56, row.height() / 2 - 2);
         QVERIFY(textContrast(list, name, background) >= 4.5);
     }
 
     // The other book's colours reach the icons as soon as it comes into force.
-    const QColor refreshBefore = iconColour(w.ButtonRefresh->icon());
+    const QColor refreshBefore = iconColour(ButtonRefresh(w)->icon());
     fx.appearance.kind = kind == ThemeKind::Dark ? ThemeKind::Light : ThemeKind::Dark;
     w.SystemAppearanceChangedListener();
-    QCOMPARE(iconColour(w.ButtonRefresh->icon()),
-             w.ButtonRefresh->palette().color(QPalette::ButtonText));
-    QVERIFY(iconColour(w.ButtonRefresh->icon()) != refreshBefore);
+    QCOMPARE(iconColour(ButtonRefresh(w)->icon()),
+             ButtonRefresh(w)->palette().color(QPalette::ButtonText));
+    QVERIFY(iconColour(ButtonRefresh(w)->icon()) != refreshBefore);
 }
 
 // ---- the info box -------------------------------------------------------------------------
@@ -604,7 +605,7 @@ void TstTheme::infoBox()
     TFOvrikaMain &w = fx.open();
     QTRY_COMPARE(fx.loaded->count(), 1);
 
-    QTest::mouseClick(w.ButtonInfo, Qt::LeftButton);
+    QTest::mouseClick(ButtonInfo(w), Qt::LeftButton);
 
     const QString expected = QStringLiteral("Ovrika by Zirnovo\r\n") + versionLines +
                              QStringLiteral("Privacy policy/polityka prywatności:\r\n") + kAddress +
@@ -764,21 +765,21 @@ void TstTheme::plainLookIcons()
     QCOMPARE(w.styleBookName(), QStringLiteral("StyleBook1"));
 
     const QColor text = w.palette().color(QPalette::ButtonText);
-    for (QToolButton *button : {w.ButtonRefresh, w.ButtonInfo, w.ButtonClearAll, w.ButtonWroc,
-                                w.ButtonSearch, w.ButtonClearEditSearch}) {
+    for (QToolButton *button : {ButtonRefresh(w), ButtonInfo(w), ButtonClearAll(w), ButtonWroc(w),
+                                ButtonSearch(w), ButtonClearEditSearch(w)}) {
         const QString name = button->objectName();
         QVERIFY2(paintsSomething(button->icon()), qPrintable(name));
         QCOMPARE(iconColour(button->icon()), text);
         QVERIFY2(!button->accessibleName().isEmpty(), qPrintable(name));
         QCOMPARE(button->toolTip(), button->accessibleName());
-        if (button == w.ButtonWroc) continue;
+        if (button == ButtonWroc(w)) continue;
         QVERIFY2(button->toolButtonStyle() == Qt::ToolButtonIconOnly, qPrintable(name));
     }
     // The back button names the page it goes back to beside its arrow.
-    QCOMPARE(w.ButtonWroc->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
-    QCOMPARE(w.ButtonWroc->text(), QStringLiteral("Ovrika"));
+    QCOMPARE(ButtonWroc(w)->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    QCOMPARE(ButtonWroc(w)->text(), QStringLiteral("Ovrika"));
 
-    auto *faded = qobject_cast<QGraphicsOpacityEffect *>(w.ButtonSearch->graphicsEffect());
+    auto *faded = qobject_cast<QGraphicsOpacityEffect *>(ButtonSearch(w)->graphicsEffect());
     QVERIFY(faded);
     QCOMPARE(faded->opacity(), 0.7);
 }
@@ -816,18 +817,18 @@ void TstTheme::screenshots()
         fx.appearance.kind = kind;
         TFOvrikaMain &w = fx.open(QSize(594, 640)); // the window's own default width
         QTRY_COMPARE_WITH_TIMEOUT(fx.loaded->count(), 1, 60000);
-        QTRY_COMPARE(w.LayoutFilters->opacity(), 1.0);
+        QTRY_COMPARE(LayoutFilters(w)->opacity(), 1.0);
 
         // A copied title, as the callout shows it.
         w.CopyItem(1);
-        QTRY_VERIFY(w.CalloutPanelInfo->opacity() >= 0.9);
+        QTRY_VERIFY(CalloutPanelInfo(w)->opacity() >= 0.9);
         const QPixmap results = w.grab();
 
         for (int row : {1, 4, 5})
             w.ListViewDyscyplinyItemClick(row);
-        w.SwitchAndOr->setChecked(true);
-        w.CalloutPanelInfo->setOpacity(0.0);
-        w.TabControlMain->setCurrentIndex(1);
+        SwitchAndOr(w)->setChecked(true);
+        CalloutPanelInfo(w)->setOpacity(0.0);
+        TabControlMain(w)->setCurrentIndex(1);
         const QPixmap disciplines = w.grab();
 
         // In device pixels, so that a scaled screen (QT_SCALE_FACTOR=2) gives a sharp picture.

@@ -5,6 +5,7 @@
 // the clipboard, the system theme and the browser.
 
 #include "fakes.h"
+#include "windowcontrols.h"
 
 #include "mainwindow/animator.h"
 #include "mainwindow/mainwindow.h"
@@ -102,7 +103,7 @@ struct WindowFixture
     bool waitForLoad(int timeoutMs = 30000)
     {
         return QTest::qWaitFor(
-            [this] { return !window->isLoading() && !window->TimerStart->isActive(); }, timeoutMs);
+            [this] { return !window->isLoading() && !TimerStart(window)->isActive(); }, timeoutMs);
     }
 
     void close()
@@ -116,7 +117,7 @@ struct WindowFixture
 // what these tests are about.
 inline void endPanelAnimations(TFOvrikaMain &w)
 {
-    for (PanelWidget *layout : {w.LayoutFilters, w.LayoutFiltersOuter, w.LayoutMini}) {
+    for (PanelWidget *layout : {LayoutFilters(w), LayoutFiltersOuter(w), LayoutMini(w)}) {
         w.animator()->finish(layout, "opacity");
         w.animator()->finish(layout, "panelHeight");
     }
@@ -131,8 +132,8 @@ inline bool openReady(WindowFixture &f)
     if (!QTest::qWaitForWindowActive(&w) || !f.waitForLoad()) return false;
     endPanelAnimations(w);
     return QTest::qWaitFor([&w] {
-        return w.LayoutFiltersOuter->height() == 150 &&
-               w.ListViewItems->y() == w.LayoutFiltersOuter->y() + 150;
+        return LayoutFiltersOuter(w)->height() == 150 &&
+               ListViewItems(w)->y() == LayoutFiltersOuter(w)->y() + 150;
     });
 }
 
