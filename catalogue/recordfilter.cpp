@@ -59,8 +59,10 @@ bool RecordFilter::matchesCodes(QStringView disciplines) const
 // them follows no pattern the processor could guess, and a pass over half a million rows would
 // pay a misprediction on many of them. When the disciplines and search answers are cheap
 // look-ups (CheapAnswers) they join the same way; otherwise each is asked only when the tests
-// before it passed.
-template <bool CheapAnswers, typename IsFavourite, typename HasCodes, typename HasSearch>
+// before it passed. Views says whether the views of favourites and of changes may be asked for:
+// a pass outside them leaves their tests out of the loop rather than testing a flag per row.
+template <bool CheapAnswers, bool Views, typename IsFavourite, typename HasCodes,
+          typename HasSearch>
 inline bool RecordFilter::passesRule(const RuleState &rule, const MemTable &t, quint32 row,
                                      IsFavourite isFavourite, HasCodes hasCodes,
                                      HasSearch hasSearch)
@@ -72,8 +74,10 @@ inline bool RecordFilter::passesRule(const RuleState &rule, const MemTable &t, q
         ok = t.typeIs(row, u'K');
     const qint32 points = t.points(row);
     ok = ok & (rule.od <= points) & (points <= rule.to);
-    if (rule.changed) ok = ok && row < rule.changedCount && rule.changed[row] != 0;
-    if (rule.favourites) ok = ok && isFavourite(row);
+    if constexpr (Views) {
+        if (rule.changed) ok = ok && row < rule.changedCount && rule.changed[row] != 0;
+        if (rule.favourites) ok = ok && isFavourite(row);
+    }
     if constexpr (CheapAnswers) {
         if (rule.codes) ok = ok & hasCodes(row);
         if (rule.search) ok = ok & hasSearch(row);
@@ -92,7 +96,7 @@ bool RecordFilter::isFavourite(const MemTable &t, qsizetype row) const
 
 bool RecordFilter::accepts(const MemTable &t, qsizetype row) const
 {
-    return passesRule<false>(
+    return passesRule<false, true>(
         ruleState(), t, quint32(row), [&](quint32 r) { return isFavourite(t, r); },
         [&](quint32 r) { return matchesCodes(t.textValue(r, Field::Dyscypliny)); },
         [&](quint32 r) { return matchesSearch(t, r); });
@@ -139,13 +143,13 @@ bool RecordFilter::addSearchCandidates(const MemTable &t)
     return true;
 }
 
-template <bool Ordered>
+template <bool Ordered, bool Views>
 void RecordFilter::selectRows(const MemTable &t, const std::vector<quint32> *order,
                               std::vector<quint32> &out)
 {
     const RuleState rule = ruleState();
     auto test = [&](quint32 row) {
-        return passesRule<true>(
+        return passesRule<true, Views>(
             rule, t, row, [&](quint32 r) { return isFavourite(t, r); },
             [&](quint32 r) { return m_codeMatches[t.disciplinesId(r)] != 0; },
             [&](quint32 r) { return m_searchHits[r] != 0; });
@@ -236,10 +240,12 @@ void RecordFilter::select(const MemTable &t, const std::vector<quint32> *order,
         }
         m_candidates.clear();
     }
+    const RuleState rule = ruleState();
+    const bool views = rule.changed || rule.favourites;
     if (order)
-        selectRows<true>(t, order, out);
+        views ? selectRows<true, true>(t, order, out) : selectRows<true, false>(t, order, out);
     else
-        selectRows<false>(t, order, out);
+        views ? selectRows<false, true>(t, order, out) : selectRows<false, false>(t, order, out);
 }
 
 QString sortIndexFieldNames(int sortPosition)

@@ -99,7 +99,8 @@ private:
                 !m_codes.empty(),
                 !m_search.isEmpty()};
     }
-    template <bool CheapAnswers, typename IsFavourite, typename HasCodes, typename HasSearch>
+    template <bool CheapAnswers, bool Views, typename IsFavourite, typename HasCodes,
+              typename HasSearch>
     static bool passesRule(const RuleState &rule, const MemTable &table, quint32 row,
                            IsFavourite isFavourite, HasCodes hasCodes, HasSearch hasSearch);
     bool matchesCodes(QStringView disciplines) const;
@@ -111,7 +112,7 @@ private:
     {
         return (m_favouriteBits[(keyHash >> 6) % m_favouriteBits.size()] >> (keyHash & 63)) & 1;
     }
-    template <bool Ordered>
+    template <bool Ordered, bool Views>
     void selectRows(const MemTable &table, const std::vector<quint32> *order,
                     std::vector<quint32> &out);
     bool selectByLookup(const MemTable &table, const std::vector<quint32> *order,
