@@ -1,0 +1,119 @@
+// SPDX-License-Identifier: MIT
+// The loading thread's edges: refreshes before it starts, closing during and at its end, and
+// the cache it writes and reads.
+
+#include "tst_mainwindow.h"
+
+using namespace ovrika;
+using namespace ovrika::testing;
+using namespace ovrika::testing::mainwindow;
+
+void TstMainWindow::refreshBeforeTheThreadStartsWaitsForTheLoad()
+{
+    WindowFixture f;
+    f.catalogue(kDisc, journals(3000), "");
+    TFOvrikaMain &w = f.open();
+    // In the 300 ms before the thread starts the refresh button still works.
+    QTest::mouseClick(ButtonRefresh(w), Qt::LeftButton);
+    TimerRefresh(w)->setInterval(350); // make it fire while the thread runs
+    QVERIFY(f.waitForLoad());
+    QTRY_COMPARE(LabelInfo(w)->text(), "Pozycji: 3000");
+    QCOMPARE(w.resultModel()->rowCount(), 50);
+    QCOMPARE(firstTitle(w), "TYTUŁ 1");
+}
+
+void TstMainWindow::refreshBeforeTheStartTimerKeepsTheWaitingState()
+{
+    WindowFixture f;
+    f.catalogue(kDisc, journals(3000), "");
+    TFOvrikaMain &w = f.open(false);
+    // The refresh button works before the loading thread starts; its 100 ms timer fires before
+    // the 300 ms start timer, which was started first.
+    ButtonRefresh(w)->click();
+    QTRY_VERIFY(!TimerRefresh(w)->isActive());
+    QVERIFY(w.isLoading());
+    QCOMPARE(LabelInfo(w)->text(), "Proszę czekać...");
+    QVERIFY(isCrimson(LabelInfo(w)) && isCrimson(LabelInfoMini(w)));
+    QVERIFY(ListViewItems(w)->inUpdate());
+    QVERIFY(f.waitForLoad());
+    QTRY_COMPARE(LabelInfo(w)->text(), "Pozycji: 3000");
+    QCOMPARE(w.resultModel()->rowCount(), 50);
+    QVERIFY(!isCrimson(LabelInfo(w)));
+}
+
+void TstMainWindow::windowDestroyedRightAtTheEndOfALoad()
+{
+    // The completion step returns to the loading thread, which then ends; the window goes away
+    // at the first chance the event loop gives, while that thread may still be winding down.
+    for (int round = 0; round < 30; ++round) {
+        WindowFixture f;
+        f.catalogue(kDisc, journals(5), "");
+        TFOvrikaMain &w = f.open(false);
+        // What the user sees at the moment the load is complete.
+        QString count;
+        QStringList titles;
+        bool ready = false;
+        connect(&w, &TFOvrikaMain::loadFinished, &w, [&] {
+            count = LabelInfoMini(w)->text();
+            for (int row = 0; row < w.resultModel()->rowCount(); ++row)
+                titles << w.resultModel()->index(row).data(ResultListModel::TitleRole).toString();
+            ready = !w.isLoading() && ButtonRefresh(w)->isEnabled() &&
+                    ButtonDyscypliny(w)->isEnabled() &&
+                    ButtonDyscypliny(w)->text() == "(*) dyscypliny";
+            QMetaObject::invokeMethod(
+                qApp, [&] { f.window.reset(); }, Qt::QueuedConnection);
+        });
+        QTRY_VERIFY(!f.window);
+        QCOMPARE(count, "Pozycji: 5");
+        QCOMPARE(titles, QStringList({"TYTUŁ 1", "TYTUŁ 2", "TYTUŁ 3", "TYTUŁ 4", "TYTUŁ 5"}));
+        QVERIFY(ready);
+        // A window that was never closed wrote nothing: the user changed nothing.
+        QCOMPARE(QDir(f.documents()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList());
+    }
+}
+
+void TstMainWindow::closingDuringLoadOfFullCatalogue()
+{
+    for (int delayMs : {0, 320, 450, 700}) {
+        WindowFixture f;
+        for (const char *name : {"dyscypliny.dat", "czasopisma.dat", "konferencje.dat"})
+            QVERIFY(QFile::copy(QStringLiteral(OVRIKA_SAMPLE_DIR "/") + name, f.prog(name)));
+        f.open();
+        QTest::qWait(delayMs);
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(f.window->close());
+        f.window.reset();
+        QVERIFY2(clock.elapsed() < 5000, "closing waits for the whole load");
+        QVERIFY(QFile::exists(f.doc("ovrika_fav20.dat")));
+    }
+}
+
+void TstMainWindow::hiddenSaveWritesTheCache()
+{
+    WindowFixture f;
+    f.catalogue(kDisc, journals(120), "1;Konf;70;x;\r\n");
+    TFOvrikaMain &w = f.open();
+    QVERIFY(f.waitForLoad());
+    ComboBoxOvrOd(w)->setCurrentIndex(5); // the cache holds every row, not only the visible ones
+    QTRY_COMPARE(LabelInfo(w)->text(), "Pozycji: 20");
+    ButtonSave(w)->click();
+    MemTable back;
+    QVERIFY(loadCache(f.doc("baza.adb"), back).ok);
+    QCOMPARE(back.rowCount(), 121);
+    QCOMPARE(back.detail(120), "Konf.(Lp.1)");
+    QVERIFY(back.isNull(120, Field::Kolumna));
+}
+
+void TstMainWindow::damagedCacheIsReportedAndTextFilesRead()
+{
+    WindowFixture f;
+    f.catalogue(kDisc, journals(7), "");
+    writeFile(f.prog("baza.adb"), "not a cache at all, but long enough to have a header");
+    TFOvrikaMain &w = f.open();
+    QVERIFY(f.waitForLoad());
+    QCOMPARE(f.dialogs.messages, QStringList{"Nie można odczytać pliku baza.adb!"});
+    QCOMPARE(LabelInfo(w)->text(), "Pozycji: 7");
+    QVERIFY(ButtonRefresh(w)->isEnabled());
+}
