@@ -22,7 +22,9 @@ validators=(dpkg-dev file desktop-file-utils appstream)
 # libFuzzer comes with clang; LeakSanitizer's runtime for it with libclang-rt.
 fuzz=(clang-14 libclang-rt-14-dev)
 
-installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
+# Answers are read whole into a variable, never piped into grep -q: grep stops at its first match,
+# and under pipefail the writer's broken pipe would fail the test on a name that is fine.
+installed() { [ "$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null || true)" = 'install ok installed' ]; }
 
 # A name that only some other package provides is never reported installed, so listing it
 # would make every call install again. After "test" has run, every name of run and test must
@@ -34,7 +36,8 @@ if [ "${1:-}" = check ]; then
   done
   for p in libbenchmark-dev libsqlite3-dev python3 lintian; do
     installed "$p" && continue
-    if ! apt-cache policy "$p" 2>/dev/null | grep -qE 'Candidate: [^(]'; then
+    policy=$(apt-cache policy "$p" 2>/dev/null || true)
+    if ! [[ $policy =~ Candidate:\ [^\(] ]]; then
       echo "deps.sh: $p is not a real package name" >&2
       bad=1
     fi

@@ -52,7 +52,7 @@ for f in usr/bin/ovrika usr/bin/ovrika-cli usr/share/man/man1/ovrika.1.gz \
 done
 # Both programs answer without a display, from where they are installed.
 env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$stage/usr/bin/ovrika" --version |
-  grep -qx "ovrika [0-9.]*" || fail "ovrika --version"
+  grep -x "ovrika [0-9.]*" >/dev/null || fail "ovrika --version"
 # Into files first: grep -q stops reading at its first match, and under pipefail the writer's
 # broken pipe would count as a failure.
 "$stage/usr/bin/ovrika-cli" --help >"$stage/help.txt" || fail "ovrika-cli --help"
@@ -92,9 +92,10 @@ done
 unpacked="$stage/deb"
 dpkg-deb -x "$deb" "$unpacked"
 for exe in ovrika ovrika-cli; do
-  file -L "$unpacked/usr/lib/ovrika/$exe" | grep -q ", stripped" || fail "$exe is not stripped"
+  file -L "$unpacked/usr/lib/ovrika/$exe" | grep ", stripped" >/dev/null || fail "$exe is not stripped"
 done
-dpkg-deb -f "$deb" Maintainer | grep -qE '^[^<>]+ <[^@<> ]+@[^@<> ]+>$' || fail "maintainer address"
+dpkg-deb -f "$deb" Maintainer | grep -E '^[^<>]+ <[^@<> ]+@[^@<> ]+>$' >/dev/null ||
+  fail "maintainer address"
 if command -v lintian >/dev/null; then
   lintian --fail-on error "$deb"
 else
