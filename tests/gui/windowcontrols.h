@@ -40,163 +40,51 @@ template <typename T, typename W> T *windowControl(const W &window, const char *
 }
 
 // One function a control, named as the control: ComboBoxTyp(w)->setCurrentIndex(1).
-template <typename W> ovrika::SlidingPages *TabControlMain(const W &w)
-{
-    return windowControl<ovrika::SlidingPages>(w, "TabControlMain");
-}
-template <typename W> QWidget *ToolBarHeader(const W &w)
-{
-    return windowControl<QWidget>(w, "ToolBarHeader");
-}
-template <typename W> QLabel *ToolBarLabel(const W &w)
-{
-    return windowControl<QLabel>(w, "ToolBarLabel");
-}
-template <typename W> QToolButton *ButtonRefresh(const W &w)
-{
-    return windowControl<QToolButton>(w, "ButtonRefresh");
-}
-template <typename W> QToolButton *ButtonInfo(const W &w)
-{
-    return windowControl<QToolButton>(w, "ButtonInfo");
-}
-template <typename W> QToolButton *ButtonSave(const W &w)
-{
-    return windowControl<QToolButton>(w, "ButtonSave");
-}
-template <typename W> QToolButton *ButtonMenu(const W &w)
-{
-    return windowControl<QToolButton>(w, "ButtonMenu");
-}
-template <typename W> QMenu *MenuMain(const W &w)
-{
-    return windowControl<QMenu>(w, "MenuMain");
-}
-template <typename W> QToolButton *ButtonDyscypliny(const W &w)
-{
-    return windowControl<QToolButton>(w, "ButtonDyscypliny");
-}
-template <typename W> ovrika::PanelWidget *LayoutFiltersOuter(const W &w)
-{
-    return windowControl<ovrika::PanelWidget>(w, "LayoutFiltersOuter");
-}
-template <typename W> ovrika::PanelWidget *LayoutFilters(const W &w)
-{
-    return windowControl<ovrika::PanelWidget>(w, "LayoutFilters");
-}
-template <typename W> QComboBox *ComboBoxTyp(const W &w)
-{
-    return windowControl<QComboBox>(w, "ComboBoxTyp");
-}
-template <typename W> QComboBox *ComboBoxSort(const W &w)
-{
-    return windowControl<QComboBox>(w, "ComboBoxSort");
-}
-template <typename W> QLabel *ImageUpdateBig(const W &w)
-{
-    return windowControl<QLabel>(w, "ImageUpdateBig");
-}
-template <typename W> QLabel *Label1(const W &w)
-{
-    return windowControl<QLabel>(w, "Label1");
-}
-template <typename W> QComboBox *ComboBoxOvrOd(const W &w)
-{
-    return windowControl<QComboBox>(w, "ComboBoxOvrOd");
-}
-template <typename W> ovrika::ClickableLabel *LabelInfo(const W &w)
-{
-    return windowControl<ovrika::ClickableLabel>(w, "LabelInfo");
-}
-template <typename W> QComboBox *ComboBoxOvrDo(const W &w)
-{
-    return windowControl<QComboBox>(w, "ComboBoxOvrDo");
-}
-template <typename W> ovrika::SearchBox *EditSearch(const W &w)
-{
-    return windowControl<ovrika::SearchBox>(w, "EditSearch");
-}
-template <typename W> QToolButton *ButtonSearch(const W &w)
-{
-    return windowControl<QToolButton>(w, "ButtonSearch");
-}
-template <typename W> QToolButton *ButtonClearEditSearch(const W &w)
-{
-    return windowControl<QToolButton>(w, "ButtonClearEditSearch");
-}
-template <typename W> ovrika::PanelWidget *LayoutMini(const W &w)
-{
-    return windowControl<ovrika::PanelWidget>(w, "LayoutMini");
-}
-template <typename W> ovrika::ClickableLabel *LabelInfoMini(const W &w)
-{
-    return windowControl<ovrika::ClickableLabel>(w, "LabelInfoMini");
-}
-template <typename W> QLabel *ImageUpdate(const W &w)
-{
-    return windowControl<QLabel>(w, "ImageUpdate");
-}
-template <typename W> QLabel *ImageSettings(const W &w)
-{
-    return windowControl<QLabel>(w, "ImageSettings");
-}
-template <typename W> ovrika::PieShape *PieProgress(const W &w)
-{
-    return windowControl<ovrika::PieShape>(w, "PieProgress");
-}
-template <typename W> ovrika::ResultListView *ListViewItems(const W &w)
-{
-    return windowControl<ovrika::ResultListView>(w, "ListViewItems");
-}
-template <typename W> QLabel *Label3(const W &w)
-{
-    return windowControl<QLabel>(w, "Label3");
-}
-template <typename W> QToolButton *ButtonWroc(const W &w)
-{
-    return windowControl<QToolButton>(w, "ButtonWroc");
-}
-template <typename W> ovrika::SwitchButton *SwitchAndOr(const W &w)
-{
-    return windowControl<ovrika::SwitchButton>(w, "SwitchAndOr");
-}
-template <typename W> QLabel *LabelAndOr(const W &w)
-{
-    return windowControl<QLabel>(w, "LabelAndOr");
-}
-template <typename W> QToolButton *ButtonClearAll(const W &w)
-{
-    return windowControl<QToolButton>(w, "ButtonClearAll");
-}
-template <typename W> ovrika::DisciplinesListView *ListViewDyscypliny(const W &w)
-{
-    return windowControl<ovrika::DisciplinesListView>(w, "ListViewDyscypliny");
-}
-template <typename W> ovrika::CalloutPanel *CalloutPanelInfo(const W &w)
-{
-    return windowControl<ovrika::CalloutPanel>(w, "CalloutPanelInfo");
-}
-template <typename W> QLabel *LabelCallout(const W &w)
-{
-    return windowControl<QLabel>(w, "LabelCallout");
-}
-template <typename W> QTimer *TimerStart(const W &w)
-{
-    return windowControl<QTimer>(w, "TimerStart");
-}
-template <typename W> QTimer *TimerRefresh(const W &w)
-{
-    return windowControl<QTimer>(w, "TimerRefresh");
-}
-template <typename W> QTimer *TimerTyping(const W &w)
-{
-    return windowControl<QTimer>(w, "TimerTyping");
-}
-template <typename W> QTimer *TimerTap(const W &w)
-{
-    return windowControl<QTimer>(w, "TimerTap");
-}
-template <typename W> QAction *ActionEksportuj(const W &w)
-{
-    return windowControl<QAction>(w, "ActionEksportuj");
-}
+#define OVRIKA_WINDOW_CONTROL(Type, Name)                                                          \
+    template <typename W> Type *Name(const W &w)                                                   \
+    {                                                                                              \
+        return windowControl<Type>(w, #Name);                                                      \
+    }
+
+OVRIKA_WINDOW_CONTROL(ovrika::SlidingPages, TabControlMain)
+OVRIKA_WINDOW_CONTROL(QWidget, ToolBarHeader)
+OVRIKA_WINDOW_CONTROL(QLabel, ToolBarLabel)
+OVRIKA_WINDOW_CONTROL(QToolButton, ButtonRefresh)
+OVRIKA_WINDOW_CONTROL(QToolButton, ButtonInfo)
+OVRIKA_WINDOW_CONTROL(QToolButton, ButtonSave)
+OVRIKA_WINDOW_CONTROL(QToolButton, ButtonMenu)
+OVRIKA_WINDOW_CONTROL(QMenu, MenuMain)
+OVRIKA_WINDOW_CONTROL(QToolButton, ButtonDyscypliny)
+OVRIKA_WINDOW_CONTROL(ovrika::PanelWidget, LayoutFiltersOuter)
+OVRIKA_WINDOW_CONTROL(ovrika::PanelWidget, LayoutFilters)
+OVRIKA_WINDOW_CONTROL(QComboBox, ComboBoxTyp)
+OVRIKA_WINDOW_CONTROL(QComboBox, ComboBoxSort)
+OVRIKA_WINDOW_CONTROL(QLabel, ImageUpdateBig)
+OVRIKA_WINDOW_CONTROL(QLabel, Label1)
+OVRIKA_WINDOW_CONTROL(QComboBox, ComboBoxOvrOd)
+OVRIKA_WINDOW_CONTROL(ovrika::ClickableLabel, LabelInfo)
+OVRIKA_WINDOW_CONTROL(QComboBox, ComboBoxOvrDo)
+OVRIKA_WINDOW_CONTROL(ovrika::SearchBox, EditSearch)
+OVRIKA_WINDOW_CONTROL(QToolButton, ButtonSearch)
+OVRIKA_WINDOW_CONTROL(QToolButton, ButtonClearEditSearch)
+OVRIKA_WINDOW_CONTROL(ovrika::PanelWidget, LayoutMini)
+OVRIKA_WINDOW_CONTROL(ovrika::ClickableLabel, LabelInfoMini)
+OVRIKA_WINDOW_CONTROL(QLabel, ImageUpdate)
+OVRIKA_WINDOW_CONTROL(QLabel, ImageSettings)
+OVRIKA_WINDOW_CONTROL(ovrika::PieShape, PieProgress)
+OVRIKA_WINDOW_CONTROL(ovrika::ResultListView, ListViewItems)
+OVRIKA_WINDOW_CONTROL(QLabel, Label3)
+OVRIKA_WINDOW_CONTROL(QToolButton, ButtonWroc)
+OVRIKA_WINDOW_CONTROL(ovrika::SwitchButton, SwitchAndOr)
+OVRIKA_WINDOW_CONTROL(QLabel, LabelAndOr)
+OVRIKA_WINDOW_CONTROL(QToolButton, ButtonClearAll)
+OVRIKA_WINDOW_CONTROL(ovrika::DisciplinesListView, ListViewDyscypliny)
+OVRIKA_WINDOW_CONTROL(ovrika::CalloutPanel, CalloutPanelInfo)
+OVRIKA_WINDOW_CONTROL(QLabel, LabelCallout)
+OVRIKA_WINDOW_CONTROL(QTimer, TimerStart)
+OVRIKA_WINDOW_CONTROL(QTimer, TimerRefresh)
+OVRIKA_WINDOW_CONTROL(QTimer, TimerTyping)
+OVRIKA_WINDOW_CONTROL(QTimer, TimerTap)
+OVRIKA_WINDOW_CONTROL(QAction, ActionEksportuj)
+
+#undef OVRIKA_WINDOW_CONTROL
