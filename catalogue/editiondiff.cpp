@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "editiondiff.h"
 
-#include "issnsearch.h"
-#include "textutil.h"
+#include "journalmatch.h"
 
 #include <algorithm>
 
@@ -10,134 +9,7 @@ namespace ovrika {
 
 namespace {
 
-// Where the pairing stands: which entry of the other edition each one has, kUnpaired, or
-// kAmbiguous once it was found not to be one to one.
-struct Pairing
-{
-    static constexpr int kUnpaired = -1;
-    static constexpr int kAmbiguous = -2;
-    std::vector<int> afterOf;                               // by entry of the earlier edition
-    std::vector<int> beforeOf;                              // by entry of the later edition
-    std::vector<std::pair<int, std::vector<int>>> possible; // of the ambiguous earlier entries
-};
-
-// A key of an entry, with which entry gave it. Keys are numbers: an ISSN's digits, a journal's
-// number, or a title key's hash, whose equal texts are checked before any pairing.
-constexpr qsizetype kMaxPossible = 16;
-
-// A key of an entry in the upper half and the entry in the lower: an ISSN's digits, a
-// journal's number, or a title key's hash, whose equal texts are checked before any pairing.
-quint64 keyed(quint32 key, int entry)
-{
-    return (quint64(key) << 32) | quint32(entry);
-}
-
-// Pairs the still unpaired entries of the given type by their keys: an earlier entry with
-// exactly one later candidate, which no other earlier entry found, is paired with it; an entry
-// with more than one, or with one that another entry found too, is ambiguous.
-// keysOf(later, index, add) adds an entry's keys; same(i, j) confirms a candidate found by a key.
-template <typename KeysOf, typename Same>
-void pairBy(const DiffEdition &before, const DiffEdition &after, char16_t type, KeysOf keysOf,
-            Same same, Pairing &p)
-{
-    // Both sides' keys sorted and walked together: a large edition's keys do not fit the
-    // processor's caches, and a search per key would miss them at every step.
-    std::vector<quint64> earlier;
-    std::vector<quint64> later;
-    // Most journals give two keys (ISSN and eISSN, or two titles): room for them at once rather
-    // than copies of a growing array.
-    earlier.reserve(2 * before.entries.size());
-    later.reserve(2 * after.entries.size());
-    for (int j = 0; j < int(after.entries.size()); ++j) {
-        if (after.entries[size_t(j)].type == type && p.beforeOf[size_t(j)] == Pairing::kUnpaired)
-            keysOf(true, j, [&](quint32 key) { later.push_back(keyed(key, j)); });
-    }
-    if (later.empty()) return;
-    for (int i = 0; i < int(before.entries.size()); ++i) {
-        if (before.entries[size_t(i)].type == type && p.afterOf[size_t(i)] == Pairing::kUnpaired)
-            keysOf(false, i, [&](quint32 key) { earlier.push_back(keyed(key, i)); });
-    }
-    sortByUpperHalf(earlier);
-    sortByUpperHalf(later);
-    // (earlier entry, later entry) for every shared key, the earlier one in the upper half.
-    std::vector<quint64> links;
-    links.reserve(std::min(earlier.size(), later.size()));
-    auto e = earlier.begin();
-    auto l = later.begin();
-    while (e != earlier.end() && l != later.end()) {
-        const quint32 ek = quint32(*e >> 32);
-        const quint32 lk = quint32(*l >> 32);
-        if (ek != lk) {
-            ek < lk ? ++e : ++l;
-            continue;
-        }
-        auto lEnd = l;
-        while (lEnd != later.end() && quint32(*lEnd >> 32) == ek)
-            ++lEnd;
-        for (; e != earlier.end() && quint32(*e >> 32) == ek; ++e) {
-            // A title that dozens of entries share names none of them: a few candidates are
-            // enough to report it as ambiguous.
-            int kept = 0;
-            for (auto it = l; it != lEnd && kept < kMaxPossible; ++it) {
-                const int i = int(quint32(*e));
-                const int j = int(quint32(*it));
-                if (same(i, j)) {
-                    links.push_back(keyed(quint32(i), j));
-                    ++kept;
-                }
-            }
-        }
-        l = lEnd;
-    }
-    sortByUpperHalf(links);
-    std::vector<int> claims(after.entries.size(), 0);
-    std::vector<int> found;
-    const auto eachEarlier = [&](auto handle) {
-        for (size_t k = 0; k < links.size();) {
-            const int i = int(links[k] >> 32);
-            found.clear();
-            for (; k < links.size() && int(links[k] >> 32) == i; ++k)
-                found.push_back(int(quint32(links[k])));
-            // One later entry may share several keys with it.
-            std::sort(found.begin(), found.end());
-            found.erase(std::unique(found.begin(), found.end()), found.end());
-            handle(i);
-        }
-    };
-    eachEarlier([&](int) {
-        for (const int j : found)
-            ++claims[size_t(j)];
-    });
-    eachEarlier([&](int i) {
-        if (found.size() == 1 && claims[size_t(found.front())] == 1) {
-            p.afterOf[size_t(i)] = found.front();
-            p.beforeOf[size_t(found.front())] = i;
-            return;
-        }
-        std::vector<int> possible(found.begin(),
-                                  found.begin() + qMin(qsizetype(found.size()), kMaxPossible));
-        p.afterOf[size_t(i)] = Pairing::kAmbiguous;
-        // A later entry that an ambiguous one could be is not reported as new either.
-        for (const int c : possible) {
-            if (p.beforeOf[size_t(c)] == Pairing::kUnpaired)
-                p.beforeOf[size_t(c)] = Pairing::kAmbiguous;
-        }
-        p.possible.emplace_back(i, std::move(possible));
-    });
-}
-
-// An ISSN as a number: its seven digits and its check character (10 for X).
-bool issnNumber(QStringView text, quint32 &number)
-{
-    char16_t canonical[9];
-    if (!canonicalIssnInto(text, canonical)) return false;
-    number = 0;
-    for (const char16_t u : canonical) {
-        if (u == u'-') continue;
-        number = number * 11 + (u == u'x' ? 10 : u - u'0');
-    }
-    return true;
-}
+constexpr size_t kMaxPossible = 16;
 
 QStringList difference(const QStringList &a, const QStringList &b)
 {
@@ -148,49 +20,98 @@ QStringList difference(const QStringList &a, const QStringList &b)
     return out;
 }
 
-// The title keys of an edition's entries, made only for those that reach the pairing by title.
-struct TitleKeys
+// Which entry of the later edition each earlier one is, by the rule of journalmatch.h applied
+// to each of its title columns: columns that find different entries, or a column that finds
+// several, make the entry ambiguous; so do two earlier entries that find the same later one.
+struct Pairing
 {
-    const DiffEdition &edition;
-    std::vector<std::array<QString, 2>> keys;
-    std::vector<bool> made;
-    explicit TitleKeys(const DiffEdition &e)
-        : edition(e), keys(e.entries.size()), made(e.entries.size(), false)
-    {
-    }
-    const std::array<QString, 2> &of(int i)
-    {
-        if (!made[size_t(i)]) {
-            for (int c = 0; c < 2; ++c)
-                keys[size_t(i)][size_t(c)] = titleKey(edition.title(edition.entries[size_t(i)], c));
-            made[size_t(i)] = true;
-        }
-        return keys[size_t(i)];
-    }
+    static constexpr int kUnpaired = -1;
+    static constexpr int kAmbiguous = -2;
+    std::vector<int> afterOf;               // by entry of the earlier edition
+    std::vector<int> beforeOf;              // by entry of the later edition
+    std::vector<std::vector<int>> possible; // of the ambiguous earlier entries
 };
 
-bool shareKey(const std::array<QString, 2> &a, const std::array<QString, 2> &b)
+Pairing pairEntries(const DiffEdition &before, const DiffEdition &after, bool byIdentifier)
 {
-    for (const QString &x : a) {
-        if (x.isEmpty()) continue;
-        for (const QString &y : b) {
-            if (x == y) return true;
+    Pairing p;
+    p.afterOf.assign(before.entries.size(), Pairing::kUnpaired);
+    p.beforeOf.assign(after.entries.size(), Pairing::kUnpaired);
+    p.possible.resize(before.entries.size());
+    const MemTable &later = *after.table;
+    std::vector<qint32> entryOfRow(size_t(later.rowCount()), -1);
+    for (size_t j = 0; j < after.entries.size(); ++j) {
+        for (const qint32 row : after.entries[j].rows) {
+            if (row >= 0) entryOfRow[size_t(row)] = qint32(j);
         }
     }
-    return false;
+    const JournalIndex index(later, byIdentifier);
+    std::vector<int> claims(after.entries.size(), 0);
+    std::vector<int> found;
+    std::vector<int> candidates;
+    for (size_t i = 0; i < before.entries.size(); ++i) {
+        found.clear();
+        candidates.clear();
+        bool ambiguous = false;
+        // A column that cannot tell its candidates apart is settled by the other column of the
+        // same line when that one found its entry among them: the line is one journal.
+        std::array<std::vector<int>, 2> columnCandidates;
+        for (size_t column = 0; column < 2; ++column) {
+            const qint32 row = before.entries[i].rows[column];
+            if (row < 0) continue;
+            const MatchResult m = index.find(journalKeyOf(*before.table, row, byIdentifier));
+            if (m.kind == MatchResult::Found) {
+                found.push_back(entryOfRow[size_t(m.row)]);
+            } else if (m.kind == MatchResult::Ambiguous) {
+                for (const qsizetype r : m.candidates)
+                    columnCandidates[column].push_back(entryOfRow[size_t(r)]);
+            }
+        }
+        std::sort(found.begin(), found.end());
+        found.erase(std::unique(found.begin(), found.end()), found.end());
+        for (const std::vector<int> &those : columnCandidates) {
+            if (those.empty()) continue;
+            const bool settled = found.size() == 1 && std::find(those.begin(), those.end(),
+                                                                found.front()) != those.end();
+            if (settled) continue;
+            ambiguous = true;
+            candidates.insert(candidates.end(), those.begin(), those.end());
+        }
+        if (!ambiguous && found.size() == 1) {
+            p.afterOf[i] = found.front();
+            ++claims[size_t(found.front())];
+            continue;
+        }
+        if (!ambiguous && found.empty()) continue;
+        candidates.insert(candidates.end(), found.begin(), found.end());
+        std::sort(candidates.begin(), candidates.end());
+        candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+        if (candidates.size() > kMaxPossible) candidates.resize(kMaxPossible);
+        p.afterOf[i] = Pairing::kAmbiguous;
+        p.possible[i] = candidates;
+    }
+    for (size_t i = 0; i < before.entries.size(); ++i) {
+        const int j = p.afterOf[i];
+        if (j < 0) continue;
+        if (claims[size_t(j)] == 1) {
+            p.beforeOf[size_t(j)] = int(i);
+        } else {
+            p.afterOf[i] = Pairing::kAmbiguous;
+            p.possible[i] = {j};
+        }
+    }
+    // A later entry that an ambiguous one could be is not reported as new either.
+    for (size_t i = 0; i < before.entries.size(); ++i) {
+        if (p.afterOf[i] != Pairing::kAmbiguous) continue;
+        for (const int c : p.possible[i]) {
+            if (p.beforeOf[size_t(c)] == Pairing::kUnpaired)
+                p.beforeOf[size_t(c)] = Pairing::kAmbiguous;
+        }
+    }
+    return p;
 }
 
 } // namespace
-
-QString titleKey(QStringView title)
-{
-    QString key;
-    key.reserve(title.size());
-    for (const QChar c : title) {
-        if (!c.isSpace()) key.append(c);
-    }
-    return lowerOneForOne(key);
-}
 
 QStringList disciplineCodes(QStringView disciplines)
 {
@@ -252,54 +173,15 @@ DiffEdition diffEdition(const MemTable &t)
 std::vector<EntryChange> compareEditions(const DiffEdition &before, const DiffEdition &after,
                                          bool byIdentifier)
 {
-    Pairing p;
-    p.afterOf.assign(before.entries.size(), Pairing::kUnpaired);
-    p.beforeOf.assign(after.entries.size(), Pairing::kUnpaired);
-    const auto always = [](int, int) { return true; };
-    const auto edition = [&](bool later) -> const DiffEdition & { return later ? after : before; };
-    if (byIdentifier) {
-        pairBy(
-            before, after, u'C',
-            [&](bool later, int i, auto add) {
-                add(quint32(edition(later).entries[size_t(i)].number));
-            },
-            always, p);
-    }
-    pairBy(
-        before, after, u'C',
-        [&](bool later, int i, auto add) {
-            const DiffEdition &e = edition(later);
-            for (int k = 0; k < 4; ++k) {
-                quint32 n = 0;
-                if (issnNumber(e.issn(e.entries[size_t(i)], k), n)) add(n);
-            }
-        },
-        always, p);
-    TitleKeys beforeTitles(before);
-    TitleKeys afterTitles(after);
-    for (const char16_t type : {u'C', u'K'}) {
-        pairBy(
-            before, after, type,
-            [&](bool later, int i, auto add) {
-                for (const QString &key : (later ? afterTitles : beforeTitles).of(i)) {
-                    if (!key.isEmpty()) add(hashUnits(key));
-                }
-            },
-            [&](int i, int j) { return shareKey(beforeTitles.of(i), afterTitles.of(j)); }, p);
-    }
-
-    std::sort(p.possible.begin(), p.possible.end());
+    Pairing p = pairEntries(before, after, byIdentifier);
     std::vector<EntryChange> changes;
-    auto possible = p.possible.begin();
     for (int i = 0; i < int(before.entries.size()); ++i) {
         const int j = p.afterOf[size_t(i)];
         if (j == Pairing::kAmbiguous) {
             EntryChange c;
             c.kind = ChangeKind::Ambiguous;
             c.before = i;
-            while (possible->first != i)
-                ++possible;
-            c.possible = possible->second;
+            c.possible = std::move(p.possible[size_t(i)]);
             changes.push_back(std::move(c));
             continue;
         }

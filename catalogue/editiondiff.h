@@ -12,10 +12,10 @@
 namespace ovrika {
 
 // What changed between two editions of the official list. An entry is one journal line (both
-// of its title columns together) or one conference; entries of two editions are paired by the
-// journal identifier when both editions are numbered by it, else by a shared ISSN or eISSN,
-// else by the title ignoring letter case and spacing, conferences by title alone. A pairing
-// that is not one to one is reported, never guessed.
+// of its title columns together) or one conference; each title column is looked up in the
+// other edition by the one rule of journalmatch.h. A pairing that is not one to one (columns
+// that find different entries, a column that finds several, two entries that find the same)
+// is reported, never guessed.
 
 struct DiffEntry
 {
@@ -60,9 +60,6 @@ struct EntryChange
 // number their journals by the journal identifier, so equal numbers are the same journal.
 std::vector<EntryChange> compareEditions(const DiffEdition &before, const DiffEdition &after,
                                          bool byIdentifier);
-
-// A title as entries are paired by it: lower case, without any white space.
-QString titleKey(QStringView title);
 
 // The codes of a disciplines text, each once, sorted.
 QStringList disciplineCodes(QStringView disciplines);

@@ -47,6 +47,8 @@ struct ImportOutcome
     QStringList forgiven;
     QStringList dropped;
     SwitchOutcome switched; // the switch to the new edition and the favourites carried over
+    QString comparedWith;   // the edition the new one is now compared with; empty: none
+    QString comparedError;  // why the choice of the compared edition could not be written
 };
 
 // Reports from the import's own thread, and the way to cancel it.

@@ -3,12 +3,14 @@
 // into place and made current.
 #include "catalogueimport.h"
 
+#include "comparededition.h"
 #include "importsteps.h"
 
 #include "catalogue/cachefile.h"
 #include "catalogue/memtable.h"
 #include "catalogue/reader.h"
 #include "catalogue/safefile.h"
+#include "catalogue/textutil.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -196,6 +198,7 @@ ImportOutcome importEditionUnguarded(const ImportOptions &o, const EditionStore 
     staging.setAutoRemove(false);
     syncFolder(store.editionsDir());
 
+    QString previous = store.currentName();
     out.switched = useEditionLocked(store, name, favourites);
     if (!out.switched.ok) {
         // The finished edition stays in the list; the previous one is still current.
@@ -205,23 +208,41 @@ ImportOutcome importEditionUnguarded(const ImportOptions &o, const EditionStore 
     }
     out.edition = name;
     out.folder = folder;
+    // The new edition's changes are those since the edition it replaces, whichever program made
+    // the import; the sample is never compared with an official list.
+    if (previous == kSampleEdition || previous == name) previous.clear();
+    const FileWriteResult compared = setComparedEdition(store, previous);
+    out.comparedWith = compared.ok ? previous : QString();
+    if (!compared.ok) out.comparedError = compared.error;
     appendSummary(p, out);
     out.summary.append(QStringLiteral("wydanie: %1 (%2), teraz bieżące")
                            .arg(name, QDir::toNativeSeparators(folder)));
+    if (!compared.ok)
+        out.summary.append(QStringLiteral("porównanie: nie udało się zapisać wyboru wydania do "
+                                          "porównania (%1)")
+                               .arg(compared.error));
+    else if (previous.isEmpty())
+        out.summary.append(QStringLiteral("porównanie: brak (wcześniej był pokazywany katalog "
+                                          "przykładowy)"));
+    else
+        out.summary.append(QStringLiteral("porównanie: z poprzednim wydaniem %1; zmiany pokazuje "
+                                          "ovrika-cli diff %1 %2 i okno programu")
+                               .arg(previous, name));
     if (out.switched.favouritesFile) {
         out.summary.append(QStringLiteral("ulubione: bez zmian %1, przeniesione %2, "
-                                          "nieodnalezione %3%4")
+                                          "nieodnalezione %3, niejednoznaczne %4")
                                .arg(out.switched.favouritesKept)
                                .arg(out.switched.favouritesMoved)
                                .arg(out.switched.favouritesNotFound.size())
-                               .arg(out.switched.favouritesNotFound.isEmpty()
-                                        ? QString()
-                                        : QStringLiteral(" (%1)").arg(
-                                              out.switched.favouritesNotFound.join(u", "))));
-        if (!out.switched.favouritesTakenOff.isEmpty())
-            out.summary.append(QStringLiteral("ulubione zdjęte z listy (ich numery należą teraz "
-                                              "do innych pozycji): %1")
-                                   .arg(out.switched.favouritesTakenOff.join(u", ")));
+                               .arg(out.switched.favouritesAmbiguous.size()));
+        for (const QString &f : std::as_const(out.switched.favouritesNotFound))
+            out.summary.append(QStringLiteral("  nieodnalezione (zostają wśród ulubionych i wrócą "
+                                              "z wydaniem, które je ma): %1")
+                                   .arg(escapeControls(f)));
+        for (const QString &f : std::as_const(out.switched.favouritesAmbiguous))
+            out.summary.append(QStringLiteral("  niejednoznaczne (pasują do kilku pozycji; "
+                                              "zostają wśród ulubionych bez znaku): %1")
+                                   .arg(escapeControls(f)));
         if (!out.switched.favouritesAside.isEmpty())
             out.summary.append(QStringLiteral("ulubione sprzed zmiany: %1")
                                    .arg(QDir::toNativeSeparators(out.switched.favouritesAside)));

@@ -62,6 +62,7 @@ bool editionStep(const QString &step, const QString &path)
 
 bool syncFolder(const QString &path)
 {
+    if (!editionStep(QStringLiteral("sync"), path)) return false;
 #ifdef Q_OS_UNIX
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return false;
@@ -228,6 +229,8 @@ QString favouritesMarkerPath(const EditionStore &store)
     return QDir(store.root()).filePath(QStringLiteral("favourites-edition"));
 }
 
+} // namespace
+
 QString favouritesEdition(const EditionStore &store)
 {
     const FileReadResult file = readRegularFile(favouritesMarkerPath(store), kPointerCap);
@@ -235,6 +238,8 @@ QString favouritesEdition(const EditionStore &store)
     const QString name = QString::fromUtf8(file.bytes).trimmed();
     return name == kSampleEdition || !store.folderOf(name).isEmpty() ? name : QString();
 }
+
+namespace {
 
 void carryInto(const EditionStore &store, const QString &fromName, const QString &toName,
                const FavouritesPlace &favourites, SwitchOutcome &out)
@@ -244,28 +249,37 @@ void carryInto(const EditionStore &store, const QString &fromName, const QString
     };
     const QString from = folderOf(fromName);
     const QString to = folderOf(toName);
-    if (fromName != toName && !from.isEmpty() && !to.isEmpty()) {
-        const CarryOutcome c = carryFavourites(
-            QDir(favourites.documentsDir).filePath(QStringLiteral("ovrika_fav20.dat")), from,
-            numberedByIdentifier(from), to, numberedByIdentifier(to), fromName);
+    if (fromName != toName && !to.isEmpty()) {
+        const QString path =
+            QDir(favourites.documentsDir).filePath(QStringLiteral("ovrika_fav20.dat"));
+        const CarryOutcome c = followFavourites(store, fromName, from, toName, to, path);
         out.favouritesFile = c.hadFile;
         out.favouritesKept = c.kept;
         out.favouritesMoved = c.moved;
         out.favouritesNotFound = c.notFound;
-        out.favouritesTakenOff = c.takenOff;
+        out.favouritesAmbiguous = c.ambiguous;
         out.favouritesAside = c.aside;
         if (!c.ok) {
             out.error = QStringLiteral("the edition was switched, but the favourites were left as "
                                        "they were: %1")
                             .arg(c.error);
-            out.errorPl = QStringLiteral("Wydanie przełączono, ale ulubionych nie przeniesiono: "
-                                         "plik %1 został bez zmian.")
-                              .arg(shown(QDir(favourites.documentsDir)
-                                             .filePath(QStringLiteral("ovrika_fav20.dat"))));
+            out.errorPl =
+                QStringLiteral("Wydanie przełączono, ale ulubionych nie przeniesiono: plik %1 "
+                               "został bez zmian. Przeniosą się przy następnym uruchomieniu.")
+                    .arg(shown(path));
             return;
         }
     }
-    writeFileAtomically(favouritesMarkerPath(store), (toName + u'\n').toUtf8());
+    // Should this fail, the next carrying finds the file already written for toName (the set
+    // records it) and only puts the marker right.
+    if (!writeFileAtomically(favouritesMarkerPath(store), (toName + u'\n').toUtf8()).ok) {
+        out.error = QStringLiteral("cannot record which edition the favourites follow in %1")
+                        .arg(shown(store.root()));
+        out.errorPl = QStringLiteral("Nie udało się zapisać w folderze %1, do którego wydania "
+                                     "należą ulubione; zostanie to poprawione przy następnym "
+                                     "uruchomieniu. Sprawdź, czy na dysku jest miejsce.")
+                          .arg(shown(store.root()));
+    }
 }
 
 } // namespace
@@ -289,8 +303,14 @@ SwitchOutcome useEditionLocked(const EditionStore &store, const QString &name,
 
     // Before the pointer moves, the favourites' edition is on record: a switch cut short
     // after it is then finished from the right keys.
-    if (!favourites.documentsDir.isEmpty() && favouritesEdition(store).isEmpty())
-        writeFileAtomically(favouritesMarkerPath(store), (favouritesFrom + u'\n').toUtf8());
+    if (!favourites.documentsDir.isEmpty() && favouritesEdition(store).isEmpty() &&
+        !writeFileAtomically(favouritesMarkerPath(store), (favouritesFrom + u'\n').toUtf8()).ok) {
+        out.error = QStringLiteral("cannot write into %1").arg(shown(store.root()));
+        out.errorPl = QStringLiteral("Nie udało się zapisać w folderze wydań %1. Sprawdź, czy na "
+                                     "dysku jest miejsce i czy folder można zapisywać.")
+                          .arg(shown(store.root()));
+        return out;
+    }
 
     if (!editionStep(QStringLiteral("pointer"), store.pointerPath())) {
         out.error = QStringLiteral("simulated failure of the pointer's replacement");

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "userstate/favouriteset.h"
+
 #include <QDateTime>
 #include <QJsonObject>
 #include <QLatin1StringView>
@@ -98,14 +100,14 @@ struct FavouritesPlace
 struct SwitchOutcome
 {
     bool ok = false;
-    QString error;               // English, for the command-line tool
-    QString errorPl;             // the same for the window
-    bool favouritesFile = false; // there was a favourites file to carry over
-    int favouritesKept = 0;      // entries whose keys stayed (found under the same key)
-    int favouritesMoved = 0;     // entries rewritten to the new edition's keys
-    QStringList favouritesNotFound;
-    QStringList favouritesTakenOff; // see CarryOutcome::takenOff
-    QString favouritesAside;        // where the previous favourites file was kept
+    QString error;                  // English, for the command-line tool
+    QString errorPl;                // the same for the window
+    bool favouritesFile = false;    // there was a favourites file to carry over
+    int favouritesKept = 0;         // entries whose keys stayed (found under the same key)
+    int favouritesMoved = 0;        // entries rewritten to the new edition's keys
+    QStringList favouritesNotFound; // see CarryOutcome
+    QStringList favouritesAmbiguous;
+    QString favouritesAside; // where the previous favourites file was kept
 };
 
 // Makes name (an edition or kSampleEdition) current, carrying the favourites over. Takes the
@@ -128,24 +130,34 @@ struct CarryOutcome
 {
     bool ok = true;
     QString error;
-    bool hadFile = false;
+    bool hadFile = false; // there were favourites to carry over
     int kept = 0;
     int moved = 0;
-    QStringList notFound;
-    // Entries of the earlier edition missing from the later one whose key another entry of the
-    // later one has: kept, they would make that entry a favourite. They leave the list and
-    // stay in the copy kept aside.
-    QStringList takenOff;
-    QString aside;
+    QStringList notFound;  // names ("title [key]") of favourites the new edition lacks
+    QStringList ambiguous; // names of favourites the matching rule cannot tell apart there
+    QString aside;         // where the favourites file was kept as it stood before
 };
 
-// Rewrites the favourites file's keys from one catalogue folder's entries to another's: by the
-// journal's identifier when both are numbered by it, else by an ISSN or eISSN of the same title
-// column, else by the title ignoring case and spacing; conferences by title. Keys not found
-// stay. The previous file is first copied to "<file>.<asideSuffix>" (".2", ... when taken).
-CarryOutcome carryFavourites(const QString &favouritesPath, const QString &fromFolder,
-                             bool fromById, const QString &toFolder, bool toById,
-                             const QString &asideSuffix);
+// Carries the favourites from one edition's entries to another's. The favourites file holds the
+// keys of the edition left: it is taken into the user's set of favourite journals (in the
+// store's folder), and written anew from that set for the edition entered, each favourite found
+// there by the matching rule of catalogue/journalmatch.h. A favourite not found, or not told
+// apart, stays in the set and marks nothing; it comes back with an edition that has it. The
+// previous file is first copied to "<file>.przed-<fromName>".
+CarryOutcome followFavourites(const EditionStore &store, const QString &fromName,
+                              const QString &fromFolder, const QString &toName,
+                              const QString &toFolder, const QString &favouritesPath);
+
+// The edition whose keys the favourites file holds, as the last switch recorded it; empty when
+// none is recorded (the file then holds the current edition's).
+QString favouritesEdition(const EditionStore &store);
+
+// Takes what the favourites file holds (fileKeys, the keys of edition `name`, read into table)
+// into the user's set of favourite journals, as every change of the file must be. Does nothing
+// when the file holds another edition's keys (a switch is under way, or was cut short).
+SetUpdate takeFavouritesIntoSet(const EditionStore &store, const QString &name,
+                                const MemTable &table, bool byIdentifier,
+                                const QStringList &fileKeys);
 
 // Whether the catalogue in folder is numbered by the journal's identifier (its manifest says
 // so); false for the sample and every folder without a manifest.
@@ -153,7 +165,8 @@ bool numberedByIdentifier(const QString &folder);
 
 // Tests make a step of an import or switch fail (return false) or interrupt it there. Steps:
 // "staged" (path: a staged file once written), "publish" (the rename of the finished edition
-// into place), "pointer" (the pointer's replacement), "favourites". nullptr restores.
+// into place), "pointer" (the pointer's replacement), "favourites", "sync" (path: a folder
+// about to be synced). nullptr restores.
 void setEditionStepHookForTesting(std::function<bool(const QString &step, const QString &path)>);
 bool editionStep(const QString &step, const QString &path = {});
 

@@ -58,20 +58,21 @@ QString favouritesSummary(const SwitchOutcome &s)
     if (!s.favouritesFile) return {};
     QStringList lines;
     lines << QStringLiteral("Ulubione: bez zmian %1, przeniesione na nowe numery %2, nie "
-                            "znalezione %3.")
+                            "znalezione %3, niejednoznaczne %4.")
                  .arg(s.favouritesKept)
                  .arg(s.favouritesMoved)
-                 .arg(s.favouritesNotFound.size() + s.favouritesTakenOff.size());
+                 .arg(s.favouritesNotFound.size())
+                 .arg(s.favouritesAmbiguous.size());
     if (!s.favouritesNotFound.isEmpty())
-        lines << QStringLiteral("Nie znaleziono w tym wydaniu (zostały na liście): %1")
-                     .arg(s.favouritesNotFound.join(u", "));
-    if (!s.favouritesTakenOff.isEmpty())
-        lines << QStringLiteral("Nie ma ich w tym wydaniu, a ich numery należą w nim do innych "
-                                "pozycji, więc zdjęto je z listy (są w pliku poprzednich "
-                                "ulubionych): %1")
-                     .arg(s.favouritesTakenOff.join(u", "));
-    if (!s.favouritesAside.isEmpty())
-        lines << QStringLiteral("Poprzednie ulubione zachowano w pliku %1.")
+        lines << QStringLiteral("Nie ma ich w tym wydaniu; zostają wśród ulubionych i wrócą z "
+                                "wydaniem, które je ma: %1")
+                     .arg(s.favouritesNotFound.join(u"; "));
+    if (!s.favouritesAmbiguous.isEmpty())
+        lines << QStringLiteral("Pasują do kilku pozycji tego wydania, więc żadnej nie "
+                                "oznaczono; zostają wśród ulubionych: %1")
+                     .arg(s.favouritesAmbiguous.join(u"; "));
+    if (!s.favouritesAside.isEmpty() && QFileInfo::exists(s.favouritesAside))
+        lines << QStringLiteral("Plik ulubionych sprzed zmiany zachowano jako %1.")
                      .arg(QDir::toNativeSeparators(s.favouritesAside));
     if (!s.errorPl.isEmpty()) lines << s.errorPl;
     return lines.join(u'\n');
@@ -185,7 +186,6 @@ void ImportController::startImport(const QString &path, const QString &label)
     // built-in table, whose codes are the sample's.
     options.builtinDisciplines = options.dir == m_programDir;
     const EditionStore store(m_dataDir);
-    m_previousEdition = store.currentName();
     const FavouritesPlace favourites{m_documentsDir, m_programDir};
     auto outcome = std::make_shared<ImportOutcome>();
     if (m_dialog) m_dialog->showRunning();
@@ -246,17 +246,12 @@ void ImportController::finishImport(const ImportOutcome &o)
         emit workFinished(false);
         return;
     }
-    // The new edition's changes are those since the edition it replaces; the sample is never
-    // compared with an official list.
-    const bool hasPrevious = !m_previousEdition.isEmpty() && m_previousEdition != kSampleEdition &&
-                             m_previousEdition != o.edition;
-    const FileWriteResult compared =
-        setComparedEdition(EditionStore(m_dataDir), hasPrevious ? m_previousEdition : QString());
+    // The import chose the edition to compare with (the one it replaced).
     QString summary = summaryText(o);
-    if (!compared.ok)
+    if (!o.comparedError.isEmpty())
         summary += QStringLiteral("\nNie udało się zapisać wyboru wydania do porównania (%1); "
                                   "zmiany można pokazać w menu: Wydania wykazu….")
-                       .arg(compared.error);
+                       .arg(o.comparedError);
     if (m_dialog) m_dialog->showSummary(summary);
     if (m_editions) m_editions->refresh();
     // The counts of changes come from the window's comparison, made while it reads the new
@@ -288,8 +283,7 @@ QString ImportController::changesText(const ImportOutcome &o) const
                      .arg(changes->removed);
     }
     if (o.switched.favouritesFile) {
-        const int gone =
-            int(o.switched.favouritesNotFound.size() + o.switched.favouritesTakenOff.size());
+        const int gone = int(o.switched.favouritesNotFound.size());
         lines << (changes ? QStringLiteral("Ulubione: ze zmienioną punktacją %1, nieobecne w "
                                            "nowym wydaniu %2.")
                                 .arg(m_window->favouritesWithNewPoints())

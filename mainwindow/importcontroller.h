@@ -65,7 +65,6 @@ private:
     QString m_dataDir;
     QString m_programDir;
     QString m_documentsDir;
-    QString m_previousEdition; // current when the running import began
     FileDialogService *m_fileDialogs;
     QtFileDialogService m_platformFileDialogs;
     QAction *m_importAction = nullptr;

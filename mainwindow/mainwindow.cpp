@@ -138,6 +138,7 @@ void TFOvrikaMain::DoLoadData()
     // while it runs, so it works on what they are now; the controls belong to this thread.
     m_filter.compile(currentFilterInputs());
     prepareComparison();
+    prepareFavouriteSet();
     m_loader->start([this] { readCatalogueOnLoadingThread(); });
 }
 
@@ -164,6 +165,7 @@ void TFOvrikaMain::readCatalogueOnLoadingThread()
     cb.cancelled = [this] { return m_loader->isStopping(); };
     readCatalogue(m_catalogueDir, FDMemTableSource, cb);
     compareOnLoadingThread();
+    if (!m_loadFailed && !m_loader->isStopping()) keepFavouriteSet(m_favouritesAtLoad);
     // The last touch of the window: the thread ends right after this call.
     m_loader->callOnUiThread([this] { FinishLoadData(); });
 }
@@ -367,6 +369,8 @@ void TFOvrikaMain::SaveFavs()
     bool andMode = SwitchAndOr->isChecked();
     const SaveResult r = m_userStore.save(FFavourites, FChecked, andMode);
     takeOverMergedState(r);
+    // The file holds every favourite of the edition shown once the table is whole.
+    if (r.favouritesSaved && !m_loading) keepFavouriteSet(FFavourites);
     // The list files fail silently; a settings file that cannot be written is reported and the
     // caller goes on.
     if (!r.settingsSaved && !r.settingsError.isEmpty()) reportError(r.settingsError);

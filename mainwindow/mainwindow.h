@@ -297,6 +297,10 @@ private:
     // box.
     void prepareComparison();
     void compareOnLoadingThread();
+    // The user's set of favourite journals follows what the favourites file holds: after a
+    // load (on the loading thread) and after every save of the file.
+    void prepareFavouriteSet();
+    void keepFavouriteSet(const QStringList &keys);
     // True when the type box shows a view that depends on the comparison.
     bool showComparison();
 
@@ -346,6 +350,11 @@ private:
     std::shared_ptr<EditionChanges> m_pendingChanges;
     QString m_compareError;
     std::shared_ptr<const EditionChanges> m_changes;
+    // The edition whose keys the favourites file holds while it is shown; empty without a data
+    // folder. Set on this thread before a load.
+    QString m_setEdition;
+    bool m_setById = false;
+    QStringList m_favouritesAtLoad;
     // Last, so that it goes first: its thread reads FDMemTableSource until it has stopped.
     // Shared only for its deleter, which lives where the class is complete.
     std::shared_ptr<ResultExporter> m_exporter;

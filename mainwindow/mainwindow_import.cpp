@@ -65,6 +65,33 @@ void TFOvrikaMain::ReloadCatalogue()
     FormCreate();
 }
 
+void TFOvrikaMain::prepareFavouriteSet()
+{
+    m_setEdition.clear();
+    m_favouritesAtLoad = FFavourites;
+    if (m_env.dataDir.isEmpty()) return;
+    const EditionStore store(m_env.dataDir);
+    const QString current = store.currentFolder();
+    if (!current.isEmpty() &&
+        QFileInfo(current).canonicalFilePath() == QFileInfo(m_catalogueDir).canonicalFilePath()) {
+        m_setEdition = store.currentName();
+        m_setById = numberedByIdentifier(current);
+    } else if (QFileInfo(m_catalogueDir).canonicalFilePath() ==
+               QFileInfo(m_env.programDir).canonicalFilePath()) {
+        m_setEdition = QString(kSampleEdition);
+        m_setById = false;
+    }
+}
+
+void TFOvrikaMain::keepFavouriteSet(const QStringList &keys)
+{
+    if (m_setEdition.isEmpty() || FDMemTableSource.rowCount() == 0) return;
+    // A set that cannot be written now is brought up to date by the next save, start or
+    // switch: the favourites file, written and checked already, holds what the user chose.
+    takeFavouritesIntoSet(EditionStore(m_env.dataDir), m_setEdition, FDMemTableSource, m_setById,
+                          keys);
+}
+
 void TFOvrikaMain::showImportMessage(const QString &text)
 {
     if (m_env.dialogs) m_env.dialogs->showMessage(this, text);

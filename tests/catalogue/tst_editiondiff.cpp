@@ -107,26 +107,63 @@ void TstEditionDiff::changes_data()
 
     QTest::newRow("every kind of change")
         << QStringList{"C 1 100 101 | Alfa | 1234-5679 | 2345-678X",
-                       "C 2 40 101,102 | Beta | 1111-2222 |", "C 3 70 102 | Gamma | 3333-4444 |",
-                       "C 4 20 101 | Delta | 5555-6666 |", "K 1 20 | Konferencja Epsilon"}
+                       "C 2 40 101,102 | Beta | 1111-2220 |", "C 3 70 102 | Gamma | 3333-4447 |",
+                       "C 4 20 101 | Delta | 5555-6663 |", "K 1 20 | Konferencja Epsilon"}
         << QStringList{"C 1 140 101 | Alfa | 1234-5679 | 2345-678X",
-                       "C 2 70 101,103 | Beta | 1111-2222 |",
-                       "C 3 70 102 | Gamma Letters | 3333-4444 |",
-                       "C 5 100 201 | Zeta | 7777-8888 |", "K 1 20 | Konferencja Epsilon"}
+                       "C 2 70 101,103 | Beta | 1111-2220 |",
+                       "C 3 70 102 | Gamma Letters | 3333-4447 |",
+                       "C 5 100 201 | Zeta | 7777-888X |", "K 1 20 | Konferencja Epsilon"}
         << false << QStringList{"points 1->1", "points 2->2",  "disciplines 2->2 +103 -102",
                                 "title 3->3",  "removed 4->-", "added -->5"};
     QTest::newRow("numbered by Lp., then by identifier: paired by ISSN or eISSN")
-        << QStringList{"C 1 100 | Alfa | 1234-5679 |", "C 2 40 | Beta | | 1111-2222",
-                       "C 3 70 | Gamma | 3333-4444 |"}
-        << QStringList{"C 90210 100 | Beta | 11112222 |", "C 777 100 | Alfa | 1234-5679 |",
-                       "C 5 70 | Gamma | 3333-4444 |"}
+        << QStringList{"C 1 100 | Alfa | 1234-5679 |", "C 2 40 | Beta | | 1111-2220",
+                       "C 3 70 | Gamma | 3333-4447 |"}
+        << QStringList{"C 90210 100 | Beta | 11112220 |", "C 777 100 | Alfa | 1234-5679 |",
+                       "C 5 70 | Gamma | 3333-4447 |"}
         << false << QStringList{"points 2->90210"};
     QTest::newRow("the second title column's ISSN pairs the line")
-        << QStringList{"C 1 100 | Alfa | | | Alpha | 9999-0000 |"}
-        << QStringList{"C 2 100 | Alfa (nowa) | 9999-0000 |"} << false << QStringList{"title 1->2"};
+        << QStringList{"C 1 100 | Alfa | | | Alpha | 9999-0008 |"}
+        << QStringList{"C 2 100 | Alfa (nowa) | | | Alpha | 9999-0008 |"} << false
+        << QStringList{"title 1->2"};
+    QTest::newRow("an ISSN pairs title columns of the same place only")
+        << QStringList{"C 1 100 | Alfa | | | Alpha | 9999-0008 |"}
+        << QStringList{"C 2 100 | Alfa (nowa) | 9999-0008 |"} << false
+        << QStringList{"removed 1->-", "added -->2"};
+    // As the 2019 list prints them: both ISSNs of one journal for another as well.
+    QTest::newRow("one ISSN, two journals: the title decides")
+        << QStringList{"C 23563 40 | Iranian Journal of Microbiology | 2008-3289 | 2008-4447",
+                       "C 27452 20 | Mathematical Foundations of Computing | 2008-3289 | 2008-4447"}
+        << QStringList{"C 50001 40 | IRANIAN JOURNAL  OF MICROBIOLOGY | 2008-3289 | 2008-4447",
+                       "C 50002 40 | Mathematical Foundations of Computing | 2008-3289 | 2008-4447"}
+        << false << QStringList{"title 23563->50001", "points 27452->50002"};
+    QTest::newRow("the placeholder 0000-0000 pairs nothing")
+        << QStringList{"C 28070 20 | Zeszyty Naukowe | | 0000-0000",
+                       "C 28138 20 | Quaestiones Oralitatis | 2449-8181 | 0000-0000"}
+        << QStringList{"C 1 40 | Zeszyty Naukowe | | 0000-0000",
+                       "C 2 20 | Quaestiones Oralitatis | 2449-8181 | 0000-0000"}
+        << false << QStringList{"points 28070->1"};
+    QTest::newRow("an ISSN failing its check digit pairs nothing")
+        << QStringList{"C 1 20 | Alfa | 1817-4428 |"} << QStringList{"C 2 20 | Beta | 1817-4428 |"}
+        << false << QStringList{"removed 1->-", "added -->2"};
+    QTest::newRow("the same title with other ISSNs is another journal")
+        << QStringList{"C 1 20 | Acta Historica | 1234-5679 |"}
+        << QStringList{"C 2 20 | Acta Historica | 1111-2220 |"} << false
+        << QStringList{"removed 1->-", "added -->2"};
+    QTest::newRow("one title, two journals without ISSN: reported")
+        << QStringList{"C 1 20 | Acta |"} << QStringList{"C 5 20 | Acta |", "C 6 40 | Acta |"}
+        << false << QStringList{"ambiguous 1->5|6"};
+    QTest::newRow("a title two journals share, settled by the line's other column")
+        << QStringList{"C 28492 20 | Forum Oświatowe | 0867-0323 | | Educational Forum | |"}
+        << QStringList{"C 5452 40 | Educational Forum | 0013-1733 | 1938-8098 | Educational Forum "
+                       "| 0013-1725 | 1938-8098",
+                       "C 78492 20 | Forum Oświatowe | 0867-0323 | | Educational Forum | |"}
+        << false << QStringList{"added -->5452"};
+    QTest::newRow("disciplines in another order are no change")
+        << QStringList{"C 1 100 101,102,103 | Alfa | 1234-5679 |"}
+        << QStringList{"C 1 100 103,101,102 | Alfa | 1234-5679 |"} << false << QStringList{};
     QTest::newRow("by identifier: the same number is the same journal")
-        << QStringList{"C 10 100 | Alfa | 1234-5679 |", "C 11 40 | Beta | 1111-2222 |"}
-        << QStringList{"C 10 100 | Alfa | 1111-2222 |", "C 11 40 | Beta | 1234-5679 |"} << true
+        << QStringList{"C 10 100 | Alfa | 1234-5679 |", "C 11 40 | Beta | 1111-2220 |"}
+        << QStringList{"C 10 100 | Alfa | 1111-2220 |", "C 11 40 | Beta | 1234-5679 |"} << true
         << QStringList{};
     QTest::newRow("without identifiers equal numbers mean nothing")
         << QStringList{"C 10 100 | Alfa | 1234-5679 |"}
@@ -170,14 +207,14 @@ void TstEditionDiff::rowMarks()
     MemTable older;
     MemTable newer;
     fill(older,
-         {"C 1 100 101 | Alfa | 1234-5679 |", "C 2 40 101,102 | Beta | 1111-2222 |",
-          "C 3 70 | Gamma | 3333-4444 | | Gamma B | 5555-6666 |", "C 4 20 | Delta | 6666-7777 |",
-          "C 6 20 | Eta | 8888-9999 |", "C 9 20 | Theta | 9999-1111 |", "K 1 20 | Konferencja"});
+         {"C 1 100 101 | Alfa | 1234-5679 |", "C 2 40 101,102 | Beta | 1111-2220 |",
+          "C 3 70 | Gamma | 3333-4447 | | Gamma B | 5555-6663 |", "C 4 20 | Delta | 6666-7771 |",
+          "C 6 20 | Eta | 8888-9998 |", "C 9 20 | Theta | 9999-111X |", "K 1 20 | Konferencja"});
     fill(newer,
-         {"C 1 70 101 | Alfa | 1234-5679 |", "C 2 140 101,103 | Beta | 1111-2222 |",
-          "C 3 70 | Gamma | 3333-4444 | | Gamma Bis | 5555-6666 |", "C 5 100 | Zeta | 7777-8888 |",
-          "C 7 20 | Eta A | 8888-9999 |", "C 8 20 | Eta B | | 8888-9999",
-          "C 9 20 | Theta | 9999-1111 |", "K 1 20 | Konferencja"});
+         {"C 1 70 101 | Alfa | 1234-5679 |", "C 2 140 101,103 | Beta | 1111-2220 |",
+          "C 3 70 | Gamma | 3333-4447 | | Gamma Bis | 5555-6663 |", "C 5 100 | Zeta | 7777-888X |",
+          "C 7 20 | Eta A | 8888-9998 |", "C 8 20 | Eta B | | 8888-9998",
+          "C 9 20 | Theta | 9999-111X |", "K 1 20 | Konferencja"});
     const DisciplineNames names({{QStringLiteral("Historia"), QStringLiteral("102")},
                                  {QStringLiteral("Informatyka"), QStringLiteral("103")}});
     const EditionChanges changes = changesSince(older, newer, false);

@@ -29,10 +29,11 @@ void TstEditions::importSwitchesAndCarriesFavourites()
 
     QCOMPARE(favouritesIn(f.favouritesPath()), kCarried);
     QCOMPARE(r.switched.favouritesMoved, 1);
+    // Named by title where the entry has one, the key in brackets.
     QCOMPARE(r.switched.favouritesNotFound,
-             (QStringList{"Czas.(Id.2, Kol.2)", "Czas.(Id.99, Kol.1)"}));
+             (QStringList{"Historical Review [Czas.(Id.2, Kol.2)]", "Czas.(Id.99, Kol.1)"}));
     // The file as it was, kept aside under the previous edition's name, byte for byte.
-    QCOMPARE(r.switched.favouritesAside, f.favouritesPath() + "." + f.first);
+    QCOMPARE(r.switched.favouritesAside, f.favouritesPath() + ".przed-" + f.first);
     QCOMPARE(bytesOf(r.switched.favouritesAside), encodeListFile(f.favourites));
     QCOMPARE(leftovers(f.store()), QStringList());
 }
@@ -43,53 +44,124 @@ void TstEditions::favouritesCarriedBothWays()
     QVERIFY(f.init());
     const ImportOutcome r = f.importSecond();
     QVERIFY(r.ok);
-    // Back to the edition numbered by "Lp.": the journal found by its ISSN gets its old key.
+    // Back to the edition numbered by "Lp.": every favourite is there again, the ones the
+    // second edition lacked included, in their order.
     const SwitchOutcome back = useEdition(f.store(), f.first, f.place());
     QVERIFY2(back.ok, qPrintable(back.error));
     QCOMPARE(f.store().currentName(), f.first);
     QCOMPARE(favouritesIn(f.favouritesPath()), f.favourites);
-    QCOMPARE(back.favouritesAside, f.favouritesPath() + "." + r.edition);
+    QCOMPARE(back.favouritesAside, f.favouritesPath() + ".przed-" + r.edition);
     QCOMPARE(bytesOf(back.favouritesAside), encodeListFile(kCarried));
-    // Again forward: an aside file of the same name is never written over.
+    // Through the sample and back, twice: nothing is lost on the way, whatever the sample has.
+    for (int round = 0; round < 2; ++round) {
+        QVERIFY(useEdition(f.store(), QString(kSampleEdition), f.place()).ok);
+        QVERIFY(useEdition(f.store(), r.edition, f.place()).ok);
+        QCOMPARE(favouritesIn(f.favouritesPath()), kCarried);
+        QVERIFY(useEdition(f.store(), f.first, f.place()).ok);
+        QCOMPARE(favouritesIn(f.favouritesPath()), f.favourites);
+    }
+    // A favourite removed on one edition is gone on every other; one added comes along.
+    QVERIFY(writeListFile(f.favouritesPath(), {f.favourites.at(1), "Czas.(Id.3, Kol.1)"}).ok);
     QVERIFY(useEdition(f.store(), r.edition, f.place()).ok);
-    const SwitchOutcome again = useEdition(f.store(), f.first, f.place());
-    QCOMPARE(again.favouritesAside, f.favouritesPath() + "." + r.edition + ".2");
-    QCOMPARE(bytesOf(f.favouritesPath() + "." + r.edition), encodeListFile(kCarried));
+    QVERIFY(useEdition(f.store(), f.first, f.place()).ok);
+    QCOMPARE(favouritesIn(f.favouritesPath()),
+             (QStringList{f.favourites.at(1), "Czas.(Id.3, Kol.1)"}));
+}
 
-    // A title found by case and spacing alone, and a conference by its title.
-    QTemporaryDir a;
-    QTemporaryDir b;
-    put(a.filePath("dyscypliny.dat"), "historia;103\r\n");
-    put(a.filePath("czasopisma.dat"), "5;Dawne  Dzieje;;;;;;20;x\r\n");
-    put(a.filePath("konferencje.dat"), "3;Zjazd Historyków;20;;\r\n");
-    put(b.filePath("dyscypliny.dat"), "historia;103\r\n");
-    put(b.filePath("czasopisma.dat"), "8;dawne dzieje;;;;;;40;x\r\n");
-    put(b.filePath("konferencje.dat"), "1;zjazd  historyków;20;;\r\n");
-    const QString favs = a.filePath("fav.dat");
-    QVERIFY(writeListFile(favs, {"Czas.(Id.5, Kol.1)", "Konf.(Lp.3)"}).ok);
-    const CarryOutcome c = carryFavourites(favs, a.path(), false, b.path(), false, "x");
+namespace {
+
+// An edition's folder with one discipline and the given journals and conferences, numbered by
+// identifier when byId (as its manifest says).
+void catalogueIn(const QString &dir, const QString &journals, const QString &conferences, bool byId)
+{
+    QDir().mkpath(dir);
+    put(dir + "/dyscypliny.dat", "historia;103\r\n");
+    put(dir + "/czasopisma.dat", journals.toUtf8());
+    put(dir + "/konferencje.dat", conferences.toUtf8());
+    put(dir + "/manifest.json",
+        byId ? R"({"numbering": "identifier"})" : R"({"numbering": "Lp."})");
+}
+
+} // namespace
+
+void TstEditions::favouritesFollowTheirJournal_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<bool>("byId");
+    QTest::addColumn<QStringList>("favourites");
+    QTest::addColumn<QStringList>("carried");
+    QTest::addColumn<QStringList>("notFound");
+    QTest::addColumn<QStringList>("ambiguous");
+
+    QTest::newRow("a journal that keeps only its eISSN")
+        << "1;Alfa;1234-5679;2345-6787;;;;20;x\r\n"
+        << "7;Alfa Nowa;;2345-6787;;;;20;x\r\n"
+        << false << QStringList{"Czas.(Id.1, Kol.1)"} << QStringList{"Czas.(Id.7, Kol.1)"}
+        << QStringList{} << QStringList{};
+    QTest::newRow("by identifier, each title column stays itself")
+        << "10;Alfa;1234-5679;;Alpha;;2345-6787;20;x\r\n"
+        << "10;Omega;1111-2220;;Omikron;;9999-0008;40;x\r\n"
+        << true << QStringList{"Czas.(Id.10, Kol.2)", "Czas.(Id.10, Kol.1)"}
+        << QStringList{"Czas.(Id.10, Kol.2)", "Czas.(Id.10, Kol.1)"} << QStringList{}
+        << QStringList{};
+    QTest::newRow("a second column with the first column's eISSN")
+        << "1;2D Materials;2053-1583;2053-1583;2D Materials;;2053-1583;140;x\r\n"
+        << "50001;2D Materials;2053-1583;2053-1583;2D Materials;;2053-1583;140;x\r\n"
+        << false << QStringList{"Czas.(Id.1, Kol.2)"} << QStringList{"Czas.(Id.50001, Kol.2)"}
+        << QStringList{} << QStringList{};
+    QTest::newRow("one ISSN, two journals: the title decides")
+        << "27694;Images (Poland);1731-450X;;;;;20;x\r\n"
+           "28467;Images. The International Journal;1731-450X;;;;;20;x\r\n"
+        << "78467;Images. The International Journal;1731-450X;;;;;40;x\r\n"
+           "77694;Images  (POLAND);1731-450X;;;;;20;x\r\n"
+        << false << QStringList{"Czas.(Id.27694, Kol.1)"} << QStringList{"Czas.(Id.77694, Kol.1)"}
+        << QStringList{} << QStringList{};
+    QTest::newRow("the placeholder finds nothing, the title does")
+        << "28070;Zeszyty Naukowe;;0000-0000;;;;20;x\r\n28138;Quaestiones;;0000-0000;;;;20;x\r\n"
+        << "1;Quaestiones;;0000-0000;;;;20;x\r\n2;Zeszyty  naukowe;;0000-0000;;;;40;x\r\n"
+        << false << QStringList{"Czas.(Id.28138, Kol.1)"} << QStringList{"Czas.(Id.1, Kol.1)"}
+        << QStringList{} << QStringList{};
+    QTest::newRow("a title two journals share: marks neither")
+        << "1;Acta;;;;;;20;x\r\n"
+        << "5;Acta;;;;;;20;x\r\n6;acta;;;;;;40;x\r\n"
+        << false << QStringList{"Czas.(Id.1, Kol.1)"} << QStringList{} << QStringList{}
+        << QStringList{"Acta [Czas.(Id.1, Kol.1)]"};
+    // Numbered by "Lp.", the later list gives a gone journal's number to another one.
+    QTest::newRow("a journal gone, its number taken")
+        << "1;Alfa;1234-5679;;;;;20;x\r\n2;Beta;1111-2220;;;;;40;x\r\n"
+        << "1;Beta;1111-2220;;;;;40;x\r\n"
+        << false << QStringList{"Czas.(Id.1, Kol.1)", "Czas.(Id.7, Kol.1)"} << QStringList{}
+        << QStringList{"Alfa [Czas.(Id.1, Kol.1)]", "Czas.(Id.7, Kol.1)"} << QStringList{};
+}
+
+void TstEditions::favouritesFollowTheirJournal()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(bool, byId);
+    QFETCH(QStringList, favourites);
+    QFETCH(QStringList, carried);
+    QFETCH(QStringList, notFound);
+    QFETCH(QStringList, ambiguous);
+    QTemporaryDir tmp;
+    const EditionStore store(tmp.filePath("store"));
+    const QString a = store.editionsDir() + "/a";
+    const QString b = store.editionsDir() + "/b";
+    catalogueIn(a, before, "3;Zjazd Historyków;20;;\r\n", byId);
+    catalogueIn(b, after, "1;zjazd  historyków;20;;\r\n", byId);
+    const QString favs = tmp.filePath("fav.dat");
+    QVERIFY(writeListFile(favs, favourites + QStringList{"Konf.(Lp.3)"}).ok);
+    const CarryOutcome c = followFavourites(store, "a", a, "b", b, favs);
     QVERIFY2(c.ok, qPrintable(c.error));
-    QCOMPARE(favouritesIn(favs), (QStringList{"Czas.(Id.8, Kol.1)", "Konf.(Lp.1)"}));
-
-    // Numbered by "Lp.", a journal gone from the later list leaves its number to another one:
-    // its key leaves the list rather than make that one a favourite, and stays in the copy.
-    // A key that named nothing before still stays, as it did.
-    QTemporaryDir c1;
-    QTemporaryDir c2;
-    put(c1.filePath("dyscypliny.dat"), "historia;103\r\n");
-    put(c1.filePath("czasopisma.dat"),
-        "1;Alfa;1111-1111;;;;;20;x\r\n2;Beta;2222-2222;;;;;40;x\r\n");
-    put(c2.filePath("dyscypliny.dat"), "historia;103\r\n");
-    put(c2.filePath("czasopisma.dat"), "1;Beta;2222-2222;;;;;40;x\r\n");
-    const QString gone = c1.filePath("fav.dat");
-    const QStringList before{"Czas.(Id.1, Kol.1)", "Czas.(Id.7, Kol.1)"};
-    QVERIFY(writeListFile(gone, before).ok);
-    const CarryOutcome d = carryFavourites(gone, c1.path(), false, c2.path(), false, "x");
-    QVERIFY2(d.ok, qPrintable(d.error));
-    QCOMPARE(d.takenOff, QStringList{"Czas.(Id.1, Kol.1)"});
-    QCOMPARE(d.notFound, QStringList{"Czas.(Id.7, Kol.1)"});
-    QCOMPARE(favouritesIn(gone), QStringList{"Czas.(Id.7, Kol.1)"});
-    QCOMPARE(favouritesIn(d.aside), before);
+    QCOMPARE(favouritesIn(favs), carried + QStringList{"Konf.(Lp.1)"});
+    QCOMPARE(c.notFound, notFound);
+    QCOMPARE(c.ambiguous, ambiguous);
+    QCOMPARE(favouritesIn(c.aside), favourites + QStringList{"Konf.(Lp.3)"});
+    // And back: exactly what there was.
+    const CarryOutcome back = followFavourites(store, "b", b, "a", a, favs);
+    QVERIFY2(back.ok, qPrintable(back.error));
+    QCOMPARE(favouritesIn(favs), favourites + QStringList{"Konf.(Lp.3)"});
 }
 
 void TstEditions::removeAndUseFromTheTool()

@@ -85,9 +85,9 @@ struct Fixture
     }
 };
 
-inline const QStringList kCarried{QStringLiteral("Czas.(Id.200001, Kol.1)"),
-                                  QStringLiteral("Czas.(Id.2, Kol.2)"),
-                                  QStringLiteral("Czas.(Id.99, Kol.1)")};
+// Only the journal found in the second edition is a favourite there; the others wait in the
+// set of favourite journals for an edition that has them.
+inline const QStringList kCarried{QStringLiteral("Czas.(Id.200001, Kol.1)")};
 
 // The current catalogue is one whole edition: its files read cleanly, its cache holds the rows
 // its text files hold, and its version text is its manifest's.
@@ -151,6 +151,8 @@ private slots:
     void cleanup() { ovrika::testing::editions::clearHooks(); }
     void importSwitchesAndCarriesFavourites();
     void favouritesCarriedBothWays();
+    void favouritesFollowTheirJournal_data();
+    void favouritesFollowTheirJournal();
     void killedAtEveryStep();
     void toolKilledAtManyMoments();
     void failureLeavesThePreviousEdition_data();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "editionscli.h"
 
+#include "catalogue/textutil.h"
 #include "import/editions.h"
 #include "userstate/userfiles.h"
 
@@ -31,12 +32,14 @@ void printSwitch(const SwitchOutcome &s, QTextStream &out)
 {
     if (!s.favouritesFile) return;
     out << "favourites: " << s.favouritesKept << " kept, " << s.favouritesMoved << " carried over, "
-        << s.favouritesNotFound.size() + s.favouritesTakenOff.size() << " not found";
-    if (!s.favouritesNotFound.isEmpty()) out << " (" << s.favouritesNotFound.join(u", ") << ")";
-    if (!s.favouritesTakenOff.isEmpty())
-        out << "; taken off the list, their numbers now name other entries: "
-            << s.favouritesTakenOff.join(u", ");
-    out << "\n";
+        << s.favouritesNotFound.size() << " not found, " << s.favouritesAmbiguous.size()
+        << " ambiguous\n";
+    // Titles come from the list: no control character reaches the terminal.
+    for (const QString &f : s.favouritesNotFound)
+        out << "  not in this edition (kept among the favourites): " << escapeControls(f) << "\n";
+    for (const QString &f : s.favouritesAmbiguous)
+        out << "  ambiguous here, nothing marked (kept among the favourites): " << escapeControls(f)
+            << "\n";
     if (!s.favouritesAside.isEmpty())
         out << "favourites before the switch: " << QDir::toNativeSeparators(s.favouritesAside)
             << "\n";
