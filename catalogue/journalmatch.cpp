@@ -89,16 +89,6 @@ std::optional<quint32> matchableIssn(QStringView text)
     return number;
 }
 
-QString titleKey(QStringView title)
-{
-    QString key;
-    key.reserve(title.size());
-    for (const QChar c : title) {
-        if (!isSpacing(c.unicode())) key.append(QChar(folded(c.unicode())));
-    }
-    return key;
-}
-
 bool sameTitle(QStringView a, QStringView b)
 {
     qsizetype i = 0;

@@ -32,9 +32,7 @@ namespace ovrika {
 // 0000-0000.
 std::optional<quint32> matchableIssn(QStringView text);
 
-// A title as titles are compared: folded letter case, without any white space.
-QString titleKey(QStringView title);
-// The same comparison without making the keys.
+// Whether two titles are the same title: letter case folded, white space left out.
 bool sameTitle(QStringView a, QStringView b);
 
 // What identifies one row of an edition: a journal's title column or a conference. Views into

@@ -83,8 +83,11 @@ void TFOvrikaMain::FormCreate()
     showThemeInRows();
     applyStartupTheme();
     gidx = -1;
-    FOvrOd = 20;
-    FOvrDo = 200;
+    // The boxes' values: 20 and 200 when the window is made, and whatever the user chose when
+    // an import or a switch of editions runs this again, so the list never filters by other
+    // bounds than the boxes show.
+    FOvrOd = ComboBoxOvrOd->currentText().toInt();
+    FOvrDo = ComboBoxOvrDo->currentText().toInt();
     FMaxRecN = kRestartPaging;
     FChecked.clear();
     FFavourites.clear();

@@ -92,17 +92,17 @@ void TstDiff::init()
     // 2019, numbered by Lp.: Alfa (two title columns), Beta, Gamma, Delta; a conference.
     QVERIFY(writeEdition(m_before,
                          "1;Alfa Journal;1234-5679;;Alfa, Seria \"B\";2345-678X;;100;x;x;\r\n"
-                         "2;Beta Review;1111-2222;;;;;40;x;;\r\n"
-                         "3;Gamma Letters;3333-4444;;;;;70;;x;\r\n"
-                         "4;Delta;5555-6666;;;;;20;x;;\r\n",
+                         "2;Beta Review;1111-2220;;;;;40;x;;\r\n"
+                         "3;Gamma Letters;3333-4447;;;;;70;;x;\r\n"
+                         "4;Delta;5555-6663;;;;;20;x;;\r\n",
                          "1;Konferencja Epsilon;20;203;\r\n"));
     // 2024, numbered by identifier: Alfa up, Beta's disciplines changed, Gamma renamed, Delta
     // gone, Zeta new, the conference up.
     QVERIFY(writeEdition(m_after,
                          "900;Alfa Journal;1234-5679;;Alfa, Seria \"B\";2345-678X;;140;x;x;\r\n"
-                         "901;Beta Review;11112222;;;;;40;;x;x\r\n"
-                         "902;Gamma Letters\tNew;3333-4444;;;;;70;;x;\r\n"
-                         "903;Zeta;7777-8888;;;;;100;x;;\r\n",
+                         "901;Beta Review;11112220;;;;;40;;x;x\r\n"
+                         "902;Gamma Letters\tNew;3333-4447;;;;;70;;x;\r\n"
+                         "903;Zeta;7777-888X;;;;;100;x;;\r\n",
                          "1;Konferencja  epsilon;40;203;\r\n"));
 }
 
@@ -115,13 +115,13 @@ void TstDiff::linesCountsAndCsv()
                              "\tpunkty_po\tdyscypliny_dodane\tdyscypliny_usuniete\ttytul_przed");
     const QStringList expected{
         "punkty\tC\t1\t900\tAlfa Journal\t1234-5679\t\t100\t140\t\t\t",
-        "dyscypliny\tC\t2\t901\tBeta Review\t11112222\t\t40\t40\tFizyka; Chemia\tMatematyka\t",
+        "dyscypliny\tC\t2\t901\tBeta Review\t11112220\t\t40\t40\tFizyka; Chemia\tMatematyka\t",
         // A control character from a file is escaped as query escapes it.
-        "tytul\tC\t3\t902\tGamma Letters\\tNew\t3333-4444\t\t70\t70\t\t\tGamma Letters",
-        "usunieta\tC\t4\t\tDelta\t5555-6666\t\t20\t\t\t\t",
+        "tytul\tC\t3\t902\tGamma Letters\\tNew\t3333-4447\t\t70\t70\t\t\tGamma Letters",
+        "usunieta\tC\t4\t\tDelta\t5555-6663\t\t20\t\t\t\t",
         "punkty\tK\t1\t1\tKonferencja  epsilon\t\t\t20\t40\t\t\t",
         "tytul\tK\t1\t1\tKonferencja  epsilon\t\t\t20\t40\t\t\tKonferencja Epsilon",
-        "dodana\tC\t\t903\tZeta\t7777-8888\t\t\t100\t\t\t"};
+        "dodana\tC\t\t903\tZeta\t7777-888X\t\t\t100\t\t\t"};
     QCOMPARE(lines.mid(1), expected);
     QCOMPARE(tsv.err.trimmed(), "dodane: 1, usunięte: 1, punkty: 2, dyscypliny: 1, tytuły: 2, "
                                 "niejednoznaczne: 0");

@@ -3,6 +3,8 @@
 
 #include "tst_editions.h"
 
+#include "import/comparededition.h"
+
 using namespace ovrika;
 using namespace ovrika::testing;
 using namespace ovrika::testing::editions;
@@ -164,6 +166,22 @@ void TstEditions::favouritesFollowTheirJournal()
     QCOMPARE(favouritesIn(favs), favourites + QStringList{"Konf.(Lp.3)"});
 }
 
+// The pointer's replacement is a rename: only a sync of the folder makes it outlast a power cut.
+void TstEditions::switchSyncsTheFolderAfterThePointer()
+{
+    Fixture f;
+    QVERIFY(f.init());
+    QStringList steps;
+    setEditionStepHookForTesting([&](const QString &step, const QString &path) {
+        steps << step + u' ' + path;
+        return true;
+    });
+    QVERIFY(useEdition(f.store(), QString(kSampleEdition), f.place()).ok);
+    const qsizetype pointer = steps.indexOf("pointer " + f.store().pointerPath());
+    QVERIFY2(pointer >= 0, qPrintable(steps.join(u'\n')));
+    QVERIFY2(steps.indexOf("sync " + f.root, pointer) > pointer, qPrintable(steps.join(u'\n')));
+}
+
 void TstEditions::removeAndUseFromTheTool()
 {
     QTemporaryDir home;
@@ -184,9 +202,13 @@ void TstEditions::removeAndUseFromTheTool()
     const EditionStore store(home.filePath("data/ovrika"));
     const QString first = store.currentName();
     QVERIFY(!first.isEmpty());
+    QVERIFY2(out1.contains("porównanie: brak"), qPrintable(out1));
     const auto [rc2, out2, err2] = cli({"import", fixture("layout-b.xlsx"), "--label", "B"});
     QCOMPARE(rc2, 0);
     const QString second = store.currentName();
+    // The window then marks the changes since the first, as after its own import.
+    QVERIFY2(out2.contains("porównanie: z poprzednim wydaniem " + first), qPrintable(out2));
+    QCOMPARE(comparedEdition(store), first);
     QVERIFY(second != first);
     // query and check with no folder, or with an edition's name, read the same edition.
     QVERIFY(std::get<1>(cli({"query", "--limit", "1"})).startsWith("200001\t"));

@@ -161,6 +161,7 @@ private slots:
     void fullDisk();
     void readOnlyDataFolder();
     void secondImportWaitsForNone();
+    void switchSyncsTheFolderAfterThePointer();
     void removeAndUseFromTheTool();
     void diffPairsAcrossNumberings();
 };

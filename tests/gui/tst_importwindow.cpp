@@ -14,6 +14,7 @@
 
 #include "catalogue/safefile.h"
 #include "import/comparededition.h"
+#include "userstate/listfile.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -94,6 +95,7 @@ private slots:
     void importWhileTheWindowIsOpen();
     void startClearsWhatAKilledImportLeft();
     void changesSinceThePreviousEdition();
+    void favouritesRoundTripThroughTheSample();
 };
 
 void TstImportWindow::importThroughTheFileDialog()
@@ -420,6 +422,65 @@ void TstImportWindow::changesSinceThePreviousEdition()
     QVERIFY(t.f.waitForLoad());
     QCOMPARE(types->count(), 4);
     QCOMPARE(model->rowCount(), 3);
+}
+
+// Two imports outside the window (as the terminal's makes them) leave it comparing; three
+// favourites marked with the keyboard go to the sample and come back, all of them.
+void TstImportWindow::favouritesRoundTripThroughTheSample()
+{
+    ImportWindow t;
+    QVERIFY(t.prepare());
+    const FavouritesPlace place{t.f.documents(), t.f.program.path()};
+    for (const QString &file : {QStringLiteral("layout-a.xlsx"), QStringLiteral("layout-b.xlsx")}) {
+        ImportOptions o;
+        o.sources = {fixture(file)};
+        o.dir = catalogueFolder(t.root(), t.f.program.path());
+        QVERIFY(importEdition(o, EditionStore(t.root()), place).ok);
+    }
+    const QString edition = EditionStore(t.root()).currentName();
+    TFOvrikaMain &w = t.open();
+    QVERIFY(t.f.waitForLoad());
+    auto *types = w.findChild<QComboBox *>(QStringLiteral("ComboBoxTyp"));
+    QCOMPARE(types->count(), 6); // the two views of changes
+    auto *list = w.findChild<QAbstractItemView *>(QStringLiteral("ListViewItems"));
+    list->setFocus();
+    QTRY_VERIFY(list->hasFocus());
+    for (int row = 0; row < 3; ++row) {
+        list->setCurrentIndex(list->model()->index(row, 0));
+        QTest::keyClick(list, Qt::Key_Space);
+    }
+    const QStringList chosen = w.favourites();
+    QCOMPARE(chosen.size(), 3);
+
+    const auto use = [&](const QString &name) {
+        w.importController()->editionsAction()->trigger();
+        EditionsDialog *editions = w.importController()->editionsDialog();
+        QTRY_VERIFY(editions && editions->isVisible());
+        for (int row = 0; row < editions->ListEditions->count(); ++row) {
+            editions->ListEditions->setCurrentRow(row);
+            if (editions->selectedName() == name) break;
+        }
+        QCOMPARE(editions->selectedName(), name);
+        const qsizetype messages = t.f.dialogs.messages.size();
+        QTest::mouseClick(editions->ButtonEditionUse, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(EditionStore(t.root()).currentName(), name, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(t.f.dialogs.messages.size() > messages, 30000);
+        QVERIFY(t.f.waitForLoad());
+        QTest::mouseClick(editions->ButtonEditionsClose, Qt::LeftButton);
+        QTRY_VERIFY(!w.importController()->editionsDialog());
+        // A kept copy the message names is there.
+        const QString said = t.f.dialogs.messages.last();
+        const qsizetype at = said.indexOf(QStringLiteral("zachowano jako "));
+        QVERIFY2(at >= 0, qPrintable(said));
+        const QString kept = said.mid(at + 15).section(u'\n', 0, 0).chopped(1);
+        QVERIFY2(QFileInfo::exists(kept), qPrintable(kept));
+    };
+    use(QString(kSampleEdition));
+    if (QTest::currentTestFailed()) return;
+    use(edition);
+    if (QTest::currentTestFailed()) return;
+    QCOMPARE(w.favourites(), chosen);
+    QCOMPARE(readListFile(t.f.doc("ovrika_fav20.dat")).entries, chosen);
 }
 
 QTEST_MAIN(TstImportWindow)

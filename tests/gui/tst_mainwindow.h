@@ -69,6 +69,7 @@ private slots:
     void unwritableSettingsIsReportedAndCloseGoesOn();
     void refreshBeforeTheThreadStartsWaitsForTheLoad();
     void refreshBeforeTheStartTimerKeepsTheWaitingState();
+    void reloadKeepsThePointsRangeOfTheBoxes();
     void windowDestroyedRightAtTheEndOfALoad();
     void failingDiskKeepsTheFilesAndTheChange();
     void closingDuringLoadOfFullCatalogue();

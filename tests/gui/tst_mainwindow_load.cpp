@@ -22,6 +22,28 @@ void TstMainWindow::refreshBeforeTheThreadStartsWaitsForTheLoad()
     QCOMPARE(firstTitle(w), "TYTUŁ 1");
 }
 
+// An import or a switch of editions reads the catalogue again; the points range the boxes show
+// must still be the one the list is filtered by.
+void TstMainWindow::reloadKeepsThePointsRangeOfTheBoxes()
+{
+    WindowFixture f;
+    f.catalogue(kDisc, journals(600), "");
+    TFOvrikaMain &w = f.open();
+    QVERIFY(f.waitForLoad());
+    QTRY_COMPARE(LabelInfo(w)->text(), "Pozycji: 600");
+    ComboBoxOvrOd(w)->setFocus();
+    for (int step = 0; step < 3; ++step) // 20 -> 40 -> 70 -> 100
+        QTest::keyClick(ComboBoxOvrOd(w), Qt::Key_Down);
+    QCOMPARE(ComboBoxOvrOd(w)->currentText(), "100");
+    QTRY_COMPARE(LabelInfo(w)->text(), "Pozycji: 300");
+    w.ReloadCatalogue();
+    QVERIFY(f.waitForLoad());
+    QCOMPARE(ComboBoxOvrOd(w)->currentText(), "100");
+    QTRY_COMPARE(LabelInfo(w)->text(), "Pozycji: 300");
+    for (int row = 0; row < w.resultModel()->rowCount(); ++row)
+        QVERIFY(w.resultModel()->index(row).data(ResultListModel::PointsRole).toInt() >= 100);
+}
+
 void TstMainWindow::refreshBeforeTheStartTimerKeepsTheWaitingState()
 {
     WindowFixture f;
