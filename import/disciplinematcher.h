@@ -53,6 +53,7 @@ private:
     };
     QList<Discipline> m_disciplines;
     std::vector<Candidate> m_candidates;
+    std::vector<int> m_byLength; // positions in m_candidates by the length of their names
 };
 
 } // namespace ovrika
