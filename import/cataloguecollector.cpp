@@ -30,14 +30,28 @@ QStringView cellAt(const SheetRow &row, int column)
     return c ? QStringView(c->text) : QStringView();
 }
 
-// A cell as a catalogue field: a line break (Alt+Enter in a spreadsheet) or any other control
-// character would break the line-based files, so each becomes a space; blanks at either end are
-// typing noise. At most maxChars characters are kept, as the catalogue keeps them.
+// A cell as a catalogue field: a line break (Alt+Enter in a spreadsheet, as the conferences list
+// has before a title's other name) or any other control character would break the line-based
+// files, so a run of them becomes one space, with the blanks around it, as the title reads when
+// it wraps; a search for the words on either side then finds it. Blanks at either end are typing
+// noise. At most maxChars characters are kept, as the catalogue keeps them.
 QString fieldText(QStringView cell, qsizetype maxChars = kTytulLimit)
 {
-    QString s = cell.trimmed().toString();
-    for (QChar &c : s)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = u' ';
+    QString s;
+    s.reserve(cell.size());
+    bool broken = false;
+    for (const QChar c : cell.trimmed()) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
+            while (s.endsWith(u' '))
+                s.chop(1);
+            broken = true;
+            continue;
+        }
+        if (broken && c == u' ') continue;
+        if (broken) s += u' ';
+        broken = false;
+        s += c;
+    }
     s = s.trimmed();
     if (s.size() > maxChars) s = cutToChars(s, maxChars).trimmed().toString();
     return s;
