@@ -177,6 +177,12 @@ DisciplineMatcher::DisciplineMatcher(const QList<Discipline> &disciplines)
         else if (own == former)
             m_candidates.push_back({current, i, true});
     }
+    // No discipline has more than two; a disciplines file with dozens would only make every
+    // cell of names cost more to read.
+    constexpr int kMostCommas = 8;
+    for (const Candidate &c : m_candidates)
+        m_mostCommas =
+            std::max(m_mostCommas, int(std::min<qsizetype>(c.normalised.count(u','), kMostCommas)));
     m_byLength.resize(m_candidates.size());
     std::iota(m_byLength.begin(), m_byLength.end(), 0);
     std::stable_sort(m_byLength.begin(), m_byLength.end(), [this](int a, int b) {
