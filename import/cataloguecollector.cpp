@@ -17,36 +17,37 @@ namespace ovrika {
 
 namespace {
 
-const SheetCell *cellOf(const SheetRow &row, int column)
-{
-    const auto it = std::lower_bound(row.cells.begin(), row.cells.end(), column,
-                                     [](const SheetCell &c, int col) { return c.column < col; });
-    return it != row.cells.end() && it->column == column ? &*it : nullptr;
-}
-
 QStringView cellAt(const SheetRow &row, int column)
 {
     const SheetCell *c = cellOf(row, column);
     return c ? QStringView(c->text) : QStringView();
 }
 
-// A cell as a catalogue field: a line break (Alt+Enter in a spreadsheet) or any other control
-// character would break the line-based files, so each becomes a space; blanks at either end are
-// typing noise. At most maxChars characters are kept, as the catalogue keeps them.
+// A cell as a catalogue field: a line break (Alt+Enter in a spreadsheet, as the conferences list
+// has before a title's other name) or any other control character would break the line-based
+// files, so a run of them becomes one space, with the blanks around it, as the title reads when
+// it wraps; a search for the words on either side then finds it. Blanks at either end are typing
+// noise. At most maxChars characters are kept, as the catalogue keeps them.
 QString fieldText(QStringView cell, qsizetype maxChars = kTytulLimit)
 {
-    QString s = cell.trimmed().toString();
-    for (QChar &c : s)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = u' ';
+    QString s;
+    s.reserve(cell.size());
+    bool broken = false;
+    for (const QChar c : cell.trimmed()) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
+            while (s.endsWith(u' '))
+                s.chop(1);
+            broken = true;
+            continue;
+        }
+        if (broken && c == u' ') continue;
+        if (broken) s += u' ';
+        broken = false;
+        s += c;
+    }
     s = s.trimmed();
     if (s.size() > maxChars) s = cutToChars(s, maxChars).trimmed().toString();
     return s;
-}
-
-// A name from a file as a message quotes it.
-QString quoted(QStringView text)
-{
-    return QStringLiteral("„%1”").arg(shownText(text, 80));
 }
 
 bool isMarker(QStringView cell)
@@ -89,7 +90,8 @@ std::optional<qint32> parseWholeNumber(QStringView text)
 }
 
 CatalogueCollector::CatalogueCollector(const QList<Discipline> &disciplines, bool dropUnknown)
-    : m_disciplines(disciplines), m_matcher(disciplines), m_dropUnknown(dropUnknown)
+    : m_disciplines(disciplines), m_matcher(disciplines),
+      m_cells(disciplines, m_matcher, dropUnknown), m_dropUnknown(dropUnknown)
 {
 }
 
@@ -118,13 +120,17 @@ bool CatalogueCollector::beginSheet(const QString &name)
     m_columns = Columns();
     m_previous = SheetRow();
     m_rowsSeen = 0;
+    m_cells.beginSheet(false);
     SheetSummary s;
     s.where = here();
     m_sheets.append(s);
     return m_fatal.isEmpty();
 }
 
-void CatalogueCollector::endSheet() {}
+void CatalogueCollector::endSheet()
+{
+    m_cells.endSheet(m_forgiven, m_droppedNames);
+}
 
 bool CatalogueCollector::row(const SheetRow &row)
 {
@@ -140,7 +146,7 @@ bool CatalogueCollector::row(const SheetRow &row)
         takeJournal(row);
     else
         takeConference(row);
-    return true;
+    return m_fatal.isEmpty();
 }
 
 bool CatalogueCollector::findHeader(const SheetRow &row)
@@ -208,8 +214,10 @@ bool CatalogueCollector::mapDisciplineColumns(const SheetRow &header, const List
             ? &m_previous
             : nullptr;
     const bool namesInHeader = layout.namesStand & NamesInHeader;
+    m_cells.beginSheet(conferences);
     // Discipline columns follow the points column, headed by their names or by numbers with
-    // the names one row above, as the layout has them.
+    // the names one row above, as the layout has them; or one column headed by a word for
+    // disciplines names them in its cells.
     std::vector<int> columns;
     for (const SheetRow *r : {&header, above})
         if (r)
@@ -246,27 +254,32 @@ bool CatalogueCollector::mapDisciplineColumns(const SheetRow &header, const List
         if (name.isEmpty()) continue;
         const auto m = m_matcher.match(name);
         const QString where = QStringLiteral("%1, kolumna %2").arg(here(), columnName(column));
+        if (m.kind == DisciplineMatcher::Kind::Unknown && (layout.namesStand & NamesInCells) &&
+            headsDisciplineNames(name)) {
+            m_cells.addColumn(column, where);
+            if (!sheet.namesInCells.isEmpty()) sheet.namesInCells += QStringLiteral(", ");
+            sheet.namesInCells += columnName(column);
+            continue;
+        }
         if (m.kind == DisciplineMatcher::Kind::Unknown ||
             m.kind == DisciplineMatcher::Kind::Ambiguous) {
-            const QString why =
-                m.kind == DisciplineMatcher::Kind::Unknown
-                    ? QStringLiteral("nie pasuje do żadnej dyscypliny z dyscypliny.dat")
-                    : QStringLiteral("pasuje do kilku: „%1”").arg(shownText(m.how, 400));
+            const QString why = unmatchedReason(m);
             if (!m_dropUnknown) {
                 m_fatal = QStringLiteral("%1: dyscyplina %2 %3; popraw nazwę w pliku źródłowym "
                                          "albo w dyscypliny.dat, użyj --builtin-disciplines "
                                          "(wbudowana tabela dyscyplin) albo --drop-unknown "
                                          "(pominięcie tej kolumny)")
-                              .arg(where, quoted(name), why);
+                              .arg(where, quotedText(name), why);
                 return false;
             }
-            m_dropped.append(QStringLiteral("%1: %2 %3").arg(where, quoted(name), why));
+            m_dropped.append(QStringLiteral("%1: %2 %3").arg(where, quotedText(name), why));
             continue;
         }
         const Discipline &d = m_disciplines.at(m.index);
         if (m.kind == DisciplineMatcher::Kind::Forgiven) {
-            const QString line = QStringLiteral("%1 jako %2 (%3): %4")
-                                     .arg(quoted(name), quoted(d.name), shownText(d.code), m.how);
+            const QString line =
+                QStringLiteral("%1 jako %2 (%3): %4")
+                    .arg(quotedText(name), quotedText(d.name), shownText(d.code), m.how);
             if (!m_forgiven.contains(line)) m_forgiven.append(line);
         }
         if (conferences) {
@@ -274,7 +287,7 @@ bool CatalogueCollector::mapDisciplineColumns(const SheetRow &header, const List
             if (slot < 0) {
                 m_dropped.append(QStringLiteral("%1: %2 (%3): plik konferencji ma kolumny tylko "
                                                 "dla 203 i 703")
-                                     .arg(where, quoted(name), d.code));
+                                     .arg(where, quotedText(name), d.code));
                 continue;
             }
             m_columns.markers.push_back({column, slot});
@@ -387,6 +400,7 @@ void CatalogueCollector::takeJournal(const SheetRow &row)
     if (!takeNumbers(row, e.number, e.points, m_journalNumbers)) return;
     for (const auto &[column, line] : m_columns.markers)
         if (isMarker(cellAt(row, column))) e.disciplines.push_back(line);
+    if (!m_cells.take(row, e.disciplines, m_mapped, m_fatal)) return;
     std::sort(e.disciplines.begin(), e.disciplines.end());
     e.disciplines.erase(std::unique(e.disciplines.begin(), e.disciplines.end()),
                         e.disciplines.end());
@@ -405,6 +419,10 @@ void CatalogueCollector::takeConference(const SheetRow &row)
     if (!takeNumbers(row, e.number, e.points, m_conferenceNumbers)) return;
     for (const auto &[column, slot] : m_columns.markers)
         if (isMarker(cellAt(row, column))) (slot == 0 ? e.marks203 : e.marks703) = true;
+    m_slots.clear();
+    if (!m_cells.take(row, m_slots, m_mapped, m_fatal)) return;
+    for (const int slot : m_slots)
+        (slot == 0 ? e.marks203 : e.marks703) = true;
     m_conferences.push_back(std::move(e));
     ++m_sheets.last().rows;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "disciplinecells.h"
 #include "disciplinematcher.h"
 #include "listlayouts.h"
 #include "sheetrows.h"
@@ -47,6 +48,7 @@ struct SheetSummary
     TableKind kind = TableKind::None;
     int layout = -1;         // its place in knownLayouts()
     bool namesAbove = false; // discipline names stand one row above numbered columns
+    QString namesInCells;    // the columns whose cells name the disciplines ("D"), if any
     int headerRow = 0;
     int rows = 0; // catalogue entries taken from the sheet
 };
@@ -57,9 +59,9 @@ std::optional<qint32> parseWholeNumber(QStringView text);
 
 // Finds the journals or conferences table of each sheet by its header row, as one of the known
 // layouts (listlayouts.h) has it, and turns its rows into entries, mapping discipline columns by
-// name to the lines of a disciplines file. Row problems are collected and the row skipped; a
-// discipline column that cannot be mapped ends the import (fatal()) unless unknown columns are to
-// be dropped.
+// name to the lines of a disciplines file, and the names in a column that lists them in its
+// cells. Row problems are collected and the row skipped; a discipline column or a name in a cell
+// that cannot be mapped ends the import (fatal()) unless unknown ones are to be dropped.
 class CatalogueCollector : public RowSink
 {
 public:
@@ -80,8 +82,13 @@ public:
     // The first kKeptProblems row problems; problemCount() counts them all.
     const QStringList &problems() const { return m_problems; }
     qsizetype problemCount() const { return m_problemCount; }
+    // Names taken despite a difference: of discipline columns, and of names in cells with the
+    // rows that have them.
     const QStringList &forgiven() const { return m_forgiven; }
-    const QStringList &dropped() const { return m_dropped; }
+    const QStringList &dropped() const { return m_dropped; } // discipline columns left out
+    // Names in cells left out, with the rows that have them: no line of the disciplines file
+    // takes them, or they name a discipline the conferences file has no column for.
+    const QStringList &droppedNames() const { return m_droppedNames; }
     const QSet<int> &mappedDisciplines() const { return m_mapped; }
     const QString &fatal() const { return m_fatal; }
     // Whether a journals table is numbered by the journal's identifier.
@@ -119,11 +126,13 @@ private:
 
     QList<Discipline> m_disciplines;
     DisciplineMatcher m_matcher;
+    DisciplineCells m_cells; // after the matcher, which it uses
     bool m_dropUnknown;
     QString m_source;
     QString m_sheet;
     Columns m_columns;
     SheetRow m_previous;
+    std::vector<int> m_slots; // a conference's, kept for its room
     int m_rowsSeen = 0;
 
     JournalList m_journals;
@@ -135,6 +144,7 @@ private:
     qsizetype m_problemCount = 0;
     QStringList m_forgiven;
     QStringList m_dropped;
+    QStringList m_droppedNames;
     QSet<int> m_mapped;
     QString m_fatal;
 };

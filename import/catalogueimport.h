@@ -19,7 +19,7 @@ struct ImportOptions
     QStringList sources;      // XLSX workbooks and CSV files
     QString dir;              // the catalogue folder that receives the files
     QString label;            // names the list in the version text; empty: the date of the import
-    bool dropUnknown = false; // leave out discipline columns that map to nothing
+    bool dropUnknown = false; // leave out discipline columns and names that map to nothing
     bool builtinDisciplines = false; // map to the built-in table and write it over DIR's
     QDate today = QDate::currentDate();
     ImportLimits limits;
@@ -45,10 +45,11 @@ struct ImportOutcome
     int disciplineLines = 0;
     QList<SheetSummary> sheets;
     QStringList forgiven;
-    QStringList dropped;
-    SwitchOutcome switched; // the switch to the new edition and the favourites carried over
-    QString comparedWith;   // the edition the new one is now compared with; empty: none
-    QString comparedError;  // why the choice of the compared edition could not be written
+    QStringList dropped;      // discipline columns left out
+    QStringList droppedNames; // discipline names in cells left out
+    SwitchOutcome switched;   // the switch to the new edition and the favourites carried over
+    QString comparedWith;     // the edition the new one is now compared with; empty: none
+    QString comparedError;    // why the choice of the compared edition could not be written
 };
 
 // Reports from the import's own thread, and the way to cancel it.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "csvreader.h"
 
+#include "listlayouts.h"
+
 #include "catalogue/textfile.h"
 
 #include <array>
@@ -30,6 +32,20 @@ constexpr std::array<char16_t, 128> kWindows1250High = {
 };
 
 constexpr int kDelimiterProbeRecords = 30;
+
+// Whether the fields are a list's header row: a number column and a points column, as every
+// known layout has them.
+bool isListHeader(const std::vector<QString> &fields)
+{
+    bool number = false;
+    bool points = false;
+    for (const QString &f : fields) {
+        const HeaderColumn h = headerColumnOf(f);
+        number = number || h == HeaderColumn::Lp || h == HeaderColumn::Identifier;
+        points = points || h == HeaderColumn::Points;
+    }
+    return number && points;
+}
 
 // Walks the records of a CSV text. Each call of next() fills fields with the record's fields.
 class CsvScanner
@@ -166,18 +182,30 @@ QChar detectCsvDelimiter(QStringView text)
 {
     QChar best = u';';
     size_t bestFields = 0;
+    QChar header;
+    int headers = 0;
     std::vector<QString> fields;
     for (const QChar candidate : {QChar(u';'), QChar(u','), QChar(u'\t')}) {
         CsvScanner scanner(text, candidate, 1 << 20);
         size_t most = 0;
-        for (int i = 0; i < kDelimiterProbeRecords && scanner.next(fields); ++i)
+        bool found = false;
+        for (int i = 0; i < kDelimiterProbeRecords && scanner.next(fields); ++i) {
             most = std::max(most, fields.size());
+            found = found || isListHeader(fields);
+        }
         if (most > bestFields) {
             best = candidate;
             bestFields = most;
         }
+        if (found) {
+            header = candidate;
+            ++headers;
+        }
     }
-    return best;
+    // A list whose cells hold commas (titles, or a cell of discipline names such as "historia,
+    // filozofia" in every row) may split into more fields at its commas than at its own
+    // semicolons; only its own delimiter gives its header row.
+    return headers == 1 ? header : best;
 }
 
 ReadResult readCsv(QStringView text, QChar delimiter, const QString &sheetName,

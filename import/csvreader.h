@@ -15,8 +15,10 @@ std::optional<QString> decodeSpreadsheetText(QByteArrayView bytes, QString *enco
 // Windows-1250; nullopt when a byte is one the code page leaves undefined.
 std::optional<QString> decodeWindows1250(QByteArrayView bytes);
 
-// The delimiter of a CSV text: whichever of ';', ',' and tab splits some line among the first
-// into the most fields (a header row has far more than a title row above it).
+// The delimiter of a CSV text: the one of ';', ',' and tab that splits a line among the first
+// into a list's header row (a number and a points column) when only one does; otherwise
+// whichever splits some line among the first into the most fields (a header row has far more
+// than a title row above it).
 QChar detectCsvDelimiter(QStringView text);
 
 // Hands the records of a CSV text to sink as one sheet called sheetName: fields split at the

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "disciplinematcher.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
+#include <numeric>
 #include <vector>
 
 namespace ovrika {
@@ -82,6 +85,9 @@ const Builtin *builtinByCode(QStringView code)
 // Longer names take no part in the forgiving comparison: no discipline is named like that.
 constexpr qsizetype kMaxFuzzyLength = 300;
 
+// The most typing errors allowedEdits() forgives in any name.
+constexpr int kMostEdits = 2;
+
 } // namespace
 
 QList<Discipline> builtinDisciplines()
@@ -118,27 +124,39 @@ QString normalisedName(QStringView name)
 
 int editDistance(QStringView a, QStringView b, int cap)
 {
+    if (cap < 0) return 0;
     if (std::abs(a.size() - b.size()) > cap) return cap + 1;
-    std::vector<int> prev(size_t(b.size() + 1)), cur(prev.size());
-    for (size_t j = 0; j < prev.size(); ++j)
+    const int over = cap + 1;
+    // Only cells within cap of the diagonal can hold a distance within cap, so only they are
+    // worked out; every other counts as over. A cell of discipline names asks this of each of
+    // its names against every discipline, so the band and the stack's room both matter.
+    QVarLengthArray<int, 256> rows(2 * (b.size() + 1));
+    int *prev = rows.data();
+    int *cur = prev + b.size() + 1;
+    std::fill(prev, prev + b.size() + 1, over);
+    for (qsizetype j = 0; j <= std::min<qsizetype>(b.size(), cap); ++j)
         prev[j] = int(j);
     for (qsizetype i = 1; i <= a.size(); ++i) {
-        cur[0] = int(i);
-        int rowMin = cur[0];
-        for (qsizetype j = 1; j <= b.size(); ++j) {
-            const int subst = prev[size_t(j - 1)] + (a[i - 1] == b[j - 1] ? 0 : 1);
-            cur[size_t(j)] = std::min({prev[size_t(j)] + 1, cur[size_t(j - 1)] + 1, subst});
-            rowMin = std::min(rowMin, cur[size_t(j)]);
+        const qsizetype lo = std::max<qsizetype>(1, i - cap);
+        const qsizetype hi = std::min<qsizetype>(b.size(), i + cap);
+        cur[0] = i <= cap ? int(i) : over;
+        cur[lo - 1] = lo == 1 ? cur[0] : over;
+        int rowMin = cur[lo - 1];
+        for (qsizetype j = lo; j <= hi; ++j) {
+            const int subst = prev[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1);
+            cur[j] = std::min({prev[j] + 1, cur[j - 1] + 1, subst, over});
+            rowMin = std::min(rowMin, cur[j]);
         }
-        if (rowMin > cap) return cap + 1;
+        if (hi < b.size()) cur[hi + 1] = over;
+        if (rowMin > cap) return over;
         std::swap(prev, cur);
     }
-    return std::min(prev.back(), cap + 1);
+    return std::min(prev[b.size()], over);
 }
 
 int DisciplineMatcher::allowedEdits(qsizetype normalisedLength)
 {
-    return int(std::min<qsizetype>(2, normalisedLength / 8));
+    return int(std::min<qsizetype>(kMostEdits, normalisedLength / 8));
 }
 
 DisciplineMatcher::DisciplineMatcher(const QList<Discipline> &disciplines)
@@ -159,6 +177,18 @@ DisciplineMatcher::DisciplineMatcher(const QList<Discipline> &disciplines)
         else if (own == former)
             m_candidates.push_back({current, i, true});
     }
+    // No discipline has more than two; a disciplines file with dozens would only make every
+    // cell of names cost more to read.
+    constexpr int kMostCommas = 8;
+    for (const Candidate &c : m_candidates)
+        m_mostCommas =
+            std::max(m_mostCommas, int(std::min<qsizetype>(c.normalised.count(u','), kMostCommas)));
+    m_byLength.resize(m_candidates.size());
+    std::iota(m_byLength.begin(), m_byLength.end(), 0);
+    std::stable_sort(m_byLength.begin(), m_byLength.end(), [this](int a, int b) {
+        return m_candidates[size_t(a)].normalised.size() <
+               m_candidates[size_t(b)].normalised.size();
+    });
 }
 
 DisciplineMatcher::Match DisciplineMatcher::match(const QString &name) const
@@ -166,11 +196,26 @@ DisciplineMatcher::Match DisciplineMatcher::match(const QString &name) const
     for (const Candidate &c : m_candidates)
         if (!c.former && m_disciplines.at(c.index).name == name) return {Kind::Exact, c.index, {}};
     const QString wanted = normalisedName(name);
+    // Only a candidate whose length is within the most edits of the name's can be near it; a cell
+    // of discipline names asks this for each of its names, and most candidates are far.
+    QVarLengthArray<int, 64> near;
+    if (wanted.size() <= kMaxFuzzyLength) {
+        auto it = std::lower_bound(m_byLength.begin(), m_byLength.end(), wanted.size() - kMostEdits,
+                                   [this](int pos, qsizetype length) {
+                                       return m_candidates[size_t(pos)].normalised.size() < length;
+                                   });
+        for (; it != m_byLength.end() &&
+               m_candidates[size_t(*it)].normalised.size() <= wanted.size() + kMostEdits;
+             ++it)
+            near.append(*it);
+        // In the candidates' own order, which decides the order of rivals in a message.
+        std::sort(near.begin(), near.end());
+    }
     int best = -1;
     int bestDistance = 0;
     QStringList rivals;
-    for (const Candidate &c : m_candidates) {
-        if (wanted.size() > kMaxFuzzyLength) break;
+    for (const int pos : near) {
+        const Candidate &c = m_candidates[size_t(pos)];
         const int cap = c.normalised == wanted ? 0 : allowedEdits(c.normalised.size());
         const int d = editDistance(wanted, c.normalised, cap);
         if (d > cap) continue;

@@ -44,6 +44,10 @@ public:
     // short name has too many neighbours to forgive any.
     static int allowedEdits(qsizetype normalisedLength);
 
+    // The most commas that one discipline's name (or former name) has: a cell that lists names
+    // separated by commas is read with this in mind.
+    int mostCommas() const { return m_mostCommas; }
+
 private:
     struct Candidate
     {
@@ -53,6 +57,8 @@ private:
     };
     QList<Discipline> m_disciplines;
     std::vector<Candidate> m_candidates;
+    std::vector<int> m_byLength; // positions in m_candidates by the length of their names
+    int m_mostCommas = 0;
 };
 
 } // namespace ovrika

@@ -169,11 +169,17 @@ QString readSource(const QString &path, const ImportOptions &o, CatalogueCollect
 QString describe(const SheetSummary &s)
 {
     if (s.kind == TableKind::None) return QStringLiteral("%1: brak tabeli wykazu").arg(s.where);
+    QString names = s.namesAbove ? QStringLiteral(" (nazwy dyscyplin wiersz wyżej)") : QString();
+    if (!s.namesInCells.isEmpty())
+        names += QStringLiteral(" (nazwy dyscyplin w komórkach %1 %2)")
+                     .arg(s.namesInCells.contains(u',') ? QStringLiteral("kolumn")
+                                                        : QStringLiteral("kolumny"),
+                          s.namesInCells);
     return QStringLiteral("%1: %2, nagłówek w wierszu %3%4, pozycji: %5")
         .arg(s.where, s.kind == TableKind::Journals ? QStringLiteral("czasopisma")
                                                     : QStringLiteral("konferencje"))
         .arg(s.headerRow)
-        .arg(s.namesAbove ? QStringLiteral(" (nazwy dyscyplin wiersz wyżej)") : QString())
+        .arg(names)
         .arg(s.rows);
 }
 
@@ -274,6 +280,7 @@ bool prepare(const ImportOptions &o, const QString &label, const ImportProgress 
     out.sheets = collector.sheets();
     out.forgiven = collector.forgiven();
     out.dropped = collector.dropped();
+    out.droppedNames = collector.droppedNames();
     return true;
 }
 
@@ -291,6 +298,8 @@ void appendSummary(const Prepared &p, ImportOutcome &out)
         out.summary.append(QStringLiteral("wybaczono: %1").arg(f));
     for (const QString &d : collector.dropped())
         out.summary.append(QStringLiteral("pominięto kolumnę: %1").arg(d));
+    for (const QString &d : collector.droppedNames())
+        out.summary.append(QStringLiteral("pominięto dyscyplinę: %1").arg(d));
     if (out.conferences == 0)
         out.summary.append(
             QStringLiteral("brak tabeli konferencji: konferencje.dat zapisano bez pozycji"));

@@ -55,11 +55,17 @@ HeaderColumn headerColumnOf(QStringView text)
     return HeaderColumn::Other;
 }
 
+bool headsDisciplineNames(QStringView text)
+{
+    // "dyscyplin" is the stem of every form the word takes, and no discipline's name has it.
+    return text.size() <= kHeaderCellUnits && normalisedName(text).contains(u"dyscyplin");
+}
+
 const std::vector<ListLayout> &knownLayouts()
 {
-    // Every list so far has been published, or saved, with its discipline names in either place,
-    // so each layout reads both; the summary says which a sheet had.
-    constexpr int kEitherPlace = NamesInHeader | NamesAboveNumbers;
+    // Every list so far has been published, or saved, with its discipline names in one of these
+    // places, so each layout reads all of them; the summary says which a sheet had.
+    constexpr int kAnyPlace = NamesInHeader | NamesAboveNumbers | NamesInCells;
     static const std::vector<ListLayout> layouts = {
         // Later editions: "Lp.", "Unikatowy Identyfikator Czasopisma", "Tytuł 1", "issn",
         // "e-issn", "Tytuł 2", "issn", "e-issn", "Punktacja", then the disciplines, numbered,
@@ -68,17 +74,19 @@ const std::vector<ListLayout> &knownLayouts()
         {QStringLiteral("czasopisma numerowane identyfikatorem"), TableKind::Journals,
          HeaderColumn::Identifier, HeaderColumn::Title1,
          QStringLiteral("Unikatowy Identyfikator Czasopisma"), QStringLiteral("Tytuł 1"),
-         QStringLiteral("Punktacja"), kEitherPlace, false},
+         QStringLiteral("Punktacja"), kAnyPlace, false},
         // Earlier editions: "Lp.", "Tytuł 1", "issn", "e-issn", "Tytuł 2", "issn", "e-issn",
         // "Punkty", then one column per discipline headed by its name.
         {QStringLiteral("czasopisma numerowane „Lp.”"), TableKind::Journals, HeaderColumn::Lp,
          HeaderColumn::Title1, QStringLiteral("Lp."), QStringLiteral("Tytuł 1"),
-         QStringLiteral("Punkty"), kEitherPlace, false},
+         QStringLiteral("Punkty"), kAnyPlace, false},
         // The conferences: "Lp.", "Tytuł konferencji", "Skrót", "Liczba punktów", then the
-        // disciplines that the conferences file has a column for.
+        // disciplines that the conferences file has a column for; as published for 2019-2021,
+        // "LP.", "Nazwa konferencji", "Liczba punktów" and "Przypisane dyscypliny naukowe", whose
+        // cells name a conference's disciplines.
         {QStringLiteral("konferencje"), TableKind::Conferences, HeaderColumn::Lp,
          HeaderColumn::ConferenceTitle, QStringLiteral("Lp."), QStringLiteral("Tytuł konferencji"),
-         QStringLiteral("Liczba punktów"), kEitherPlace, true},
+         QStringLiteral("Liczba punktów"), kAnyPlace, true},
     };
     return layouts;
 }

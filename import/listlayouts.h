@@ -36,7 +36,16 @@ HeaderColumn headerColumnOf(QStringView text);
 enum DisciplineNamePlace : int {
     NamesInHeader = 1,     // the name heads the column
     NamesAboveNumbers = 2, // the column is headed by a number, and its name stands one row above
+    // One column headed by a word for disciplines (headsDisciplineNames()) lists in each cell
+    // the names of the entry's disciplines.
+    NamesInCells = 4,
 };
+
+// Whether a header cell in the disciplines' place heads a column of discipline names rather
+// than one discipline: it speaks of disciplines ("Przypisane dyscypliny naukowe",
+// "Dyscyplina") where a discipline column would name one. Asked only of a header that names
+// no discipline.
+bool headsDisciplineNames(QStringView text);
 
 struct ListLayout
 {

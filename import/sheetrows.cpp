@@ -3,6 +3,8 @@
 
 #include "catalogue/textutil.h"
 
+#include <algorithm>
+
 namespace ovrika {
 
 QString shownText(QStringView text, qsizetype maxChars)
@@ -16,6 +18,18 @@ QString shownText(QStringView text, qsizetype maxChars)
         s += u'…';
     }
     return s;
+}
+
+QString quotedText(QStringView text, qsizetype maxChars)
+{
+    return QStringLiteral("„%1”").arg(shownText(text, maxChars));
+}
+
+const SheetCell *cellOf(const SheetRow &row, int column)
+{
+    const auto it = std::lower_bound(row.cells.begin(), row.cells.end(), column,
+                                     [](const SheetCell &c, int col) { return c.column < col; });
+    return it != row.cells.end() && it->column == column ? &*it : nullptr;
 }
 
 QString mibText(qint64 bytes)

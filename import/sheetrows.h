@@ -56,6 +56,9 @@ struct SheetRow
     std::vector<SheetCell> cells;
 };
 
+// The row's cell in column, or nullptr when the row has none there.
+const SheetCell *cellOf(const SheetRow &row, int column);
+
 // Receives the sheets of a source one row at a time, so that a reader never holds a whole
 // sheet.
 class RowSink
@@ -72,6 +75,9 @@ public:
 // Text from a file as a message shows it: control characters written as ovrika-cli query writes
 // them (\\, \t, \n, \r, \xHH), and at most maxChars characters, the rest as "…".
 QString shownText(QStringView text, qsizetype maxChars = 80);
+
+// A name from a file as a message quotes it: „name”, shown as shownText() shows it.
+QString quotedText(QStringView text, qsizetype maxChars = 80);
 
 // A byte count as a message shows it: "1,5 MiB", "512 MiB".
 QString mibText(qint64 bytes);

@@ -224,6 +224,8 @@ QString ImportController::summaryText(const ImportOutcome &o) const
         lines << QStringLiteral("Nazwa przyjęta mimo różnicy: %1").arg(f);
     for (const QString &d : o.dropped)
         lines << QStringLiteral("Kolumna pominięta: %1").arg(d);
+    for (const QString &d : o.droppedNames)
+        lines << QStringLiteral("Dyscyplina pominięta: %1").arg(d);
     lines << QStringLiteral("Pominięte wiersze: %1.").arg(o.problemCount);
     for (const QString &p : o.problems.mid(0, 50))
         lines << QStringLiteral("  %1").arg(p);

@@ -292,6 +292,11 @@ void TstImport::csvDelimiter_data()
     QTest::newRow("commas, a quoted semicolon") << "Lp.,Tytuł 1,issn,Punkty\n1,\"A; B\",,20\n"
                                                 << QChar(u',');
     QTest::newRow("tabs") << "Lp.\tTytuł 1\tPunkty\n" << QChar(u'\t');
+    // More fields at commas than at semicolons, but only semicolons split out the header.
+    QTest::newRow("semicolons, a cell of names with commas")
+        << "Lp.;Tytuł 1;Punkty;Dyscypliny\r\n"
+           "1;A;20;\"historia, filozofia, archeologia, pedagogika, psychologia\"\r\n"
+        << QChar(u';');
 }
 
 void TstImport::csvDelimiter()

@@ -54,11 +54,15 @@ Collected collect(const QString &csv)
         out.layouts << s.layout;
     for (const SheetSummary &s : collector.sheets())
         out.sheets << QStringLiteral("%1, nagłówek w wierszu %2%3")
-                          .arg(s.layout < 0 ? QStringLiteral("brak tabeli")
-                                            : knownLayouts().at(size_t(s.layout)).name)
-                          .arg(s.headerRow)
-                          .arg(s.namesAbove ? QStringLiteral(", nazwy dyscyplin wiersz wyżej")
-                                            : QString());
+                              .arg(s.layout < 0 ? QStringLiteral("brak tabeli")
+                                                : knownLayouts().at(size_t(s.layout)).name)
+                              .arg(s.headerRow)
+                              .arg(s.namesAbove ? QStringLiteral(", nazwy dyscyplin wiersz wyżej")
+                                                : QString()) +
+                          (s.namesInCells.isEmpty()
+                               ? QString()
+                               : QStringLiteral(", nazwy dyscyplin w komórkach kolumny %1")
+                                     .arg(s.namesInCells));
     out.byIdentifier = collector.numberedByIdentifier();
     out.reason = collector.noJournalsReason();
     return out;
@@ -122,6 +126,18 @@ void TstLayouts::knownLayout_data()
            "2;Sympozjum Informatyki;20;x;\r\n"
         << "konferencje, nagłówek w wierszu 2, nazwy dyscyplin wiersz wyżej"
         << "konferencja 2: Sympozjum Informatyki | 20 pkt | 703" << false;
+    QTest::newRow("conferences as published for 2019-2021: disciplines named in one cell")
+        << "LP.;Nazwa konferencji;Liczba punktów;Przypisane dyscypliny naukowe\r\n"
+           "1;3-D Digital Imaging and Modelling [3DIM];20;\"informatyka techniczna i "
+           "telekomunikacja;\ninformatyka;\"\r\n"
+        << "konferencje, nagłówek w wierszu 1, nazwy dyscyplin w komórkach kolumny D"
+        << "konferencja 1: 3-D Digital Imaging and Modelling [3DIM] | 20 pkt | 203 703" << false;
+    QTest::newRow("journals, disciplines named in one cell beside a column of their own")
+        << "Lp.;Tytuł 1;issn;Punkty;archeologia;Dyscypliny\r\n"
+           "4;Acta;;40;x;\"historia, inżynieria lądowa, geodezja i transport\"\r\n"
+        << "czasopisma numerowane „Lp.”, nagłówek w wierszu 1, nazwy dyscyplin w komórkach "
+           "kolumny F"
+        << "czasopismo 4: Acta |  |   | 40 pkt | 101 103 206" << false;
 }
 
 void TstLayouts::knownLayout()
