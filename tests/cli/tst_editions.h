@@ -159,6 +159,7 @@ private slots:
     void failureLeavesThePreviousEdition();
     void failedFsyncKeepsTheOldFile();
     void fullDisk();
+    void switchOnAFullDiskKeepsTheFavourites();
     void readOnlyDataFolder();
     void secondImportWaitsForNone();
     void switchSyncsTheFolderAfterThePointer();

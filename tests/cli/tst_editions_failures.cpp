@@ -192,6 +192,31 @@ void TstEditions::fullDisk()
     }
 }
 
+// A switch whose set of favourite journals cannot be written (a file-size limit as a full
+// disk) leaves the favourites file as it was and says so; the next switch carries them.
+void TstEditions::switchOnAFullDiskKeepsTheFavourites()
+{
+    Fixture f;
+    QVERIFY(f.init());
+    const ImportOutcome r = f.importSecond();
+    QVERIFY(r.ok);
+    QCOMPARE(favouritesIn(f.favouritesPath()), kCarried);
+    const int status = inChild([&] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit l{rlim_t(120), rlim_t(120)};
+        ::setrlimit(RLIMIT_FSIZE, &l);
+        const SwitchOutcome s = useEdition(f.store(), f.first, f.place());
+        _exit(s.ok && !s.errorPl.isEmpty() ? 0 : 1);
+    });
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+    QCOMPARE(f.store().currentName(), f.first);
+    QCOMPARE(favouritesIn(f.favouritesPath()), kCarried);
+    // The next start settles them, from the keys the file holds.
+    QVERIFY(settleFavourites(f.store(), f.place()).ok);
+    QCOMPARE(favouritesIn(f.favouritesPath()), f.favourites);
+}
+
 // As a normal user (root gives up its rights in the child): nothing can be written, and the
 // import says so in Polish without touching anything.
 void TstEditions::readOnlyDataFolder()
