@@ -4,6 +4,7 @@
 #include "issnsearch.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace ovrika {
 
@@ -184,9 +185,8 @@ MatchResult JournalIndex::find(const JournalKey &key) const
     for (int k = 0; k < issnCount; ++k)
         rowsWith(m_byIssn, columnKey(issns[k], key.column), rows);
     if (!rows.empty()) {
-        std::sort(rows.begin(), rows.end());
-        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-        if (rows.size() > 1) {
+        // A row found by both of its ISSNs is one candidate; decide() drops the repeat.
+        if (std::adjacent_find(rows.begin(), rows.end(), std::not_equal_to<>()) != rows.end()) {
             std::vector<qsizetype> same;
             std::copy_if(rows.begin(), rows.end(), std::back_inserter(same), titled);
             if (!same.empty()) rows = std::move(same);

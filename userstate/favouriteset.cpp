@@ -13,6 +13,8 @@
 #include <QJsonObject>
 #include <QLockFile>
 
+#include <optional>
+
 namespace ovrika {
 
 namespace {
@@ -226,13 +228,16 @@ bool takeFileIntoSet(FavouriteSet &set, const QStringList &fileKeys, const Editi
 Projection projectSet(FavouriteSet &set, const QString &from, const EditionView &to)
 {
     Projection out;
-    const JournalIndex index(*to.table, to.byIdentifier);
+    // Built only when a favourite has no known key in the edition: coming back to an edition
+    // seen before needs no index of its rows.
+    std::optional<JournalIndex> index;
     for (FavouriteIdentity &f : set.items) {
         const QString before = f.keys.value(from);
         const QString name = f.name(from);
         QString key = knownKey(f, to);
         if (key.isEmpty() && !f.title.isEmpty()) {
-            const MatchResult m = index.find(f.journalKey());
+            if (!index) index.emplace(*to.table, to.byIdentifier);
+            const MatchResult m = index->find(f.journalKey());
             if (m.kind == MatchResult::Ambiguous) {
                 f.keys.remove(to.name);
                 out.ambiguous.append(name);
