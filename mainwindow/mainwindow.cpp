@@ -60,6 +60,7 @@ TFOvrikaMain::TFOvrikaMain(const WindowEnvironment &env, QWidget *parent)
     buildShortcuts();
     buildExportAction();
     buildImportCommands();
+    giveWindowKeysPriority();
     // Every text a label shows may come from a file (a title in the callout, the version text
     // in the header): none of it is ever read as markup.
     for (QLabel *label : findChildren<QLabel *>())

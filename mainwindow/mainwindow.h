@@ -272,6 +272,7 @@ private:
     void applyToolIcons();
     // Keyboard shortcuts (mainwindow_keys.cpp).
     void buildShortcuts();
+    void giveWindowKeysPriority();
     void focusSearchBox();
     // Size limits and first placement (mainwindow_fit.cpp).
     void applyMinimumSize();

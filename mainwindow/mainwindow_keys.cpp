@@ -9,6 +9,8 @@
 #include "mainwindow/searchbox.h"
 #include "mainwindow/slidingpages.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QKeyEvent>
 #include <QShortcut>
 #include <QToolButton>
@@ -37,7 +39,57 @@ private:
     QToolButton *m_clear;
 };
 
+// A line edit claims Ctrl+E (end of line) and other editing keys before the window's shortcuts
+// are looked at, a combo box or a list its own; a user who has just searched expects Ctrl+E to
+// export all the same. So before any control of the window claims a key, the window's own
+// shortcuts (its actions', its shortcuts' and its buttons') are asked: a key one of them uses is
+// left unclaimed and goes to the shortcut.
+class WindowKeysFirst : public QObject
+{
+public:
+    explicit WindowKeysFirst(QWidget *window) : QObject(window), m_window(window) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride) return QObject::eventFilter(watched, event);
+        auto *key = static_cast<QKeyEvent *>(event);
+        const QKeySequence pressed(key->keyCombination());
+        if (!windowUses(pressed)) return false;
+        key->ignore();
+        return true;
+    }
+
+private:
+    bool windowUses(const QKeySequence &pressed) const
+    {
+        const auto matches = [&pressed](const QKeySequence &keys) {
+            return !keys.isEmpty() && keys.matches(pressed) == QKeySequence::ExactMatch;
+        };
+        for (const QShortcut *s : m_window->findChildren<QShortcut *>())
+            if (s->isEnabled() && matches(s->key())) return true;
+        for (const QAction *a : m_window->findChildren<QAction *>())
+            if (a->isEnabled() && a->shortcutContext() != Qt::WidgetShortcut &&
+                matches(a->shortcut()))
+                return true;
+        for (const QAbstractButton *b : m_window->findChildren<QAbstractButton *>())
+            if (b->isEnabled() && matches(b->shortcut())) return true;
+        return false;
+    }
+
+    QWidget *m_window;
+};
+
 } // namespace
+
+// Every control the window has by now gets the filter; called last in the constructor, after
+// every action and shortcut exists.
+void TFOvrikaMain::giveWindowKeysPriority()
+{
+    auto *filter = new WindowKeysFirst(this);
+    for (QWidget *child : findChildren<QWidget *>())
+        if (child->focusPolicy() != Qt::NoFocus) child->installEventFilter(filter);
+}
 
 void TFOvrikaMain::buildShortcuts()
 {

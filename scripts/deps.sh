@@ -19,6 +19,9 @@ build=(
 # the small validators come with "test"; lintian, with the hundred-odd Perl packages it pulls in,
 # only with "package", and the check runs it where it is installed.
 validators=(dpkg-dev file desktop-file-utils appstream)
+# An X server in memory: the shortcut test runs once more on the X11 platform, whose line edits
+# take Ctrl+E and other Emacs keys for themselves, as a user's desktop does (offscreen does not).
+xserver=(xvfb xauth)
 # libFuzzer comes with clang; LeakSanitizer's runtime for it with libclang-rt.
 fuzz=(clang-14 libclang-rt-14-dev)
 
@@ -31,7 +34,7 @@ installed() { [ "$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null || true)" = 'in
 # count as installed, and every other name must be a real package with a candidate version.
 if [ "${1:-}" = check ]; then
   bad=0
-  for p in "${build[@]}" "${fuzz[@]}" "${validators[@]}" clang-format; do
+  for p in "${build[@]}" "${fuzz[@]}" "${validators[@]}" "${xserver[@]}" clang-format; do
     installed "$p" || { echo "deps.sh: $p is still not installed" >&2; bad=1; }
   done
   for p in libbenchmark-dev libsqlite3-dev python3 lintian; do
@@ -47,7 +50,7 @@ fi
 
 case "${1:-}" in
   run) packages=("${build[@]}") ;;
-  test) packages=("${build[@]}" "${fuzz[@]}" "${validators[@]}" clang-format) ;;
+  test) packages=("${build[@]}" "${fuzz[@]}" "${validators[@]}" "${xserver[@]}" clang-format) ;;
   fuzz) packages=("${build[@]}" "${fuzz[@]}") ;;
   bench) packages=("${build[@]}" libbenchmark-dev libsqlite3-dev python3) ;;
   package) packages=("${build[@]}" "${validators[@]}" lintian) ;;

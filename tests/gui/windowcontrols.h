@@ -47,6 +47,8 @@ template <typename T, typename W> T *windowControl(const W &window, const char *
     }
 
 OVRIKA_WINDOW_CONTROL(ovrika::SlidingPages, TabControlMain)
+OVRIKA_WINDOW_CONTROL(QWidget, TabItemListaWynik)
+OVRIKA_WINDOW_CONTROL(QWidget, TabItemDyscypliny)
 OVRIKA_WINDOW_CONTROL(QWidget, ToolBarHeader)
 OVRIKA_WINDOW_CONTROL(QLabel, ToolBarLabel)
 OVRIKA_WINDOW_CONTROL(QToolButton, ButtonRefresh)
