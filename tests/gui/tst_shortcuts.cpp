@@ -104,13 +104,19 @@ void TstShortcuts::fromEveryControl()
     // What the key has done so far, as the user sees it.
     const auto done = [&] {
         switch (keys.key()) {
-        case Qt::Key_E: return int(f.saveDialog.captions.size());
-        case Qt::Key_O: return files.asked;
-        case Qt::Key_F5: return int(refreshes.size());
-        case Qt::Key_F1: return int(infos.size());
+        case Qt::Key_E:
+            return int(f.saveDialog.captions.size());
+        case Qt::Key_O:
+            return files.asked;
+        case Qt::Key_F5:
+            return int(refreshes.size());
+        case Qt::Key_F1:
+            return int(infos.size());
         case Qt::Key_Q:
-        case Qt::Key_W: return closes.count;
-        default: return 0;
+        case Qt::Key_W:
+            return closes.count;
+        default:
+            return 0;
         }
     };
 
@@ -123,8 +129,8 @@ void TstShortcuts::fromEveryControl()
         QVERIFY(controls.contains(EditSearch(w)) || page != TabItemListaWynik(w));
         QVERIFY(controls.size() >= 4);
         for (QWidget *control : controls) {
-            const QByteArray name = control->objectName().toUtf8() + " " +
-                                    control->metaObject()->className();
+            const QByteArray name =
+                control->objectName().toUtf8() + " " + control->metaObject()->className();
             control->setFocus(Qt::TabFocusReason);
             QVERIFY2(QTest::qWaitFor([control] { return control->hasFocus(); }), name);
             QTest::keyClick(w.windowHandle(), keys.key(), keys.keyboardModifiers());
