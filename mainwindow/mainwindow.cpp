@@ -46,6 +46,34 @@ QString emptyCatalogueHint(const QString &folder)
         .arg(QDir::toNativeSeparators(QDir::cleanPath(folder)));
 }
 
+// What an empty result says over the list: which choices leave nothing, so that a blank list
+// never looks like a fault. typeText is the type box's text.
+QString emptyResultHint(const FilterInputs &in, const QString &typeText)
+{
+    if (in.ovrOd > in.ovrDo)
+        return QStringLiteral("Zakres punktów jest pusty: „od” (%1) jest większe niż „do” (%2).\n\n"
+                              "Zmień jedną z tych wartości.")
+            .arg(in.ovrOd)
+            .arg(in.ovrDo);
+    if (in.type == TypeFavourites && in.favourites.isEmpty())
+        return QStringLiteral("Lista ulubionych jest pusta.\n\nPozycję dodasz do ulubionych "
+                              "dwuklikiem w serce przy niej albo klawiszem Spacja.");
+    QStringList choices;
+    if (in.type != TypeAll) choices << QStringLiteral("typ „%1”").arg(typeText);
+    if (in.ovrOd != 20 || in.ovrDo != 200)
+        choices << QStringLiteral("punkty od %1 do %2").arg(in.ovrOd).arg(in.ovrDo);
+    if (!in.checked.isEmpty())
+        choices << QStringLiteral("zaznaczone dyscypliny (%1, %2)")
+                       .arg(in.checked.size())
+                       .arg(in.andMode ? QStringLiteral("wszystkie naraz")
+                                       : QStringLiteral("dowolna z nich"));
+    if (!in.search.trimmed().isEmpty())
+        choices << QStringLiteral("wyszukiwany tekst „%1”").arg(in.search.trimmed());
+    QString text = QStringLiteral("Żadna pozycja nie spełnia wybranych warunków");
+    if (!choices.isEmpty()) text += QStringLiteral(": ") + choices.join(QStringLiteral(", "));
+    return text + QStringLiteral(".\n\nZmień któryś z nich albo wyczyść filtry.");
+}
+
 } // namespace
 
 TFOvrikaMain::TFOvrikaMain(const WindowEnvironment &env, QWidget *parent)
@@ -191,8 +219,7 @@ void TFOvrikaMain::FinishLoadData()
     LabelInfo->setText(kCountText + QString::number(FDMemTableSource.visibleCount()));
     setWaitingColour(LabelInfoMini, false);
     LabelInfoMini->setText(LabelInfo->text());
-    ListViewItems->setEmptyHint(
-        FDMemTableSource.rowCount() == 0 ? emptyCatalogueHint(m_env.programDir) : QString());
+    showEmptyHint();
     PieProgress->setVisible(false);
     ImageSettings->setVisible(true);
     ImageUpdate->setVisible(false);
@@ -247,6 +274,7 @@ void TFOvrikaMain::DoRefreshData()
     ListViewItems->scrollToTop();
     ListViewItems->endUpdate();
     showCount();
+    showEmptyHint();
     ImageUpdate->setVisible(false);
     ImageUpdateBig->setVisible(false);
     ImageSettings->setVisible(true);
@@ -320,6 +348,17 @@ void TFOvrikaMain::showWaiting()
     setWaitingColour(LabelInfoMini, true);
     LabelInfo->setText(kWaitText);
     LabelInfoMini->setText(kWaitText);
+}
+
+// The hint over an empty list: no catalogue at all, or choices that leave nothing.
+void TFOvrikaMain::showEmptyHint()
+{
+    QString hint;
+    if (FDMemTableSource.rowCount() == 0)
+        hint = emptyCatalogueHint(m_env.programDir);
+    else if (FDMemTableSource.visibleCount() == 0)
+        hint = emptyResultHint(currentFilterInputs(), ComboBoxTyp->currentText());
+    ListViewItems->setEmptyHint(hint);
 }
 
 void TFOvrikaMain::showCount()

@@ -313,6 +313,7 @@ private:
     void setWaitingColour(QLabel *label, bool waiting);
     void showWaiting();
     void showCount();
+    void showEmptyHint();
     void setStyleBook(const QString &name, const QString &styleSheet);
     QString favouriteKeyOfRow(int item) const;
     void stopLoading();

@@ -134,6 +134,60 @@ void TstInteraction::rangeBoxesStoreTheirBoundsAndRefresh()
     QCOMPARE(w.resultModel()->rowCount(), 0);
 }
 
+void TstInteraction::emptyResultSaysWhy_data()
+{
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<QString>("hint");
+    QTest::newRow("no hit") << "search"
+                            << "Żadna pozycja nie spełnia wybranych warunków: wyszukiwany tekst "
+                               "„zzz”.";
+    QTest::newRow("od above do") << "range"
+                                 << "Zakres punktów jest pusty: „od” (200) jest "
+                                    "większe niż „do” (20).";
+    QTest::newRow("no favourites") << "favourites"
+                                   << "Lista ulubionych jest pusta.";
+}
+
+// A blank list says why over the list, and the hint goes with the first row that shows again;
+// the count stays as it is.
+void TstInteraction::emptyResultSaysWhy()
+{
+    QFETCH(QString, choice);
+    QFETCH(QString, hint);
+    WindowFixture &f = *m_fixture;
+    QVERIFY(openReady(f));
+    TFOvrikaMain &w = *f.window;
+    QVERIFY(!ListViewItems(w)->emptyHint() || ListViewItems(w)->emptyHint()->isHidden());
+    QComboBox *box = choice == u"range" ? ComboBoxOvrOd(w) : ComboBoxTyp(w);
+    const int before = box->currentIndex();
+    if (choice == u"search") {
+        EditSearch(w)->setFocus();
+        QTest::keyClicks(EditSearch(w), QStringLiteral("zzz"));
+    } else if (choice == u"range") {
+        ComboBoxOvrOd(w)->setFocus();
+        QTest::keyClick(ComboBoxOvrOd(w), Qt::Key_End);
+        ComboBoxOvrDo(w)->setFocus();
+        QTest::keyClick(ComboBoxOvrDo(w), Qt::Key_Home);
+    } else {
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Down);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(LabelInfo(w)->text(), QStringLiteral("Pozycji: 0"), 5000);
+    QLabel *label = ListViewItems(w)->emptyHint();
+    QVERIFY(label && label->isVisible());
+    QVERIFY2(label->text().startsWith(hint), qPrintable(label->text()));
+    QCOMPARE(w.resultModel()->rowCount(), 0);
+
+    if (choice == u"search") {
+        QTest::keyClick(EditSearch(w), Qt::Key_Escape);
+    } else {
+        box->setCurrentIndex(before);
+        if (choice == u"range") ComboBoxOvrDo(w)->setCurrentText(QStringLiteral("200"));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(LabelInfo(w)->text(), QStringLiteral("Pozycji: 4"), 5000);
+    QVERIFY(label->isHidden());
+}
+
 void TstInteraction::typeAndSortBoxesReReadTheRange_data()
 {
     QTest::addColumn<QString>("box");

@@ -169,6 +169,8 @@ private slots:
     void rangeBoxesStoreTheirBoundsAndRefresh();
     void typeAndSortBoxesReReadTheRange_data();
     void typeAndSortBoxesReReadTheRange();
+    void emptyResultSaysWhy_data();
+    void emptyResultSaysWhy();
 
     void disciplineRowClickTogglesAndSavesAtOnce_data();
     void disciplineRowClickTogglesAndSavesAtOnce();
