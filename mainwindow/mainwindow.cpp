@@ -17,6 +17,7 @@
 #include "mainwindow/searchbox.h"
 #include "mainwindow/slidingpages.h"
 #include "mainwindow/switchbutton.h"
+#include "mainwindow/toolbartitle.h"
 #include "userstate/settingsfile.h"
 
 #include <QCloseEvent>
@@ -138,7 +139,7 @@ void TFOvrikaMain::readUserFiles()
     FChecked = st.checked;
     showChecked();
     FAppVersion = st.appVersion;
-    if (st.hasVersion) ToolBarLabel->setText(FAppVersion);
+    if (st.hasVersion) ToolBarLabel->setTitle(FAppVersion);
     if (st.settingsFileExists) {
         // Turning the switch on runs its handler as the user's toggle would: label and files.
         SwitchAndOr->setChecked(isAndMode(st.andor));

@@ -41,6 +41,7 @@ class ResultExporter;
 class ResultListModel;
 class ResultListView;
 class SearchBox;
+class ToolBarTitle;
 class SlidingPages;
 class SwitchButton;
 
@@ -179,7 +180,7 @@ private:
     QWidget *TabItemListaWynik = nullptr;
     QWidget *TabItemDyscypliny = nullptr;
     QWidget *ToolBarHeader = nullptr;
-    QLabel *ToolBarLabel = nullptr;
+    ToolBarTitle *ToolBarLabel = nullptr;
     QToolButton *ButtonRefresh = nullptr;
     QToolButton *ButtonInfo = nullptr;
     QToolButton *ButtonSave = nullptr;

@@ -8,6 +8,7 @@
 #include "mainwindow/disciplinesmodel.h"
 #include "mainwindow/importcontroller.h"
 #include "mainwindow/resultexporter.h"
+#include "mainwindow/toolbartitle.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -30,7 +31,7 @@ void TFOvrikaMain::resolveCatalogueFolder()
     m_userStore.setCatalogueDir(m_catalogueDir);
     // The header's text comes from the version file of the folder read; a folder without one
     // (the sample of a build) shows the program's name, never an earlier edition's label.
-    ToolBarLabel->setText(m_startHeader);
+    ToolBarLabel->setTitle(m_startHeader);
     // What an import killed part-way left behind goes now, unless an import is running.
     if (!m_env.dataDir.isEmpty()) {
         const EditionStore store(m_env.dataDir);

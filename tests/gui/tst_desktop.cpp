@@ -334,8 +334,17 @@ void TstDesktop::textsNeverOverlap()
         }
         const QString shown = title->shownText();
         QVERIFY(title->fontMetrics().horizontalAdvance(shown) <= area.width());
-        QVERIFY(shown == title->text() || shown.endsWith(QChar(0x2026)) || shown.isEmpty());
-        if (shown != title->text()) QCOMPARE(title->text(), version); // the long one only
+        QCOMPARE(title->toolTip(), title->text());
+        QCOMPARE(title->accessibleName(), title->text());
+        if (shown == title->text()) continue;
+        QCOMPARE(title->text(), version); // the long one only
+        // The program's version goes first: the list's name and date stay as long as they fit.
+        const QString listPart = version.section(QStringLiteral(" · "), 1);
+        QVERIFY2(shown == listPart || shown.endsWith(QChar(0x2026)) || shown.isEmpty(),
+                 qPrintable(shown));
+        QVERIFY2(!shown.startsWith(u"Wersja"), qPrintable(shown));
+        if (title->fontMetrics().horizontalAdvance(listPart) <= area.width())
+            QCOMPARE(shown, listPart);
     }
 
     // The count between the range boxes is never cut.
