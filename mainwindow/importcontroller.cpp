@@ -141,7 +141,8 @@ bool ImportController::eventFilter(QObject *watched, QEvent *event)
 void ImportController::chooseFile()
 {
     if (isBusy() || m_dialog) return;
-    const QString path = m_fileDialogs->openCatalogueFile(m_window);
+    const QString path =
+        m_fileDialogs->openCatalogueFile(m_window, importStartFolder(lastImportFolder(m_dataDir)));
     if (!path.isEmpty()) importFile(path);
 }
 
@@ -177,6 +178,8 @@ void ImportController::runInThread(std::function<void()> work, std::function<voi
 void ImportController::startImport(const QString &path, const QString &label)
 {
     if (isBusy()) return;
+    // The next dialog starts where this file was; a folder not kept only costs that convenience.
+    keepImportFolder(m_dataDir, path);
     ImportOptions options;
     options.sources = {path};
     options.label = label;

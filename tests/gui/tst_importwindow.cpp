@@ -3,7 +3,7 @@
 // and the file dialog, a file dropped on the window, the editions dialog; the window then
 // shows the new edition under its label, also after a restart.
 
-#include "windowfixture.h"
+#include "importwindowfixture.h"
 
 #include "import/catalogueimport.h"
 #include "import/editions.h"
@@ -29,61 +29,6 @@
 
 using namespace ovrika;
 using namespace ovrika::testing;
-
-namespace {
-
-QString fixture(const QString &name)
-{
-    return QStringLiteral(OVRIKA_TEST_DATA "/import/") + name;
-}
-
-class FakeFileDialogs : public FileDialogService
-{
-public:
-    QString answer;
-    int asked = 0;
-    QString openCatalogueFile(QWidget *) override
-    {
-        ++asked;
-        return answer;
-    }
-};
-
-struct ImportWindow
-{
-    WindowFixture f;
-    QTemporaryDir data;
-    FakeFileDialogs files;
-
-    QString root() const { return data.filePath("ovrika"); }
-
-    bool prepare()
-    {
-        // The sample: the first layout with the full disciplines table, as a build makes it.
-        ImportOptions o;
-        o.sources = {fixture("layout-a.xlsx")};
-        o.dir = f.program.path();
-        o.builtinDisciplines = true;
-        o.label = QStringLiteral("przykład");
-        return data.isValid() && importCatalogue(o).ok;
-    }
-
-    TFOvrikaMain &open()
-    {
-        WindowEnvironment env = f.environment();
-        env.dataDir = root();
-        env.fileDialogs = &files;
-        f.window = std::make_unique<TFOvrikaMain>(env);
-        f.window->show();
-        if (!QTest::qWaitForWindowExposed(f.window.get())) qWarning("window not exposed");
-        f.window->activateWindow();
-        return *f.window;
-    }
-};
-
-const QString kSampleHeader = QStringLiteral("Wersja " OVRIKA_VERSION " · przykład");
-
-} // namespace
 
 class TstImportWindow : public QObject
 {

@@ -20,7 +20,7 @@ class CountingFileDialogs : public FileDialogService
 {
 public:
     int asked = 0;
-    QString openCatalogueFile(QWidget *) override
+    QString openCatalogueFile(QWidget *, const QString &) override
     {
         ++asked;
         return {};
