@@ -5,6 +5,7 @@
 #include "import/comparededition.h"
 #include "mainwindow/editionsdialog.h"
 #include "mainwindow/importdialog.h"
+#include "mainwindow/importsummary.h"
 #include "mainwindow/mainwindow.h"
 
 #include <QAction>
@@ -36,19 +37,6 @@ QString droppedFile(const QMimeData *mime)
     if (urls.size() != 1 || !urls.first().isLocalFile()) return {};
     const QString path = urls.first().toLocalFile();
     return isListFile(path) ? path : QString();
-}
-
-QString sheetKind(TableKind kind)
-{
-    switch (kind) {
-    case TableKind::Journals:
-        return QStringLiteral("czasopisma");
-    case TableKind::Conferences:
-        return QStringLiteral("konferencje");
-    case TableKind::None:
-        break;
-    }
-    return QStringLiteral("brak tabeli wykazu");
 }
 
 } // namespace
@@ -212,34 +200,6 @@ void ImportController::startImport(const QString &path, const QString &label)
         [this, outcome] { finishImport(*outcome); });
 }
 
-QString ImportController::summaryText(const ImportOutcome &o) const
-{
-    QStringList lines;
-    lines << QStringLiteral("Wczytano nowe wydanie wykazu i ustawiono je jako bieżące.");
-    lines << QStringLiteral("Etykieta: %1").arg(o.versionText);
-    lines << QStringLiteral("Czasopism: %1, konferencji: %2.").arg(o.journals).arg(o.conferences);
-    for (const SheetSummary &s : o.sheets)
-        lines << QStringLiteral("%1: %2, pozycji %3").arg(s.where, sheetKind(s.kind)).arg(s.rows);
-    lines << QStringLiteral("Dyscypliny: przypisano %1 z %2.")
-                 .arg(o.mappedDisciplines)
-                 .arg(o.disciplineLines);
-    for (const QString &f : o.forgiven)
-        lines << QStringLiteral("Nazwa przyjęta mimo różnicy: %1").arg(f);
-    for (const QString &d : o.dropped)
-        lines << QStringLiteral("Kolumna pominięta: %1").arg(d);
-    for (const QString &d : o.droppedNames)
-        lines << QStringLiteral("Dyscyplina pominięta: %1").arg(d);
-    lines << QStringLiteral("Pominięte wiersze: %1.").arg(o.problemCount);
-    for (const QString &p : o.problems.mid(0, 50))
-        lines << QStringLiteral("  %1").arg(p);
-    if (o.problemCount > 50)
-        lines << QStringLiteral("  … i %1 kolejnych.").arg(o.problemCount - 50);
-    const QString favourites = favouritesSummary(o.switched);
-    if (!favourites.isEmpty()) lines << favourites;
-    lines << QStringLiteral("Poprzednie wydanie można przywrócić w menu: Wydania wykazu….");
-    return lines.join(u'\n');
-}
-
 void ImportController::finishImport(const ImportOutcome &o)
 {
     if (!o.ok) {
@@ -252,50 +212,31 @@ void ImportController::finishImport(const ImportOutcome &o)
         return;
     }
     // The import chose the edition to compare with (the one it replaced).
-    QString summary = summaryText(o);
-    if (!o.comparedError.isEmpty())
-        summary += QStringLiteral("\nNie udało się zapisać wyboru wydania do porównania (%1); "
-                                  "zmiany można pokazać w menu: Wydania wykazu….")
-                       .arg(o.comparedError);
-    if (m_dialog) m_dialog->showSummary(summary);
+    ShownEditionFacts facts;
+    if (!o.comparedWith.isEmpty()) {
+        if (const auto before = EditionStore(m_dataDir).info(o.comparedWith))
+            facts.previousConferences = before->conferences;
+    }
+    const QString details = importDetails(o);
+    if (m_dialog) m_dialog->showSummary(importHeadline(o, facts), details);
     if (m_editions) m_editions->refresh();
-    // The counts of changes come from the window's comparison, made while it reads the new
-    // edition; until then the summary goes without them.
+    // The rows, the counts of changes and the favourites they touch come from the window once it
+    // has read the new edition and compared it; until then the summary goes without them.
     auto once = std::make_shared<QMetaObject::Connection>();
-    *once = connect(m_window, &TFOvrikaMain::loadFinished, this, [this, o, summary, once] {
+    *once = connect(m_window, &TFOvrikaMain::loadFinished, this, [this, o, facts, details, once] {
         if (QFileInfo(m_window->catalogueDir()).canonicalFilePath() !=
             QFileInfo(o.folder).canonicalFilePath())
             return; // a load that began before the import ended
         disconnect(*once);
-        const QString changes = changesText(o);
-        if (m_dialog && !changes.isEmpty()) m_dialog->showSummary(summary + u'\n' + changes);
+        ShownEditionFacts shown = facts;
+        shown.shown = true;
+        shown.rows = m_window->sourceTable().rowCount();
+        shown.changes = m_window->changes();
+        shown.favouritesWithNewPoints = m_window->favouritesWithNewPoints();
+        if (m_dialog) m_dialog->showSummary(importHeadline(o, shown), details);
     });
     m_window->ReloadCatalogue();
     emit workFinished(true);
-}
-
-QString ImportController::changesText(const ImportOutcome &o) const
-{
-    QStringList lines;
-    const EditionChanges *changes = m_window->changes();
-    if (changes) {
-        lines << QStringLiteral("Zmiany od poprzedniego wydania („%1”): zmienionych pozycji %2, "
-                                "nowych %3, usuniętych %4. Pokazuje je pole typu pozycji: "
-                                "„zmienione”.")
-                     .arg(changes->baseLabel)
-                     .arg(changes->changedEntries)
-                     .arg(changes->added)
-                     .arg(changes->removed);
-    }
-    if (o.switched.favouritesFile) {
-        const int gone = int(o.switched.favouritesNotFound.size());
-        lines << (changes ? QStringLiteral("Ulubione: ze zmienioną punktacją %1, nieobecne w "
-                                           "nowym wydaniu %2.")
-                                .arg(m_window->favouritesWithNewPoints())
-                                .arg(gone)
-                          : QStringLiteral("Ulubione nieobecne w nowym wydaniu: %1.").arg(gone));
-    }
-    return lines.join(u'\n');
 }
 
 void ImportController::compareWith(const QString &name)

@@ -55,11 +55,7 @@ private:
     void switchTo(const QString &name);
     void remove(const QString &name);
     void compareWith(const QString &name);
-    // After an import: the comparison's counts and the favourites it touched, once the window
-    // shows the new edition.
-    QString changesText(const ImportOutcome &outcome) const;
     void runInThread(std::function<void()> work, std::function<void()> done);
-    QString summaryText(const ImportOutcome &outcome) const;
 
     TFOvrikaMain *m_window;
     QString m_dataDir;

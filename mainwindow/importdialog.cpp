@@ -40,13 +40,29 @@ ImportDialog::ImportDialog(const QString &fileName, QWidget *parent) : QDialog(p
     LabelImportProgress->setObjectName(QStringLiteral("LabelImportProgress"));
     LabelImportProgress->setVisible(false);
     layout->addWidget(LabelImportProgress);
+    // What a user must read stands in a label that grows with its text, never in a box that
+    // hides it below a scroll bar; the details follow in one.
+    LabelImportHeadline = new QLabel;
+    LabelImportHeadline->setObjectName(QStringLiteral("LabelImportHeadline"));
+    LabelImportHeadline->setTextFormat(Qt::PlainText); // titles come from the file
+    LabelImportHeadline->setWordWrap(true);
+    LabelImportHeadline->setTextInteractionFlags(Qt::TextSelectableByMouse |
+                                                 Qt::TextSelectableByKeyboard);
+    LabelImportHeadline->setFocusPolicy(Qt::StrongFocus);
+    LabelImportHeadline->setMinimumWidth(460);
+    LabelImportHeadline->setVisible(false);
+    layout->addWidget(LabelImportHeadline);
+    LabelImportDetails = new QLabel(QStringLiteral("&Szczegóły:"));
+    LabelImportDetails->setVisible(false);
+    layout->addWidget(LabelImportDetails);
     TextImportSummary = new QPlainTextEdit;
     TextImportSummary->setObjectName(QStringLiteral("TextImportSummary"));
     TextImportSummary->setReadOnly(true);
-    TextImportSummary->setAccessibleName(QStringLiteral("Podsumowanie wczytania"));
+    TextImportSummary->setAccessibleName(QStringLiteral("Szczegóły wczytania"));
     TextImportSummary->setVisible(false);
-    TextImportSummary->setMinimumSize(460, 220);
-    layout->addWidget(TextImportSummary);
+    TextImportSummary->setMinimumSize(460, 120);
+    LabelImportDetails->setBuddy(TextImportSummary);
+    layout->addWidget(TextImportSummary, 1);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -84,7 +100,7 @@ void ImportDialog::showRows(qint64 rows)
     LabelImportProgress->setText(QStringLiteral("Przeczytano wierszy: %1").arg(rows));
 }
 
-void ImportDialog::showSummary(const QString &text)
+void ImportDialog::showSummary(const QString &headline, const QString &details)
 {
     m_running = false;
     ProgressImport->setVisible(false);
@@ -92,8 +108,15 @@ void ImportDialog::showSummary(const QString &text)
     ButtonImportCancel->setVisible(false);
     ButtonImportClose->setVisible(true);
     ButtonImportClose->setDefault(true);
-    TextImportSummary->setPlainText(text);
+    LabelImportHeadline->setText(headline);
+    LabelImportHeadline->setAccessibleName(headline);
+    LabelImportHeadline->setVisible(true);
+    LabelImportDetails->setVisible(true);
+    TextImportSummary->setPlainText(details);
     TextImportSummary->setVisible(true);
+    // Grown to show the whole headline (a second call may bring longer lines), within the
+    // screen; the details box gives up height first.
+    adjustSize();
     ButtonImportClose->setFocus();
 }
 

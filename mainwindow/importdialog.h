@@ -21,12 +21,16 @@ public:
 
     void showRunning();
     void showRows(qint64 rows);
-    void showSummary(const QString &text);
+    // The lines a user must read above, always in view; the details below, in a box that
+    // scrolls.
+    void showSummary(const QString &headline, const QString &details);
     bool isRunning() const { return m_running; }
 
     QLineEdit *EditImportLabel = nullptr;
     QProgressBar *ProgressImport = nullptr;
     QLabel *LabelImportProgress = nullptr;
+    QLabel *LabelImportHeadline = nullptr;
+    QLabel *LabelImportDetails = nullptr;
     QPlainTextEdit *TextImportSummary = nullptr;
     QPushButton *ButtonImportStart = nullptr;
     QPushButton *ButtonImportCancel = nullptr;

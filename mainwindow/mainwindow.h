@@ -113,8 +113,9 @@ public:
     // The changes of the shown edition since the compared one; null without a comparison
     // (mainwindow_changes.cpp).
     const EditionChanges *changes() const { return m_changes.get(); }
-    // The favourites among the changed entries whose points changed.
-    int favouritesWithNewPoints() const;
+    // The favourites among the changed entries whose points changed, each as
+    // "Title: 100 → 140", in the list's order.
+    QStringList favouritesWithNewPoints() const;
     // The style sheet in force ("StyleBook1", "StyleBookLight" or "StyleBookDark").
     QString styleBookName() const { return m_styleBookName; }
 

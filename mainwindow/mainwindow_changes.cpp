@@ -14,6 +14,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QHash>
 #include <QSignalBlocker>
 
 #include <new>
@@ -142,15 +143,25 @@ bool TFOvrikaMain::showComparison()
     return isChangedType(type);
 }
 
-int TFOvrikaMain::favouritesWithNewPoints() const
+QStringList TFOvrikaMain::favouritesWithNewPoints() const
 {
-    if (!m_changes) return 0;
-    int n = 0;
+    QStringList out;
+    if (!m_changes || FFavourites.isEmpty()) return out;
+    // By the keys as the table compares them: without regard to letter case.
+    QHash<QString, const RowChange *> changed;
     for (const QString &key : FFavourites) {
         const RowChange *change = m_changes->find(key);
-        if (change && (change->bits & RowPoints)) ++n;
+        if (change && (change->bits & RowPoints)) changed.insert(key.toLower(), change);
     }
-    return n;
+    for (qsizetype row = 0; row < FDMemTableSource.rowCount() && !changed.isEmpty(); ++row) {
+        const RowChange *change = changed.take(FDMemTableSource.lowerFavouriteKey(row).toString());
+        if (!change) continue;
+        out << QStringLiteral("%1: %2 → %3")
+                   .arg(FDMemTableSource.text(row, Field::Tytul))
+                   .arg(change->pointsBefore)
+                   .arg(FDMemTableSource.points(row));
+    }
+    return out;
 }
 
 } // namespace ovrika

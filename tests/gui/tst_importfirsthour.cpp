@@ -4,6 +4,7 @@
 
 #include "importwindowfixture.h"
 
+#include "import/editions.h"
 #include "mainwindow/importcontroller.h"
 #include "mainwindow/importdialog.h"
 
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -23,6 +25,7 @@ class TstImportFirstHour : public QObject
 private slots:
     void theDialogOpensInTheFolderWithAnEmptyName();
     void startFolderFollowsTheLastImport();
+    void summaryPutsWhatMattersFirst();
 };
 
 // The real dialog: in the folder asked for, its name box empty (a folder that does not exist
@@ -89,6 +92,66 @@ void TstImportFirstHour::startFolderFollowsTheLastImport()
     QTest::keyClick(&again, Qt::Key_O, Qt::ControlModifier);
     QCOMPARE(t.files.startFolders.size(), 2);
     QCOMPARE(t.files.startFolders.last(), downloads.path());
+}
+
+// After an edition with conferences, a journals list without a conferences table: the headline
+// says so with the count before, says rows against journals in words, and stands whole above
+// the details without a scroll bar; the disciplines line does not read as a failure.
+void TstImportFirstHour::summaryPutsWhatMattersFirst()
+{
+    ImportWindow t;
+    QVERIFY(t.prepare());
+    ImportOptions o;
+    o.sources = {fixture(QStringLiteral("layout-b.xlsx"))};
+    o.dir = t.f.program.path();
+    o.label = QStringLiteral("wykaz z konferencjami");
+    QVERIFY(importEdition(o, EditionStore(t.root()), {t.f.documents(), t.f.program.path()}).ok);
+    const QString csv = t.data.filePath(QStringLiteral("czasopisma.csv"));
+    writeFile(csv, "Wykaz czasopism naukowych\nLp.,Tytuł 1,issn,e-issn,Tytuł 2,issn,e-issn,Punkty,"
+                   "archeologia,Historia\n1,Acta Alpha,0001-5962,,Alpha Acta,,,100,x,\n"
+                   "2,Beta Review,0033-2186,,,,,40,,x\n");
+    TFOvrikaMain &w = t.open();
+    QVERIFY(t.f.waitForLoad());
+
+    t.files.answer = csv;
+    QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
+    ImportDialog *dialog = w.importController()->importDialog();
+    QVERIFY(dialog);
+    QTRY_VERIFY(dialog->isVisible());
+    QTest::keyClicks(dialog->EditImportLabel, QStringLiteral("same czasopisma"));
+    QTest::keyClick(dialog->EditImportLabel, Qt::Key_Return);
+    QLabel *headline = dialog->LabelImportHeadline;
+    QTRY_VERIFY_WITH_TIMEOUT(headline->text().contains(u"Pozycji na liście"), 30000);
+    const QString text = headline->text();
+    const QStringList expected{
+        QStringLiteral("Wczytano wydanie „same czasopisma” i ustawiono je jako bieżące."),
+        QStringLiteral("Czasopism: 2, konferencji: 0. Pozycji na liście: 3, bo czasopismo z "
+                       "dwoma tytułami zajmuje na niej dwie."),
+        QStringLiteral("Plik nie ma tabeli konferencji, więc w tym wydaniu nie ma konferencji "
+                       "(poprzednie wydanie miało ich 2)."),
+        QStringLiteral("Zmiany od poprzedniego wydania („wykaz z konferencjami”)")};
+    qsizetype at = 0;
+    for (const QString &line : expected) {
+        const qsizetype found = text.indexOf(line, at);
+        QVERIFY2(found >= at, qPrintable(line + QStringLiteral("\n---\n") + text));
+        at = found + line.size();
+    }
+    QCOMPARE(headline->accessibleName(), text);
+    const QString details = dialog->TextImportSummary->toPlainText();
+    QVERIFY2(details.contains(QStringLiteral("Dyscypliny: kolumn pliku przypisanych do dyscyplin: "
+                                             "2; dyscyplin z tabeli programu, których ten wykaz "
+                                             "nie używa: ")),
+             qPrintable(details));
+    QVERIFY(!text.contains(u"Dyscypliny"));
+
+    // Whole and in view: the label is as tall as its text needs and inside the dialog, which
+    // fits on the screen.
+    QTRY_VERIFY(headline->height() >= headline->heightForWidth(headline->width()));
+    QVERIFY(dialog->rect().contains(QRect(headline->mapTo(dialog, QPoint()), headline->size())));
+    QVERIFY(dialog->screen()->availableGeometry().height() >= dialog->frameGeometry().height());
+    QVERIFY(t.f.waitForLoad());
+    QTest::mouseClick(dialog->ButtonImportClose, Qt::LeftButton);
+    QTRY_VERIFY(!w.importController()->importDialog());
 }
 
 QTEST_MAIN(TstImportFirstHour)

@@ -61,7 +61,7 @@ void TstImportWindow::importThroughTheFileDialog()
     QTest::keyClicks(dialog->EditImportLabel, QStringLiteral("moje wydanie"));
     QTest::mouseClick(dialog->ButtonImportStart, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(dialog->TextImportSummary->isVisible(), 30000);
-    QVERIFY(dialog->TextImportSummary->toPlainText().contains(QStringLiteral("Czasopism: 3")));
+    QVERIFY(dialog->LabelImportHeadline->text().contains(QStringLiteral("Czasopism: 3")));
     QTRY_COMPARE_WITH_TIMEOUT(ToolBarLabel(w)->text(),
                               QStringLiteral("Wersja " OVRIKA_VERSION " · moje wydanie"), 30000);
     QVERIFY(t.f.waitForLoad());
@@ -270,14 +270,17 @@ void TstImportWindow::changesSinceThePreviousEdition()
     QTRY_VERIFY(dialog->isVisible());
     QTest::keyClicks(dialog->EditImportLabel, QStringLiteral("wykaz 2024"));
     QTest::keyClick(dialog->EditImportLabel, Qt::Key_Return);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        dialog->TextImportSummary->toPlainText().contains(
-            QStringLiteral("Ulubione: ze zmienioną punktacją 1, nieobecne w nowym wydaniu 1.")),
-        30000);
-    QVERIFY2(dialog->TextImportSummary->toPlainText().contains(
-                 QStringLiteral("Zmiany od poprzedniego wydania („wykaz 2023”): zmienionych "
-                                "pozycji 2, nowych 1, usuniętych 1.")),
-             qPrintable(dialog->TextImportSummary->toPlainText()));
+    // What a user must read first: the changes and the favourites they touch, by title.
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->LabelImportHeadline->text().contains(QStringLiteral(
+                                 "Ulubione ze zmienioną punktacją: 1 (Acta Alpha: 100 → 140).")),
+                             30000);
+    const QString headline = dialog->LabelImportHeadline->text();
+    QVERIFY2(headline.contains(QStringLiteral("Zmiany od poprzedniego wydania („wykaz 2023”): "
+                                              "zmienionych pozycji 2, nowych 1, usuniętych 1.")),
+             qPrintable(headline));
+    QVERIFY2(headline.contains(QStringLiteral("Ulubione nieobecne w nowym wydaniu: 1 (Gamma "
+                                              "Letters")),
+             qPrintable(headline));
     QVERIFY(t.f.waitForLoad());
     QTest::keyClick(dialog->ButtonImportClose, Qt::Key_Space);
     QTRY_VERIFY(!w.importController()->importDialog());
