@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -288,6 +289,12 @@ void TstCli::helpAndVersion_data()
                                "--version"};
     QTest::newRow("--help") << cli << QStringList{"--help"} << commands;
     QTest::newRow("-h") << cli << QStringList{"-h"} << commands;
+    // After a command, as one asks about it; the command's other arguments do not matter.
+    QTest::newRow("import --help") << cli << QStringList{"import", "--help"} << commands;
+    QTest::newRow("query -h") << cli << QStringList{"query", "--limit", "1", "-h"} << commands;
+    QTest::newRow("diff --help") << cli << QStringList{"diff", "--help"} << commands;
+    QTest::newRow("editions use --help")
+        << cli << QStringList{"editions", "use", "--help"} << commands;
     QTest::newRow("--version") << cli << QStringList{"--version"}
                                << QStringList{"ovrika-cli " OVRIKA_VERSION "\n"};
     QTest::newRow("-V") << cli << QStringList{"-V"}
@@ -296,7 +303,8 @@ void TstCli::helpAndVersion_data()
     // The window's program answers without a display: it must not open a window first.
     const QString app = QStringLiteral(OVRIKA_APP);
     QTest::newRow("ovrika --help")
-        << app << QStringList{"--help"} << QStringList{"Usage: ovrika", "--version", "Ctrl+F"};
+        << app << QStringList{"--help"}
+        << QStringList{"Usage: ovrika", "--version", "Ctrl+F", "Wczytaj wykaz...", "Eksportuj..."};
     QTest::newRow("ovrika --version, other arguments ignored")
         << app << QStringList{"--unknown", "--version"}
         << QStringList{"ovrika " OVRIKA_VERSION "\n"};
@@ -326,6 +334,15 @@ void TstCli::helpAndVersion()
     }
     for (const QString &text : expected)
         QVERIFY2(out.contains(text), qPrintable(text));
+    // The manual page is this text: what it says twice, the page says twice. Eight words in a
+    // row are never repeated on purpose.
+    const QStringList words = out.simplified().split(u' ');
+    QSet<QString> seen;
+    for (qsizetype i = 0; i + 8 <= words.size(); ++i) {
+        const QString run = words.mid(i, 8).join(u' ');
+        QVERIFY2(!seen.contains(run), qPrintable(run));
+        seen.insert(run);
+    }
 }
 
 void TstCli::check()

@@ -123,7 +123,15 @@ std::optional<int> parseArguments(QCommandLineParser &parser, const QStringList 
 {
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
-    if (parser.parse(QStringList{QStringLiteral("ovrika-cli")} + args)) return std::nullopt;
+    // "ovrika-cli import --help" is how one asks about a command; the parser tells it from a
+    // value ("--search -h" searches for "-h").
+    const QCommandLineOption helpOpt(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    parser.addOption(helpOpt);
+    if (parser.parse(QStringList{QStringLiteral("ovrika-cli")} + args)) {
+        if (!parser.isSet(helpOpt)) return std::nullopt;
+        out() << cli::helpText();
+        return kExitOk;
+    }
     if (!parser.unknownOptionNames().isEmpty())
         return usage(
             QStringLiteral("unknown option: --%1").arg(parser.unknownOptionNames().first()));
@@ -407,7 +415,12 @@ int main(int argc, char **argv)
         rc = importCommand(args);
     else if (command == u"diff")
         rc = diffCommand(args);
-    else if (command == u"editions")
+    else if (command == u"editions" &&
+             (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h")))) {
+        // No edition is named so, and the words after "editions" are not options.
+        out() << cli::helpText();
+        rc = kExitOk;
+    } else if (command == u"editions")
         rc = cli::runEditions(args, out(), err(), usage);
     else
         rc = usage(QStringLiteral("unknown command: %1").arg(command));
