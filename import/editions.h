@@ -74,7 +74,8 @@ private:
 };
 
 // The lock that one import, switch or removal holds on a store; a second one fails at once
-// with a message. Null with error set when the lock is taken (busy set) or cannot be made.
+// with a message (in Polish). Null with error set when the lock is taken (busy set) or cannot be
+// made.
 std::unique_ptr<QLockFile> lockStore(const EditionStore &store, QString *error,
                                      bool *busy = nullptr);
 
@@ -100,8 +101,8 @@ struct FavouritesPlace
 struct SwitchOutcome
 {
     bool ok = false;
-    QString error;                  // English, for the command-line tool
-    QString errorPl;                // the same for the window
+    QString error;                  // the reason in English
+    QString errorPl;                // the same in Polish, for the window and ovrika-cli
     bool favouritesFile = false;    // there was a favourites file to carry over
     int favouritesKept = 0;         // entries whose keys stayed (found under the same key)
     int favouritesMoved = 0;        // entries rewritten to the new edition's keys
@@ -118,12 +119,18 @@ SwitchOutcome useEdition(const EditionStore &store, const QString &name,
 SwitchOutcome useEditionLocked(const EditionStore &store, const QString &name,
                                const FavouritesPlace &favourites);
 
+// What a switch did with the favourites, in Polish, one line each, for a summary: the counts,
+// each favourite not found or not told apart, and where the previous file was kept. Empty when
+// there were no favourites.
+QStringList favouritesSummaryLines(const SwitchOutcome &s);
+
 // Finishes a switch that was cut short after the pointer's replacement: the favourites still
 // hold the keys of an earlier edition and are carried over to the current one now. Does
 // nothing while another switch holds the lock.
 SwitchOutcome settleFavourites(const EditionStore &store, const FavouritesPlace &favourites);
 
-// Removes a finished edition that is not current. Returns the reason when it could not.
+// Removes a finished edition that is not current. Returns the reason (in Polish) when it could
+// not.
 QString removeEdition(const EditionStore &store, const QString &name);
 
 struct CarryOutcome

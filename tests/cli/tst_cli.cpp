@@ -257,7 +257,7 @@ void TstCli::badArguments_data()
         << QStringList{"query", "/nonexistent/ovrika"} << "no such folder";
     QTest::newRow("unreadable favourites")
         << QStringList{"query", fixture("good"), "--favourites", "/nonexistent/fav.dat"}
-        << "cannot read the favourites file";
+        << "nie można odczytać pliku ulubionych";
     QTest::newRow("check with two folders")
         << QStringList{"check", fixture("good"), fixture("good")} << "exactly one folder";
 }
@@ -355,19 +355,21 @@ void TstCli::check()
     QVERIFY(lines.at(1).startsWith("czasopisma.dat:2: "));
     QVERIFY(lines.at(2).startsWith("czasopisma.dat:3: "));
     QVERIFY(lines.at(3).startsWith("konferencje.dat:2: "));
-    QCOMPARE(lines.at(4), "disciplines: 1, journal rows: 1, conference rows: 1, problems: 4");
+    QCOMPARE(lines.at(4),
+             "dyscypliny: 1, wiersze czasopism: 1, wiersze konferencji: 1, problemy: 4");
 
     // A reason quotes the field it could not read, control characters escaped.
     QTemporaryDir dir;
     writeFile(dir.filePath("czasopisma.dat"), "1;A;;;;;;2\x1B[2J0\n");
     const Run quoted = cli({"check", dir.path()});
-    QVERIFY2(
-        quoted.out.contains("czasopisma.dat:1: field 7 is not a 32-bit integer: \"2\\x1b[2J0\"\n"),
-        qPrintable(quoted.out));
+    QVERIFY2(quoted.out.contains(
+                 "czasopisma.dat:1: pole 7 nie jest 32-bitową liczbą całkowitą: \"2\\x1b[2J0\"\n"),
+             qPrintable(quoted.out));
 
     const Run good = cli({"check", fixture("good")});
     QCOMPARE(good.exitCode, 0);
-    QCOMPARE(good.out, "disciplines: 3, journal rows: 6, conference rows: 2, problems: 0\n");
+    QCOMPARE(good.out,
+             "dyscypliny: 3, wiersze czasopism: 6, wiersze konferencji: 2, problemy: 0\n");
 }
 
 void TstCli::checkFindsTheLineOfInvalidUtf8_data()
@@ -393,7 +395,7 @@ void TstCli::checkFindsTheLineOfInvalidUtf8()
     const Run r = cli({"check", dir.path()});
     QCOMPARE(r.exitCode, 1);
     QCOMPARE(r.out.section(u'\n', 0, 0),
-             QStringLiteral("czasopisma.dat:%1: not valid UTF-8").arg(line));
+             QStringLiteral("czasopisma.dat:%1: tekst nie jest zapisany w UTF-8").arg(line));
 }
 
 void TstCli::buildCacheGivesTheSameRows()
@@ -404,7 +406,7 @@ void TstCli::buildCacheGivesTheSameRows()
     const Run fromText = cli({"query", dir.path(), "--sort", "desc"});
     const Run built = cli({"build-cache", dir.path(), dir.filePath("baza.adb")});
     QCOMPARE(built.exitCode, 0);
-    QCOMPARE(built.out, "rows: 8\n");
+    QCOMPARE(built.out, "wiersze: 8\n");
     // With the cache present the journals and conferences files are not read at all.
     QFile::remove(dir.filePath("czasopisma.dat"));
     const Run fromCache = cli({"query", dir.path(), "--sort", "desc"});

@@ -220,7 +220,7 @@ void TstEditions::removeAndUseFromTheTool()
     QVERIFY(list.contains("  " + first + "\tA\t"));
     const auto [rc4, out4, refused] = cli({"editions", "remove", second});
     QCOMPARE(rc4, 1);
-    QVERIFY(refused.contains("current edition"));
+    QVERIFY(refused.contains(QStringLiteral("to bieżące wydanie")));
     QCOMPARE(std::get<0>(cli({"editions", "use", first})), 0);
     QCOMPARE(store.currentName(), first);
     QCOMPARE(std::get<0>(cli({"editions", "remove", second})), 0);

@@ -7,8 +7,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
-
 #include <QFileInfo>
+
 #include <new>
 
 namespace ovrika::cli {
@@ -26,23 +26,6 @@ QString programDir()
 FavouritesPlace userFavourites()
 {
     return {defaultDocumentsFolder(), programDir()};
-}
-
-void printSwitch(const SwitchOutcome &s, QTextStream &out)
-{
-    if (!s.favouritesFile) return;
-    out << "favourites: " << s.favouritesKept << " kept, " << s.favouritesMoved << " carried over, "
-        << s.favouritesNotFound.size() << " not found, " << s.favouritesAmbiguous.size()
-        << " ambiguous\n";
-    // Titles come from the list: no control character reaches the terminal.
-    for (const QString &f : s.favouritesNotFound)
-        out << "  not in this edition (kept among the favourites): " << escapeControls(f) << "\n";
-    for (const QString &f : s.favouritesAmbiguous)
-        out << "  ambiguous here, nothing marked (kept among the favourites): " << escapeControls(f)
-            << "\n";
-    if (!s.favouritesAside.isEmpty())
-        out << "favourites before the switch: " << QDir::toNativeSeparators(s.favouritesAside)
-            << "\n";
 }
 
 } // namespace
@@ -101,14 +84,14 @@ int runEditions(const QStringList &args, QTextStream &out, QTextStream &err,
         if (args.size() > 1) return usage(QStringLiteral("unknown argument: %1").arg(args.at(1)));
         const QString current = store.currentName();
         const bool sampleCurrent = current.isEmpty() || current == kSampleEdition;
-        out << (sampleCurrent ? "* " : "  ") << kSampleEdition << "\tthe program's own catalogue ("
+        out << (sampleCurrent ? "* " : "  ") << kSampleEdition << "\tkatalog przykładowy programu ("
             << QDir::toNativeSeparators(programDir()) << ")\n";
         for (const EditionInfo &e : store.editions()) {
-            out << (e.name == current ? "* " : "  ") << e.name << '\t' << e.label << '\t'
-                << e.imported.toString(Qt::ISODate) << '\t' << e.journals << " journals, "
-                << e.conferences << " conferences\t" << e.sources.join(u", ") << "\n";
+            out << (e.name == current ? "* " : "  ") << e.name << '\t' << escapeControls(e.label)
+                << '\t' << e.imported.toString(Qt::ISODate) << "\tczasopisma: " << e.journals
+                << ", konferencje: " << e.conferences << '\t' << e.sources.join(u", ") << "\n";
         }
-        out << "editions folder: " << QDir::toNativeSeparators(store.editionsDir()) << "\n";
+        out << "folder wydań: " << QDir::toNativeSeparators(store.editionsDir()) << "\n";
         return kExitOk;
     }
     if (command != u"use" && command != u"remove")
@@ -119,13 +102,14 @@ int runEditions(const QStringList &args, QTextStream &out, QTextStream &err,
     if (command == u"use") {
         const SwitchOutcome s = useEdition(store, name, userFavourites());
         if (!s.ok) {
-            err << "ovrika-cli: " << s.error << "\n";
+            err << "ovrika-cli: " << s.errorPl << "\n";
             return kExitProblems;
         }
-        out << "current edition: " << name << "\n";
-        printSwitch(s, out);
-        if (!s.error.isEmpty()) {
-            err << "ovrika-cli: " << s.error << "\n";
+        out << "bieżące wydanie: " << name << "\n";
+        for (const QString &line : favouritesSummaryLines(s))
+            out << line << "\n";
+        if (!s.errorPl.isEmpty()) {
+            err << "ovrika-cli: " << s.errorPl << "\n";
             return kExitProblems;
         }
         return kExitOk;
@@ -136,7 +120,7 @@ int runEditions(const QStringList &args, QTextStream &out, QTextStream &err,
         err << "ovrika-cli: " << error << "\n";
         return kExitProblems;
     }
-    out << "removed: " << name << "\n";
+    out << "usunięto wydanie: " << name << "\n";
     return kExitOk;
 }
 

@@ -104,14 +104,15 @@ int writeExport(const MemTable &source, qsizetype rows, const DisciplineNames &n
         result = exportToFile(job, format, file);
     }
     if (result.status == ExportResult::Status::TooManyRows) {
-        err() << "ovrika-cli: more rows than a sheet holds (" << kMaxXlsxRows
-              << "); use --format csv\n";
+        err() << "ovrika-cli: wierszy jest więcej, niż mieści arkusz (" << kMaxXlsxRows
+              << "); użyj --format csv\n";
         return kExitProblems;
     }
     if (!result.ok()) {
-        err() << "ovrika-cli: cannot write "
-              << (file.isEmpty() ? QStringLiteral("the output") : file) << ": " << result.detail
-              << "\n";
+        err() << "ovrika-cli: "
+              << (file.isEmpty() ? QStringLiteral("nie można zapisać wyniku na standardowe wyjście")
+                                 : QStringLiteral("nie można zapisać pliku %1").arg(file))
+              << ": " << result.detail << "\n";
         return kExitProblems;
     }
     return kExitOk;
@@ -222,7 +223,7 @@ int query(const QStringList &args)
     if (!favouritesFile.isEmpty()) {
         const ListReadResult favs = readListFile(favouritesFile);
         if (!favs.ok) {
-            err() << "ovrika-cli: cannot read the favourites file " << favouritesFile << ": "
+            err() << "ovrika-cli: nie można odczytać pliku ulubionych " << favouritesFile << ": "
                   << favs.error << "\n";
             err().flush();
             return kExitUsage;
@@ -276,9 +277,9 @@ int check(const QStringList &arguments)
     // A reason may quote a field of the file, with whatever it holds.
     for (const CatalogueProblem &p : result.problems)
         out() << p.file << ':' << p.line << ": " << escaped(p.reason) << "\n";
-    out() << "disciplines: " << result.disciplines << ", journal rows: " << result.journalRows
-          << ", conference rows: " << result.conferenceRows
-          << ", problems: " << result.problems.size() << "\n";
+    out() << "dyscypliny: " << result.disciplines << ", wiersze czasopism: " << result.journalRows
+          << ", wiersze konferencji: " << result.conferenceRows
+          << ", problemy: " << result.problems.size() << "\n";
     return result.problems.isEmpty() ? kExitOk : kExitProblems;
 }
 
@@ -302,10 +303,11 @@ int buildCache(const QStringList &arguments)
     readCatalogue(args.first(), source, cb, /*useCache=*/false);
     const CacheResult saved = saveCache(source, args.at(1));
     if (!saved.ok) {
-        err() << "ovrika-cli: cannot write " << args.at(1) << ": " << saved.error << "\n";
+        err() << "ovrika-cli: nie można zapisać pliku " << args.at(1) << ": " << saved.error
+              << "\n";
         return kExitProblems;
     }
-    out() << "rows: " << source.rowCount() << "\n";
+    out() << "wiersze: " << source.rowCount() << "\n";
     return failed ? kExitProblems : kExitOk;
 }
 
@@ -366,8 +368,8 @@ int diffCommand(const QStringList &args)
     if (parser.isSet(favouritesOpt)) {
         const ListReadResult favs = readListFile(parser.value(favouritesOpt));
         if (!favs.ok) {
-            err() << "ovrika-cli: cannot read the favourites file " << parser.value(favouritesOpt)
-                  << ": " << favs.error << "\n";
+            err() << "ovrika-cli: nie można odczytać pliku ulubionych "
+                  << parser.value(favouritesOpt) << ": " << favs.error << "\n";
             return kExitUsage;
         }
         request.favouritesOnly = true;
