@@ -4,6 +4,7 @@
 #include "catalogue/safefile.h"
 #include "catalogue/textutil.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 #include <QStandardPaths>
 #include <QUuid>
 
+#include <algorithm>
 #include <optional>
 
 #ifdef Q_OS_UNIX
@@ -139,8 +141,10 @@ std::optional<EditionInfo> EditionStore::info(const QString &name) const
         e.imported = QDateTime::fromString(m->value(u"imported").toString(), Qt::ISODate);
         e.journals = m->value(u"journals").toInteger();
         e.conferences = m->value(u"conferences").toInteger();
-        for (const QJsonValue &s : m->value(u"sources").toArray())
+        for (const QJsonValue &s : m->value(u"sources").toArray()) {
             e.sources.append(s.toObject().value(u"name").toString());
+            e.sourceSha256.append(s.toObject().value(u"sha256").toString().toLatin1());
+        }
     }
     return e;
 }
@@ -416,6 +420,44 @@ QString removeEdition(const EditionStore &store, const QString &name)
         return QStringLiteral("nie można usunąć folderu %1").arg(shown(folder));
     QDir(removed).removeRecursively();
     return {};
+}
+
+QByteArray fileSha256(const QString &path)
+{
+    if (!QFileInfo(path).isFile()) return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    // A buffer of our own: the pieces and the error of each read are then ours to see.
+    QByteArray buffer(1 << 16, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = file.read(buffer.data(), buffer.size());
+        if (n < 0) return {};
+        if (n == 0) break;
+        hash.addData(QByteArrayView(buffer.constData(), n));
+    }
+    return hash.result().toHex();
+}
+
+std::optional<EditionInfo> editionImportedFrom(const EditionStore &store,
+                                               const QByteArrayList &sha256)
+{
+    // A set of files: the same file named twice is one source, and the order does not matter.
+    const auto sorted = [](QByteArrayList list) {
+        std::sort(list.begin(), list.end());
+        list.erase(std::unique(list.begin(), list.end()), list.end());
+        return list;
+    };
+    const QByteArrayList wanted = sorted(sha256);
+    if (wanted.isEmpty() || wanted.contains(QByteArray())) return std::nullopt;
+    const QString current = store.currentName();
+    std::optional<EditionInfo> found;
+    for (const EditionInfo &e : store.editions()) { // oldest first
+        if (sorted(e.sourceSha256) != wanted) continue;
+        found = e;
+        if (e.name == current) break;
+    }
+    return found;
 }
 
 } // namespace ovrika

@@ -3,6 +3,7 @@
 
 #include "userstate/favouriteset.h"
 
+#include <QByteArrayList>
 #include <QDateTime>
 #include <QJsonObject>
 #include <QLatin1StringView>
@@ -39,6 +40,7 @@ struct EditionInfo
     qint64 journals = 0;
     qint64 conferences = 0;
     QStringList sources;
+    QByteArrayList sourceSha256; // of each source, lower-case hex, as the manifest records them
     QJsonObject manifest;
 };
 
@@ -165,6 +167,19 @@ QString favouritesEdition(const EditionStore &store);
 SetUpdate takeFavouritesIntoSet(const EditionStore &store, const QString &name,
                                 const MemTable &table, bool byIdentifier,
                                 const QStringList &fileKeys);
+
+// The SHA-256 of the bytes of the file at path, in lower-case hex as an edition's manifest
+// records it. Read a piece at a time, so memory stays small whatever the file's size. Empty
+// when path is not a regular file (a pipe would be used up) or cannot be read whole.
+QByteArray fileSha256(const QString &path);
+
+// The finished edition of store that was imported from exactly these source files, given by
+// their SHA-256 as fileSha256() makes them, in any order (one file: {fileSha256(path)}); so
+// importing them again would only make a copy of it. The current edition when it is one of
+// several such, else the newest. nullopt when none was, or sha256 is empty or holds an empty
+// hash. Only reads the store, without its lock.
+std::optional<EditionInfo> editionImportedFrom(const EditionStore &store,
+                                               const QByteArrayList &sha256);
 
 // Whether the catalogue in folder is numbered by the journal's identifier (its manifest says
 // so); false for the sample and every folder without a manifest.

@@ -28,6 +28,21 @@ FavouritesPlace userFavourites()
     return {defaultDocumentsFolder(), programDir()};
 }
 
+// The edition already imported from the very bytes of the sources: importing them again would
+// only make a copy of it, which looks the same in every list. nullopt when a source cannot be
+// read here, or is larger than the import takes; the import then says why.
+std::optional<EditionInfo> importedBefore(const ImportOptions &options, const EditionStore &store)
+{
+    QByteArrayList sha256;
+    for (const QString &source : options.sources) {
+        if (QFileInfo(source).size() > options.limits.sourceBytes) return std::nullopt;
+        const QByteArray hash = fileSha256(source);
+        if (hash.isEmpty()) return std::nullopt;
+        sha256.append(hash);
+    }
+    return editionImportedFrom(store, sha256);
+}
+
 } // namespace
 
 std::optional<QString> catalogueDirFor(const QString &argument, QString *problem)
@@ -52,6 +67,18 @@ int runImport(ImportOptions options, const QString &intoDir, QTextStream &out, Q
     // built-in table, whose codes are the sample's, and later ones take it from their
     // predecessor.
     if (!own && options.dir == programDir()) options.builtinDisciplines = true;
+    if (const std::optional<EditionInfo> same = importedBefore(options, store)) {
+        err << "ovrika-cli: "
+            << (options.sources.size() == 1 ? "ten plik wczytano już" : "te pliki wczytano już")
+            << " jako wydanie " << same->name << " („" << escapeControls(same->label)
+            << "”); nic nie zapisano.\n";
+        // `editions use` switches the user's own editions only.
+        if (same->name == store.currentName())
+            err << "To wydanie jest bieżące.\n";
+        else if (!own)
+            err << "Aby było bieżące: ovrika-cli editions use " << same->name << "\n";
+        return kExitProblems;
+    }
     // A folder of the user's own is not what the window reads: its favourites stay as they are.
     const FavouritesPlace favourites = own ? FavouritesPlace{} : userFavourites();
     ImportOutcome result;
