@@ -8,6 +8,7 @@
 #include "mainwindow/appearance.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/services.h"
+#include "mainwindow/windowhelp.h"
 #include "userstate/userfiles.h"
 
 #include <QApplication>
@@ -21,44 +22,13 @@
 
 namespace {
 
-// The manual page is made from this text and the version line (help2man at build time).
-// help2man reads a line ending in ':' at the left margin as a section of the page.
-const char kHelp[] =
-    "Usage: ovrika [--help | --version]\n"
-    "Browse the Polish catalogue of scored journals and conferences: narrow it by type,\n"
-    "points range, disciplines (AND/OR) and a search text, sort it by points, copy an entry\n"
-    "with its ISSNs and keep favourites. The window is in Polish.\n"
-    "\n"
-    "Options:\n"
-    "  -h, --help       print this help and exit\n"
-    "  -V, --version    print the version and exit\n"
-    "\n"
-    "Any other argument is ignored, except those that Qt itself takes (for example\n"
-    "-platform or -style).\n"
-    "\n"
-    "Keyboard:\n"
-    "  Ctrl+F           go to the search box; Esc there clears it\n"
-    "  F5               refresh the list\n"
-    "  F1               the program's information\n"
-    "  Ctrl+Q, Ctrl+W   close the window (favourites and settings are written)\n"
-    "\n"
-    "Files:\n"
-    "  The catalogue (dyscypliny.dat, czasopisma.dat, konferencje.dat, or the binary cache\n"
-    "  baza.adb), the style files and the version file are read from the program's own\n"
-    "  folder, /usr/lib/ovrika when installed. Favourites (ovrika_fav20.dat), checked\n"
-    "  disciplines (ovrika_checked20.dat) and settings (ovrika.ini) are kept in the user's\n"
-    "  Documents folder.\n"
-    "\n"
-    "See also:\n"
-    "  ovrika-cli(1), which also imports the official list.\n";
-
 // Only the first argument that asks for one of the two texts counts; nothing else is read.
 bool printedInformation(int argc, char *argv[])
 {
     for (int i = 1; i < argc; ++i) {
         const char *arg = argv[i];
         if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
-            std::fputs(kHelp, stdout);
+            std::fputs(ovrika::windowHelpText(), stdout);
             return true;
         }
         if (std::strcmp(arg, "--version") == 0 || std::strcmp(arg, "-V") == 0) {

@@ -53,18 +53,18 @@ LoadedText loadText(const QString &path)
     if (!file.ok) return {std::nullopt, file.error, 0};
     int badLine = 0;
     auto text = decodeUtf8Strict(file.bytes, &badLine);
-    if (!text) return {std::nullopt, QStringLiteral("not valid UTF-8"), badLine};
+    if (!text) return {std::nullopt, QStringLiteral("tekst nie jest zapisany w UTF-8"), badLine};
     return {std::move(text), {}, 0};
 }
 
 QString lineTooLong()
 {
-    return QStringLiteral("line longer than %1 characters").arg(kMaxLineUnits);
+    return QStringLiteral("wiersz dłuższy niż %1 znaków").arg(kMaxLineUnits);
 }
 
 QString missingField(int position)
 {
-    return QStringLiteral("missing field %1").arg(position);
+    return QStringLiteral("brak pola %1").arg(position);
 }
 
 // Reads an integer position of a line; sets reason when it is missing or not an integer.
@@ -76,7 +76,7 @@ std::optional<qint32> intAt(const LineFields &f, int position, QString &reason)
     }
     const auto value = parseInt32(f[position]);
     if (!value)
-        reason = QStringLiteral("field %1 is not a 32-bit integer: \"%2\"")
+        reason = QStringLiteral("pole %1 nie jest 32-bitową liczbą całkowitą: \"%2\"")
                      .arg(position)
                      .arg(f[position].toString());
     return value;
@@ -120,7 +120,7 @@ public:
             if (marker.size() != 1 || marker.front() != char16_t(kMarker)) continue;
             const qsizetype k = pos - kJournalFirstMarker;
             if (k >= qsizetype(codeTexts.size()))
-                return QStringLiteral("marker in column %1 but only %2 disciplines are known")
+                return QStringLiteral("znacznik w kolumnie %1, a znanych dyscyplin jest tylko %2")
                     .arg(pos)
                     .arg(codes.size());
             m_disc += codeTexts[size_t(k)];
@@ -165,7 +165,7 @@ public:
         v.eISSN = QStringView(u"", 0);
         v.Ovrika = points;
         v.Dyscypliny = QStringView(m_disc);
-        if (!m_table.append(v)) return QStringLiteral("the table is full");
+        if (!m_table.append(v)) return QStringLiteral("tabela jest pełna");
         ++conferenceRows;
         return {};
     }
@@ -190,7 +190,7 @@ private:
         v.Kolumna = column;
         v.Ovrika = points;
         v.Dyscypliny = QStringView(m_disc);
-        if (!m_table.append(v)) return QStringLiteral("the table is full");
+        if (!m_table.append(v)) return QStringLiteral("tabela jest pełna");
         ++journalRows;
         ++rowsSinceReport;
         return {};
@@ -360,7 +360,7 @@ CatalogueCheck checkCatalogue(const QString &dir)
         } catch (const std::bad_alloc &) {
             scratch.clear(); // frees what the file took before it is reported
             if (scratch.inBatch()) scratch.endBatch();
-            problem(name, 0, QStringLiteral("not enough memory to check the file"));
+            problem(name, 0, QStringLiteral("zabrakło pamięci na sprawdzenie pliku"));
         }
     };
 
@@ -373,7 +373,7 @@ CatalogueCheck checkCatalogue(const QString &dir)
         const auto add = [&](int number, const LineFields &f) {
             if (f.size() != kDisciplineFields) {
                 problem(kDisciplinesFileName, number,
-                        QStringLiteral("skipped: %1 fields, a discipline line has %2")
+                        QStringLiteral("pominięto: pól jest %1, a wiersz dyscypliny ma ich %2")
                             .arg(f.size())
                             .arg(kDisciplineFields));
                 return;

@@ -10,7 +10,6 @@
 
 #include <xlsxwriter.h>
 
-#include <array>
 #include <optional>
 
 namespace ovrika {
@@ -21,8 +20,6 @@ namespace {
 // rarely enough to cost nothing.
 constexpr qsizetype kProgressStep = 512;
 
-// The columns both formats share: the stored fields, the detail text for CSV only, the names.
-constexpr int kStoredFields = int(Field::Dyscypliny) + 1;
 const QString kNamesColumn = QStringLiteral("Nazwy dyscyplin");
 
 bool isControl(char16_t u)
@@ -30,28 +27,121 @@ bool isControl(char16_t u)
     return u < 0x20 || (u >= 0x7F && u <= 0x9F);
 }
 
-// The joined names of each distinct disciplines text, made on first use: rows share a few
+// What a column of the file holds for a row.
+enum class Cell {
+    Stored,    // a stored field as the table holds it
+    Detail,    // the detail text ("2ISSN")
+    TypeWord,  // "czasopismo" or "konferencja" for the type letter
+    CodesList, // the discipline codes without the stored text's trailing comma
+    Names,     // the discipline names
+};
+
+struct Column
+{
+    QString header;
+    Cell cell = Cell::Stored;
+    Field field = Field::Lp; // for Cell::Stored
+};
+
+// The program's own field names suit scripts that read the files back; a reader in a
+// spreadsheet gets words, and one separator for codes and names, so that the n-th code and the
+// n-th name are the same discipline. The detail text only repeats the number, the title column
+// and the ISSNs, and a workbook leaves it out.
+std::vector<Column> columnsOf(ExportColumns columns, ExportFormat format)
+{
+    if (columns == ExportColumns::Reader)
+        return {{QStringLiteral("Lp."), Cell::Stored, Field::Lp},
+                {QStringLiteral("Typ"), Cell::TypeWord},
+                {QStringLiteral("Tytuł"), Cell::Stored, Field::Tytul},
+                {QStringLiteral("ISSN"), Cell::Stored, Field::ISSN},
+                {QStringLiteral("eISSN"), Cell::Stored, Field::eISSN},
+                {QStringLiteral("Kolumna"), Cell::Stored, Field::Kolumna},
+                {QStringLiteral("Punkty"), Cell::Stored, Field::Ovrika},
+                {QStringLiteral("Dyscypliny"), Cell::CodesList},
+                {kNamesColumn, Cell::Names}};
+    std::vector<Column> out;
+    for (int f = 0; f < kStoredFieldCount; ++f)
+        out.push_back({fieldName(Field(f)), Cell::Stored, Field(f)});
+    if (format == ExportFormat::Csv) out.push_back({fieldName(Field::Detail), Cell::Detail});
+    out.push_back({kNamesColumn, Cell::Names});
+    return out;
+}
+
+// The texts made of each distinct disciplines text, made on first use: rows share a few
 // hundred such texts, so a row's names cost a lookup rather than a split and a join.
-class NamesCache
+class DisciplinesCache
 {
 public:
-    explicit NamesCache(const ExportRows &rows)
-        : m_rows(rows), m_names(size_t(rows.table->disciplinesCount()))
+    explicit DisciplinesCache(const ExportRows &rows)
+        : m_rows(rows), m_names(size_t(rows.table->disciplinesCount())),
+          m_codes(size_t(rows.table->disciplinesCount()))
     {
     }
-    const QString &of(qsizetype row)
+    const QString &namesOf(qsizetype row)
     {
-        const quint32 id = m_rows.table->disciplinesId(row);
-        if (id >= m_names.size()) m_names.resize(size_t(id) + 1);
-        std::optional<QString> &names = m_names[id];
-        if (!names) names = m_rows.names.namesOf(m_rows.table->disciplinesText(id)).join(u"; ");
-        return *names;
+        return cached(m_names, row, [this](QStringView text) {
+            return m_rows.names.namesOf(text.toString()).join(kSeparator);
+        });
+    }
+    const QString &codesOf(qsizetype row)
+    {
+        return cached(m_codes, row, [](QStringView text) {
+            return text.toString().split(u',', Qt::SkipEmptyParts).join(kSeparator);
+        });
     }
 
 private:
+    static constexpr QStringView kSeparator = u"; ";
+
+    template <typename Make>
+    const QString &cached(std::vector<std::optional<QString>> &cache, qsizetype row, Make make)
+    {
+        const quint32 id = m_rows.table->disciplinesId(row);
+        if (id >= cache.size()) cache.resize(size_t(id) + 1);
+        std::optional<QString> &text = cache[id];
+        if (!text) text = make(m_rows.table->disciplinesText(id));
+        return *text;
+    }
+
     const ExportRows &m_rows;
     std::vector<std::optional<QString>> m_names;
+    std::vector<std::optional<QString>> m_codes;
 };
+
+// Hands one row's cells to out, left to right: text(QStringView), number(qint32), empty() for
+// a null number, then endRow(); each returns false to stop.
+template <typename Out>
+bool emitRow(Out &out, const std::vector<Column> &columns, const MemTable &t, qsizetype row,
+             DisciplinesCache &disciplines)
+{
+    for (const Column &c : columns) {
+        bool ok = true;
+        switch (c.cell) {
+        case Cell::Stored:
+            if (isTextField(c.field))
+                ok = out.text(t.textValue(row, c.field));
+            else
+                ok = t.isNull(row, c.field) ? out.empty() : out.number(t.intValue(row, c.field));
+            break;
+        case Cell::Detail:
+            ok = out.text(t.detail(row));
+            break;
+        case Cell::TypeWord:
+            ok = out.text(t.typeIs(row, u'C')   ? QStringView(u"czasopismo")
+                          : t.typeIs(row, u'K') ? QStringView(u"konferencja")
+                                                : t.textValue(row, Field::Typ));
+            break;
+        case Cell::CodesList:
+            ok = out.text(disciplines.codesOf(row));
+            break;
+        case Cell::Names:
+            ok = out.text(disciplines.namesOf(row));
+            break;
+        }
+        if (!ok) return false;
+    }
+    return out.endRow();
+}
 
 bool report(const ExportProgress &progress, qsizetype done)
 {
@@ -76,21 +166,45 @@ void appendCsvField(QString &out, QStringView text)
     if (quote) out += u'"';
 }
 
-void appendCsvRow(QString &out, const MemTable &t, qsizetype row, NamesCache &names)
+// One row's cells onto the CSV text.
+class CsvRow
 {
-    for (int f = 0; f < kStoredFields; ++f) {
-        const Field field = Field(f);
-        if (isTextField(field))
-            appendCsvField(out, t.textValue(row, field));
-        else if (!t.isNull(row, field))
-            out += QString::number(t.intValue(row, field));
-        out += u',';
+public:
+    explicit CsvRow(QString &out) : m_out(out) {}
+    bool text(QStringView value)
+    {
+        separate();
+        appendCsvField(m_out, value);
+        return true;
     }
-    appendCsvField(out, t.detail(row));
-    out += u',';
-    appendCsvField(out, names.of(row));
-    out += u"\r\n";
-}
+    bool number(qint32 value)
+    {
+        separate();
+        m_out += QString::number(value);
+        return true;
+    }
+    bool empty()
+    {
+        separate();
+        return true;
+    }
+    bool endRow()
+    {
+        m_out += u"\r\n";
+        m_first = true;
+        return true;
+    }
+
+private:
+    void separate()
+    {
+        if (!m_first) m_out += u',';
+        m_first = false;
+    }
+
+    QString &m_out;
+    bool m_first = true;
+};
 
 bool writeAll(QIODevice &out, const QByteArray &bytes)
 {
@@ -116,23 +230,38 @@ struct Workbook
     }
 };
 
+// Writes a sheet one row at a time, left to right, as emitRow() hands the cells.
 class SheetWriter
 {
 public:
-    explicit SheetWriter(lxw_worksheet *sheet) : m_sheet(sheet) {}
+    SheetWriter(lxw_worksheet *sheet, size_t columns) : m_sheet(sheet), m_widths(columns) {}
 
-    bool text(lxw_row_t row, lxw_col_t col, QStringView value, lxw_format *format = nullptr)
+    void startRow(lxw_row_t row, lxw_format *format = nullptr)
+    {
+        m_row = row;
+        m_col = 0;
+        m_format = format;
+    }
+    bool text(QStringView value)
     {
         const QString clean = withoutControls(value);
-        widen(col, clean.size());
+        widen(clean.size());
+        const lxw_col_t col = m_col++;
         if (clean.isEmpty()) return true;
-        return ok(worksheet_write_string(m_sheet, row, col, clean.toUtf8().constData(), format));
+        return ok(
+            worksheet_write_string(m_sheet, m_row, col, clean.toUtf8().constData(), m_format));
     }
-    bool number(lxw_row_t row, lxw_col_t col, qint32 value)
+    bool number(qint32 value)
     {
-        widen(col, QString::number(value).size());
-        return ok(worksheet_write_number(m_sheet, row, col, double(value), nullptr));
+        widen(QString::number(value).size());
+        return ok(worksheet_write_number(m_sheet, m_row, m_col++, double(value), nullptr));
     }
+    bool empty()
+    {
+        ++m_col;
+        return true;
+    }
+    bool endRow() { return true; }
     // Columns as wide as their longest text, within what stays readable on a screen.
     bool sizeColumns()
     {
@@ -145,11 +274,9 @@ public:
     QString error() const { return m_error; }
 
 private:
-    static constexpr size_t kColumns = size_t(kStoredFields) + 1;
-
-    void widen(lxw_col_t col, qsizetype chars)
+    void widen(qsizetype chars)
     {
-        if (col < m_widths.size()) m_widths[col] = qMax(m_widths[col], chars);
+        if (m_col < m_widths.size()) m_widths[m_col] = qMax(m_widths[m_col], chars);
     }
     bool ok(lxw_error e)
     {
@@ -159,23 +286,12 @@ private:
     }
 
     lxw_worksheet *m_sheet;
-    std::array<qsizetype, kColumns> m_widths{};
+    std::vector<qsizetype> m_widths;
+    lxw_row_t m_row = 0;
+    lxw_col_t m_col = 0;
+    lxw_format *m_format = nullptr;
     QString m_error;
 };
-
-bool writeXlsxRow(SheetWriter &w, lxw_row_t r, const MemTable &t, qsizetype row, NamesCache &names)
-{
-    lxw_col_t c = 0;
-    for (int f = 0; f < kStoredFields; ++f, ++c) {
-        const Field field = Field(f);
-        if (isTextField(field)) {
-            if (!w.text(r, c, t.textValue(row, field))) return false;
-        } else if (!t.isNull(row, field)) {
-            if (!w.number(r, c, t.intValue(row, field))) return false;
-        }
-    }
-    return w.text(r, c, names.of(row));
-}
 
 ExportResult writeXlsx(const ExportRows &rows, const QString &path, const ExportProgress &progress)
 {
@@ -194,22 +310,23 @@ ExportResult writeXlsx(const ExportRows &rows, const QString &path, const Export
     lxw_format *bold = workbook_add_format(wb.book);
     format_set_bold(bold);
 
-    SheetWriter w(sheet);
-    lxw_col_t c = 0;
-    for (int f = 0; f < kStoredFields; ++f)
-        if (!w.text(0, c++, fieldName(Field(f)), bold)) return failed(w.error());
-    if (!w.text(0, c, kNamesColumn, bold)) return failed(w.error());
-    NamesCache names(rows);
+    const std::vector<Column> columns = columnsOf(rows.columns, ExportFormat::Xlsx);
+    SheetWriter w(sheet, columns.size());
+    w.startRow(0, bold);
+    for (const Column &c : columns)
+        if (!w.text(c.header)) return failed(w.error());
+    DisciplinesCache disciplines(rows);
     const qsizetype n = qsizetype(rows.rows.size());
     for (qsizetype i = 0; i < n; ++i) {
         if (i % kProgressStep == 0 && !report(progress, i))
             return {ExportResult::Status::Cancelled, {}};
-        if (!writeXlsxRow(w, lxw_row_t(i + 1), *rows.table, rows.rows[size_t(i)], names))
+        w.startRow(lxw_row_t(i + 1));
+        if (!emitRow(w, columns, *rows.table, rows.rows[size_t(i)], disciplines))
             return failed(w.error());
     }
     if (!w.sizeColumns()) return failed(w.error());
     worksheet_freeze_panes(sheet, 1, 0);
-    worksheet_autofilter(sheet, 0, 0, lxw_row_t(n), c);
+    worksheet_autofilter(sheet, 0, 0, lxw_row_t(n), lxw_col_t(columns.size() - 1));
     const lxw_error closed = wb.close();
     if (closed != LXW_NO_ERROR) return failed(QString::fromUtf8(lxw_strerror(closed)));
     report(progress, n);
@@ -282,22 +399,28 @@ QString xlsxSheetName(const QString &versionText, QDate date)
     if (edition.isEmpty()) edition = QStringLiteral("Ovrika");
     const qsizetype room = 31 - 1 - dateText.size();
     if (edition.size() > room) {
-        // Never half a surrogate pair.
-        qsizetype cut = room;
-        if (edition.at(cut - 1).isHighSurrogate()) --cut;
-        edition = edition.left(cut).trimmed();
+        // At a space, so that no word is cut, and without a separator that led to the words
+        // left out. A first word too long for the name leaves the edition out altogether.
+        static const QString separators = QStringLiteral(",;:-–—·");
+        const qsizetype space = edition.lastIndexOf(u' ', room);
+        edition = space < 0 ? QString() : edition.left(space);
+        while (!edition.isEmpty() &&
+               (edition.back().isSpace() || separators.contains(edition.back())))
+            edition.chop(1);
+        if (edition.isEmpty()) edition = QStringLiteral("Ovrika");
     }
     return edition + u' ' + dateText;
 }
 
 ExportResult writeCsv(const ExportRows &rows, QIODevice &out, const ExportProgress &progress)
 {
-    QStringList header;
-    for (int f = 0; f <= int(Field::Detail); ++f)
-        header.append(fieldName(Field(f)));
-    header.append(kNamesColumn);
-    QString text = QChar(0xFEFF) + header.join(u',') + QStringLiteral("\r\n");
-    NamesCache names(rows);
+    const std::vector<Column> columns = columnsOf(rows.columns, ExportFormat::Csv);
+    QString text = QChar(0xFEFF);
+    CsvRow csv(text);
+    for (const Column &c : columns)
+        csv.text(c.header);
+    csv.endRow();
+    DisciplinesCache disciplines(rows);
     const qsizetype n = qsizetype(rows.rows.size());
     for (qsizetype i = 0; i < n; ++i) {
         if (i % kProgressStep == 0) {
@@ -305,7 +428,7 @@ ExportResult writeCsv(const ExportRows &rows, QIODevice &out, const ExportProgre
             text.clear();
             if (!report(progress, i)) return {ExportResult::Status::Cancelled, {}};
         }
-        appendCsvRow(text, *rows.table, rows.rows[size_t(i)], names);
+        emitRow(csv, columns, *rows.table, rows.rows[size_t(i)], disciplines);
     }
     if (!writeAll(out, text.toUtf8())) return failed(out.errorString());
     report(progress, n);

@@ -15,14 +15,25 @@ class QIODevice;
 
 namespace ovrika {
 
-// The result rows as a file for spreadsheets, the same from the window and from ovrika-cli.
+// The result rows as a file for spreadsheets, from the window and from ovrika-cli.
 //
-// CSV (RFC 4180): UTF-8 with a byte-order mark, CR LF, a header row with the field names, the
-// nine fields of a row, then its discipline names. XLSX: one sheet with a bold, frozen header
-// row and an auto-filter, numbers as numbers, columns as wide as their content; the detail
-// text, which only repeats the number, the title column and the ISSNs, is left out.
+// CSV (RFC 4180): UTF-8 with a byte-order mark, CR LF, a header row with the column names, then
+// one line per row. XLSX: one sheet with a bold, frozen header row and an auto-filter, numbers
+// as numbers, columns as wide as their content. The columns are those of ExportColumns.
 
 enum class ExportFormat { Csv, Xlsx };
+
+enum class ExportColumns {
+    // For scripts, as ovrika-cli has always written them: the stored fields by the program's
+    // own names (Lp, Typ as its letter, Tytul, ISSN, eISSN, Kolumna, Ovrika for the points,
+    // Dyscypliny as stored), the detail text (2ISSN, CSV only: it only repeats the number, the
+    // title column and the ISSNs) and "Nazwy dyscyplin".
+    Fields,
+    // For a reader, the window's: "Lp.", "Typ" (czasopismo or konferencja), "Tytuł", "ISSN",
+    // "eISSN", "Kolumna" (a journal's first or second title), "Punkty", "Dyscypliny" (the codes)
+    // and "Nazwy dyscyplin", codes and names each separated by "; ".
+    Reader,
+};
 
 // What to export: rows of table (storage rows) in the order they are to appear. The table is
 // only read, and must not change until the export ends.
@@ -32,6 +43,7 @@ struct ExportRows
     std::vector<quint32> rows;
     DisciplineNames names;
     QString sheetName; // XLSX only; see xlsxSheetName()
+    ExportColumns columns = ExportColumns::Fields;
 };
 
 struct ExportResult
@@ -57,7 +69,8 @@ QString csvField(QStringView text);
 
 // The sheet's name: the edition (the version text after its last " · ", or all of it) and the
 // date, within Excel's rules for sheet names (at most 31 characters, none of []:*?/\ and no
-// apostrophe at either end).
+// apostrophe at either end). An edition too long for them loses its last words, never a part
+// of one.
 QString xlsxSheetName(const QString &versionText, QDate date);
 
 // A sheet holds 1,048,576 rows; the header takes one.

@@ -43,12 +43,12 @@ QString stageFile(const QString &folder, const QString &name, const QByteArray &
     if (!w.ok) return w.error;
     // Whatever the umask (077 for root's sessions), the user's program must read the edition.
     if (!QFile::setPermissions(path, kReadableFile))
-        return QStringLiteral("cannot set the permissions of %1").arg(path);
+        return QStringLiteral("nie można ustawić uprawnień pliku %1").arg(path);
     if (!editionStep(QStringLiteral("staged"), path))
-        return QStringLiteral("simulated failure after writing %1").arg(name);
+        return QStringLiteral("awaria próbna po zapisaniu %1").arg(name);
     const FileReadResult back = readRegularFile(path, qint64(bytes.size()) + 1);
     if (!back.ok || back.bytes != bytes)
-        return QStringLiteral("%1 does not read back as written").arg(name);
+        return QStringLiteral("%1 po odczytaniu różni się od zapisanego").arg(name);
     return {};
 }
 
@@ -109,14 +109,14 @@ ImportOutcome importEditionUnguarded(const ImportOptions &o, const EditionStore 
         return out;
     };
     if (!QDir().mkpath(store.editionsDir()))
-        return failed(
-            QStringLiteral("cannot create %1").arg(QDir::toNativeSeparators(store.editionsDir())));
+        return failed(QStringLiteral("nie można utworzyć folderu %1")
+                          .arg(QDir::toNativeSeparators(store.editionsDir())));
     QFile::setPermissions(store.root(), kReadableFolder);
     QFile::setPermissions(store.editionsDir(), kReadableFolder);
     QTemporaryDir staging(QDir(store.editionsDir()).filePath(QStringLiteral(".staging-XXXXXX")));
     if (!staging.isValid())
         return failed(
-            QStringLiteral("cannot write into %1: %2")
+            QStringLiteral("nie można zapisywać w folderze %1: %2")
                 .arg(QDir::toNativeSeparators(store.editionsDir()), staging.errorString()));
     QFile::setPermissions(staging.path(), kReadableFolder);
     for (const OutputFile &f : std::as_const(p.files))
@@ -124,7 +124,7 @@ ImportOutcome importEditionUnguarded(const ImportOptions &o, const EditionStore 
             return failed(error);
     if (progress.cancelled && progress.cancelled()) {
         out.cancelled = true;
-        out.error = QStringLiteral("cancelled");
+        out.error = QStringLiteral("przerwano");
         out.errorPl = QStringLiteral("Wczytywanie przerwano; nic nie zmieniono.");
         return out;
     }
@@ -132,11 +132,10 @@ ImportOutcome importEditionUnguarded(const ImportOptions &o, const EditionStore 
     const CatalogueCheck check = checkCatalogue(staging.path());
     if (!check.problems.isEmpty()) {
         const CatalogueProblem &pr = check.problems.first();
-        return failed(
-            QStringLiteral("the new files do not read back cleanly (%1:%2: %3); nothing written")
-                .arg(pr.file)
-                .arg(pr.line)
-                .arg(pr.reason));
+        return failed(QStringLiteral("nowe pliki nie dają się poprawnie odczytać (%1:%2: %3)")
+                          .arg(pr.file)
+                          .arg(pr.line)
+                          .arg(pr.reason));
     }
     // The edition starts from its cache, as the sample does; the cache is built from the staged
     // files and loaded back before it counts.
@@ -148,13 +147,14 @@ ImportOutcome importEditionUnguarded(const ImportOptions &o, const EditionStore 
     if (!saved.ok) return failed(saved.error);
     QFile::setPermissions(cachePath, kReadableFile);
     if (!editionStep(QStringLiteral("staged"), cachePath))
-        return failed(QStringLiteral("simulated failure after writing the cache"));
+        return failed(QStringLiteral("awaria próbna po zapisaniu pamięci podręcznej"));
     {
         MemTable back;
         back.setFiltered(false);
         const CacheResult loaded = loadCache(cachePath, back);
         if (!loaded.ok || back.rowCount() != table.rowCount())
-            return failed(QStringLiteral("the new cache does not read back: %1").arg(loaded.error));
+            return failed(QStringLiteral("nowej pamięci podręcznej nie da się odczytać: %1")
+                              .arg(loaded.error));
     }
 
     const QDateTime now = QDateTime::currentDateTimeUtc();
@@ -187,14 +187,15 @@ ImportOutcome importEditionUnguarded(const ImportOptions &o, const EditionStore 
         !error.isEmpty())
         return failed(error);
     if (!syncFolder(staging.path()))
-        return failed(QStringLiteral("cannot sync %1").arg(staging.path()));
+        return failed(QStringLiteral("nie można utrwalić na dysku folderu %1").arg(staging.path()));
 
     const QString name = uniqueEditionName(store, now);
     const QString folder = QDir(store.editionsDir()).filePath(name);
     if (!editionStep(QStringLiteral("publish"), folder))
-        return failed(QStringLiteral("simulated failure of the edition's rename"));
+        return failed(QStringLiteral("awaria próbna przy zmianie nazwy wydania"));
     if (!QDir().rename(staging.path(), folder))
-        return failed(QStringLiteral("cannot rename %1 to %2").arg(staging.path(), folder));
+        return failed(
+            QStringLiteral("nie można zmienić nazwy %1 na %2").arg(staging.path(), folder));
     staging.setAutoRemove(false);
     syncFolder(store.editionsDir());
 
@@ -202,7 +203,7 @@ ImportOutcome importEditionUnguarded(const ImportOptions &o, const EditionStore 
     out.switched = useEditionLocked(store, name, favourites);
     if (!out.switched.ok) {
         // The finished edition stays in the list; the previous one is still current.
-        out.error = out.switched.error;
+        out.error = out.switched.errorPl;
         out.errorPl = out.switched.errorPl;
         return out;
     }
@@ -228,26 +229,8 @@ ImportOutcome importEditionUnguarded(const ImportOptions &o, const EditionStore 
         out.summary.append(QStringLiteral("porównanie: z poprzednim wydaniem %1; zmiany pokazuje "
                                           "ovrika-cli diff %1 %2 i okno programu")
                                .arg(previous, name));
-    if (out.switched.favouritesFile) {
-        out.summary.append(QStringLiteral("ulubione: bez zmian %1, przeniesione %2, "
-                                          "nieodnalezione %3, niejednoznaczne %4")
-                               .arg(out.switched.favouritesKept)
-                               .arg(out.switched.favouritesMoved)
-                               .arg(out.switched.favouritesNotFound.size())
-                               .arg(out.switched.favouritesAmbiguous.size()));
-        for (const QString &f : std::as_const(out.switched.favouritesNotFound))
-            out.summary.append(QStringLiteral("  nieodnalezione (zostają wśród ulubionych i wrócą "
-                                              "z wydaniem, które je ma): %1")
-                                   .arg(escapeControls(f)));
-        for (const QString &f : std::as_const(out.switched.favouritesAmbiguous))
-            out.summary.append(QStringLiteral("  niejednoznaczne (pasują do kilku pozycji; "
-                                              "zostają wśród ulubionych bez znaku): %1")
-                                   .arg(escapeControls(f)));
-        if (!out.switched.favouritesAside.isEmpty())
-            out.summary.append(QStringLiteral("ulubione sprzed zmiany: %1")
-                                   .arg(QDir::toNativeSeparators(out.switched.favouritesAside)));
-    }
-    if (!out.switched.error.isEmpty()) out.summary.append(out.switched.error);
+    out.summary += favouritesSummaryLines(out.switched);
+    if (!out.switched.errorPl.isEmpty()) out.summary.append(out.switched.errorPl);
     out.ok = true;
     return out;
 }

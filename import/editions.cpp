@@ -4,6 +4,7 @@
 #include "catalogue/safefile.h"
 #include "catalogue/textutil.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 #include <QStandardPaths>
 #include <QUuid>
 
+#include <algorithm>
 #include <optional>
 
 #ifdef Q_OS_UNIX
@@ -139,8 +141,10 @@ std::optional<EditionInfo> EditionStore::info(const QString &name) const
         e.imported = QDateTime::fromString(m->value(u"imported").toString(), Qt::ISODate);
         e.journals = m->value(u"journals").toInteger();
         e.conferences = m->value(u"conferences").toInteger();
-        for (const QJsonValue &s : m->value(u"sources").toArray())
+        for (const QJsonValue &s : m->value(u"sources").toArray()) {
             e.sources.append(s.toObject().value(u"name").toString());
+            e.sourceSha256.append(s.toObject().value(u"sha256").toString().toLatin1());
+        }
     }
     return e;
 }
@@ -168,7 +172,8 @@ std::unique_ptr<QLockFile> lockStore(const EditionStore &store, QString *error, 
 {
     if (busy) *busy = false;
     if (!QDir().mkpath(store.root())) {
-        if (error) *error = QStringLiteral("cannot create the folder %1").arg(shown(store.root()));
+        if (error)
+            *error = QStringLiteral("nie można utworzyć folderu %1").arg(shown(store.root()));
         return nullptr;
     }
     auto lock = std::make_unique<QLockFile>(store.lockPath());
@@ -178,12 +183,12 @@ std::unique_ptr<QLockFile> lockStore(const EditionStore &store, QString *error, 
     if (lock->tryLock(2000)) return lock;
     if (busy) *busy = lock->error() == QLockFile::LockFailedError;
     if (error) {
-        *error =
-            lock->error() == QLockFile::LockFailedError
-                ? QStringLiteral("another import or switch of editions is running in %1; "
-                                 "try again when it has finished")
-                      .arg(shown(store.root()))
-                : QStringLiteral("cannot create the lock file %1").arg(shown(store.lockPath()));
+        *error = lock->error() == QLockFile::LockFailedError
+                     ? QStringLiteral("w folderze %1 trwa już inne wczytywanie lub przełączanie "
+                                      "wydań; spróbuj ponownie, gdy się zakończy")
+                           .arg(shown(store.root()))
+                     : QStringLiteral("nie można utworzyć pliku blokady %1")
+                           .arg(shown(store.lockPath()));
     }
     return nullptr;
 }
@@ -333,6 +338,32 @@ SwitchOutcome useEditionLocked(const EditionStore &store, const QString &name,
     return out;
 }
 
+QStringList favouritesSummaryLines(const SwitchOutcome &s)
+{
+    QStringList lines;
+    if (s.favouritesFile) {
+        lines.append(QStringLiteral("ulubione: bez zmian %1, przeniesione %2, nieodnalezione %3, "
+                                    "niejednoznaczne %4")
+                         .arg(s.favouritesKept)
+                         .arg(s.favouritesMoved)
+                         .arg(s.favouritesNotFound.size())
+                         .arg(s.favouritesAmbiguous.size()));
+        // Titles come from the list: no control character reaches a terminal.
+        for (const QString &f : s.favouritesNotFound)
+            lines.append(QStringLiteral("  nieodnalezione (zostają wśród ulubionych i wrócą z "
+                                        "wydaniem, które je ma): %1")
+                             .arg(escapeControls(f)));
+        for (const QString &f : s.favouritesAmbiguous)
+            lines.append(QStringLiteral("  niejednoznaczne (pasują do kilku pozycji; zostają "
+                                        "wśród ulubionych bez znaku): %1")
+                             .arg(escapeControls(f)));
+        if (!s.favouritesAside.isEmpty())
+            lines.append(
+                QStringLiteral("ulubione sprzed zmiany: %1").arg(shown(s.favouritesAside)));
+    }
+    return lines;
+}
+
 SwitchOutcome settleFavourites(const EditionStore &store, const FavouritesPlace &favourites)
 {
     SwitchOutcome out;
@@ -376,10 +407,9 @@ QString removeEdition(const EditionStore &store, const QString &name)
     if (!lock) return error;
     store.removeLeftovers();
     const QString folder = store.folderOf(name);
-    if (folder.isEmpty()) return QStringLiteral("no such edition: %1").arg(name);
+    if (folder.isEmpty()) return QStringLiteral("nie ma wydania %1").arg(name);
     if (store.currentName() == name)
-        return QStringLiteral("%1 is the current edition; make another one current first")
-            .arg(name);
+        return QStringLiteral("%1 to bieżące wydanie; najpierw ustaw jako bieżące inne").arg(name);
     // One rename takes it out of the list; the files go afterwards, and a removal cut short
     // leaves only a hidden folder that the next import clears.
     const QString removed =
@@ -387,9 +417,47 @@ QString removeEdition(const EditionStore &store, const QString &name)
             .filePath(
                 QStringLiteral(".removed-%1").arg(QUuid::createUuid().toString(QUuid::Id128)));
     if (!QDir().rename(folder, removed))
-        return QStringLiteral("cannot remove %1").arg(shown(folder));
+        return QStringLiteral("nie można usunąć folderu %1").arg(shown(folder));
     QDir(removed).removeRecursively();
     return {};
+}
+
+QByteArray fileSha256(const QString &path)
+{
+    if (!QFileInfo(path).isFile()) return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    // A buffer of our own: the pieces and the error of each read are then ours to see.
+    QByteArray buffer(1 << 16, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = file.read(buffer.data(), buffer.size());
+        if (n < 0) return {};
+        if (n == 0) break;
+        hash.addData(QByteArrayView(buffer.constData(), n));
+    }
+    return hash.result().toHex();
+}
+
+std::optional<EditionInfo> editionImportedFrom(const EditionStore &store,
+                                               const QByteArrayList &sha256)
+{
+    // A set of files: the same file named twice is one source, and the order does not matter.
+    const auto sorted = [](QByteArrayList list) {
+        std::sort(list.begin(), list.end());
+        list.erase(std::unique(list.begin(), list.end()), list.end());
+        return list;
+    };
+    const QByteArrayList wanted = sorted(sha256);
+    if (wanted.isEmpty() || wanted.contains(QByteArray())) return std::nullopt;
+    const QString current = store.currentName();
+    std::optional<EditionInfo> found;
+    for (const EditionInfo &e : store.editions()) { // oldest first
+        if (sorted(e.sourceSha256) != wanted) continue;
+        found = e;
+        if (e.name == current) break;
+    }
+    return found;
 }
 
 } // namespace ovrika

@@ -3,6 +3,7 @@
 
 #include "userstate/favouriteset.h"
 
+#include <QByteArrayList>
 #include <QDateTime>
 #include <QJsonObject>
 #include <QLatin1StringView>
@@ -39,6 +40,7 @@ struct EditionInfo
     qint64 journals = 0;
     qint64 conferences = 0;
     QStringList sources;
+    QByteArrayList sourceSha256; // of each source, lower-case hex, as the manifest records them
     QJsonObject manifest;
 };
 
@@ -74,7 +76,8 @@ private:
 };
 
 // The lock that one import, switch or removal holds on a store; a second one fails at once
-// with a message. Null with error set when the lock is taken (busy set) or cannot be made.
+// with a message (in Polish). Null with error set when the lock is taken (busy set) or cannot be
+// made.
 std::unique_ptr<QLockFile> lockStore(const EditionStore &store, QString *error,
                                      bool *busy = nullptr);
 
@@ -100,8 +103,8 @@ struct FavouritesPlace
 struct SwitchOutcome
 {
     bool ok = false;
-    QString error;                  // English, for the command-line tool
-    QString errorPl;                // the same for the window
+    QString error;                  // the reason in English
+    QString errorPl;                // the same in Polish, for the window and ovrika-cli
     bool favouritesFile = false;    // there was a favourites file to carry over
     int favouritesKept = 0;         // entries whose keys stayed (found under the same key)
     int favouritesMoved = 0;        // entries rewritten to the new edition's keys
@@ -118,12 +121,18 @@ SwitchOutcome useEdition(const EditionStore &store, const QString &name,
 SwitchOutcome useEditionLocked(const EditionStore &store, const QString &name,
                                const FavouritesPlace &favourites);
 
+// What a switch did with the favourites, in Polish, one line each, for a summary: the counts,
+// each favourite not found or not told apart, and where the previous file was kept. Empty when
+// there were no favourites.
+QStringList favouritesSummaryLines(const SwitchOutcome &s);
+
 // Finishes a switch that was cut short after the pointer's replacement: the favourites still
 // hold the keys of an earlier edition and are carried over to the current one now. Does
 // nothing while another switch holds the lock.
 SwitchOutcome settleFavourites(const EditionStore &store, const FavouritesPlace &favourites);
 
-// Removes a finished edition that is not current. Returns the reason when it could not.
+// Removes a finished edition that is not current. Returns the reason (in Polish) when it could
+// not.
 QString removeEdition(const EditionStore &store, const QString &name);
 
 struct CarryOutcome
@@ -158,6 +167,19 @@ QString favouritesEdition(const EditionStore &store);
 SetUpdate takeFavouritesIntoSet(const EditionStore &store, const QString &name,
                                 const MemTable &table, bool byIdentifier,
                                 const QStringList &fileKeys);
+
+// The SHA-256 of the bytes of the file at path, in lower-case hex as an edition's manifest
+// records it. Read a piece at a time, so memory stays small whatever the file's size. Empty
+// when path is not a regular file (a pipe would be used up) or cannot be read whole.
+QByteArray fileSha256(const QString &path);
+
+// The finished edition of store that was imported from exactly these source files, given by
+// their SHA-256 as fileSha256() makes them, in any order (one file: {fileSha256(path)}); so
+// importing them again would only make a copy of it. The current edition when it is one of
+// several such, else the newest. nullopt when none was, or sha256 is empty or holds an empty
+// hash. Only reads the store, without its lock.
+std::optional<EditionInfo> editionImportedFrom(const EditionStore &store,
+                                               const QByteArrayList &sha256);
 
 // Whether the catalogue in folder is numbered by the journal's identifier (its manifest says
 // so); false for the sample and every folder without a manifest.

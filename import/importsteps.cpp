@@ -238,7 +238,7 @@ bool prepare(const ImportOptions &o, const QString &label, const ImportProgress 
         }
         if (sink.stopped()) {
             out.cancelled = true;
-            out.error = QStringLiteral("cancelled");
+            out.error = QStringLiteral("przerwano");
             out.errorPl = QStringLiteral("Wczytywanie przerwano; nic nie zmieniono.");
             return false;
         }

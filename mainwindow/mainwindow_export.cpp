@@ -77,6 +77,8 @@ void TFOvrikaMain::ActionEksportujExecute()
     job.rows = visibleRows(FDMemTableSource);
     job.names = DisciplineNames(m_disciplinesModel->items());
     job.sheetName = xlsxSheetName(FAppVersion, QDate::currentDate());
+    // Read in a spreadsheet by people, not by scripts: their words for the columns.
+    job.columns = ExportColumns::Reader;
     const qsizetype total = qsizetype(job.rows.size());
     if (!m_exporter) m_exporter = std::make_shared<ResultExporter>();
 

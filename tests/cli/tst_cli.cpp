@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -256,7 +257,7 @@ void TstCli::badArguments_data()
         << QStringList{"query", "/nonexistent/ovrika"} << "no such folder";
     QTest::newRow("unreadable favourites")
         << QStringList{"query", fixture("good"), "--favourites", "/nonexistent/fav.dat"}
-        << "cannot read the favourites file";
+        << "nie można odczytać pliku ulubionych";
     QTest::newRow("check with two folders")
         << QStringList{"check", fixture("good"), fixture("good")} << "exactly one folder";
 }
@@ -288,6 +289,12 @@ void TstCli::helpAndVersion_data()
                                "--version"};
     QTest::newRow("--help") << cli << QStringList{"--help"} << commands;
     QTest::newRow("-h") << cli << QStringList{"-h"} << commands;
+    // After a command, as one asks about it; the command's other arguments do not matter.
+    QTest::newRow("import --help") << cli << QStringList{"import", "--help"} << commands;
+    QTest::newRow("query -h") << cli << QStringList{"query", "--limit", "1", "-h"} << commands;
+    QTest::newRow("diff --help") << cli << QStringList{"diff", "--help"} << commands;
+    QTest::newRow("editions use --help")
+        << cli << QStringList{"editions", "use", "--help"} << commands;
     QTest::newRow("--version") << cli << QStringList{"--version"}
                                << QStringList{"ovrika-cli " OVRIKA_VERSION "\n"};
     QTest::newRow("-V") << cli << QStringList{"-V"}
@@ -296,7 +303,8 @@ void TstCli::helpAndVersion_data()
     // The window's program answers without a display: it must not open a window first.
     const QString app = QStringLiteral(OVRIKA_APP);
     QTest::newRow("ovrika --help")
-        << app << QStringList{"--help"} << QStringList{"Usage: ovrika", "--version", "Ctrl+F"};
+        << app << QStringList{"--help"}
+        << QStringList{"Usage: ovrika", "--version", "Ctrl+F", "Wczytaj wykaz...", "Eksportuj..."};
     QTest::newRow("ovrika --version, other arguments ignored")
         << app << QStringList{"--unknown", "--version"}
         << QStringList{"ovrika " OVRIKA_VERSION "\n"};
@@ -326,6 +334,15 @@ void TstCli::helpAndVersion()
     }
     for (const QString &text : expected)
         QVERIFY2(out.contains(text), qPrintable(text));
+    // The manual page is this text: what it says twice, the page says twice. Eight words in a
+    // row are never repeated on purpose.
+    const QStringList words = out.simplified().split(u' ');
+    QSet<QString> seen;
+    for (qsizetype i = 0; i + 8 <= words.size(); ++i) {
+        const QString run = words.mid(i, 8).join(u' ');
+        QVERIFY2(!seen.contains(run), qPrintable(run));
+        seen.insert(run);
+    }
 }
 
 void TstCli::check()
@@ -338,19 +355,21 @@ void TstCli::check()
     QVERIFY(lines.at(1).startsWith("czasopisma.dat:2: "));
     QVERIFY(lines.at(2).startsWith("czasopisma.dat:3: "));
     QVERIFY(lines.at(3).startsWith("konferencje.dat:2: "));
-    QCOMPARE(lines.at(4), "disciplines: 1, journal rows: 1, conference rows: 1, problems: 4");
+    QCOMPARE(lines.at(4),
+             "dyscypliny: 1, wiersze czasopism: 1, wiersze konferencji: 1, problemy: 4");
 
     // A reason quotes the field it could not read, control characters escaped.
     QTemporaryDir dir;
     writeFile(dir.filePath("czasopisma.dat"), "1;A;;;;;;2\x1B[2J0\n");
     const Run quoted = cli({"check", dir.path()});
-    QVERIFY2(
-        quoted.out.contains("czasopisma.dat:1: field 7 is not a 32-bit integer: \"2\\x1b[2J0\"\n"),
-        qPrintable(quoted.out));
+    QVERIFY2(quoted.out.contains(
+                 "czasopisma.dat:1: pole 7 nie jest 32-bitową liczbą całkowitą: \"2\\x1b[2J0\"\n"),
+             qPrintable(quoted.out));
 
     const Run good = cli({"check", fixture("good")});
     QCOMPARE(good.exitCode, 0);
-    QCOMPARE(good.out, "disciplines: 3, journal rows: 6, conference rows: 2, problems: 0\n");
+    QCOMPARE(good.out,
+             "dyscypliny: 3, wiersze czasopism: 6, wiersze konferencji: 2, problemy: 0\n");
 }
 
 void TstCli::checkFindsTheLineOfInvalidUtf8_data()
@@ -376,7 +395,7 @@ void TstCli::checkFindsTheLineOfInvalidUtf8()
     const Run r = cli({"check", dir.path()});
     QCOMPARE(r.exitCode, 1);
     QCOMPARE(r.out.section(u'\n', 0, 0),
-             QStringLiteral("czasopisma.dat:%1: not valid UTF-8").arg(line));
+             QStringLiteral("czasopisma.dat:%1: tekst nie jest zapisany w UTF-8").arg(line));
 }
 
 void TstCli::buildCacheGivesTheSameRows()
@@ -387,7 +406,7 @@ void TstCli::buildCacheGivesTheSameRows()
     const Run fromText = cli({"query", dir.path(), "--sort", "desc"});
     const Run built = cli({"build-cache", dir.path(), dir.filePath("baza.adb")});
     QCOMPARE(built.exitCode, 0);
-    QCOMPARE(built.out, "rows: 8\n");
+    QCOMPARE(built.out, "wiersze: 8\n");
     // With the cache present the journals and conferences files are not read at all.
     QFile::remove(dir.filePath("czasopisma.dat"));
     const Run fromCache = cli({"query", dir.path(), "--sort", "desc"});

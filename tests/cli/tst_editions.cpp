@@ -184,22 +184,11 @@ void TstEditions::switchSyncsTheFolderAfterThePointer()
 
 void TstEditions::removeAndUseFromTheTool()
 {
-    QTemporaryDir home;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", home.path());
-    env.insert("XDG_DATA_HOME", home.filePath("data"));
-    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
-    auto cli = [&](const QStringList &args) {
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(OVRIKA_CLI), args);
-        p.waitForFinished(60000);
-        return std::tuple(p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-                          QString::fromUtf8(p.readAllStandardError()));
-    };
+    const ToolHome tool;
+    const auto cli = [&tool](const QStringList &args) { return tool.run(args); };
     const auto [rc1, out1, err1] = cli({"import", fixture("layout-a.xlsx"), "--label", "A"});
     QVERIFY2(rc1 == 0, qPrintable(err1));
-    const EditionStore store(home.filePath("data/ovrika"));
+    const EditionStore store = tool.store();
     const QString first = store.currentName();
     QVERIFY(!first.isEmpty());
     QVERIFY2(out1.contains("porównanie: brak"), qPrintable(out1));
@@ -220,7 +209,7 @@ void TstEditions::removeAndUseFromTheTool()
     QVERIFY(list.contains("  " + first + "\tA\t"));
     const auto [rc4, out4, refused] = cli({"editions", "remove", second});
     QCOMPARE(rc4, 1);
-    QVERIFY(refused.contains("current edition"));
+    QVERIFY(refused.contains(QStringLiteral("to bieżące wydanie")));
     QCOMPARE(std::get<0>(cli({"editions", "use", first})), 0);
     QCOMPARE(store.currentName(), first);
     QCOMPARE(std::get<0>(cli({"editions", "remove", second})), 0);
@@ -228,6 +217,41 @@ void TstEditions::removeAndUseFromTheTool()
     QCOMPARE(std::get<0>(cli({"editions", "use", "sample"})), 0);
     QCOMPARE(store.currentName(), QString(kSampleEdition));
     QCOMPARE(std::get<0>(cli({"editions", "use", "nieistniejace"})), 1);
+}
+
+// The same bytes imported again would only copy an edition the user has: nothing is written,
+// and the message names that edition and the way back to it. Other bytes still import.
+void TstEditions::sameSourcesAreNotImportedTwice()
+{
+    const ToolHome tool;
+    const auto [rc1, out1, err1] = tool.run({"import", fixture("layout-a.xlsx"), "--label", "A"});
+    QVERIFY2(rc1 == 0, qPrintable(err1));
+    const QString first = tool.store().currentName();
+    // Under another name, as a download saved twice is.
+    const QString copy = tool.home.filePath("wykaz (1).xlsx");
+    QVERIFY(QFile::copy(fixture("layout-a.xlsx"), copy));
+    QCOMPARE(editionImportedFrom(tool.store(), {fileSha256(copy)}).value_or(EditionInfo()).name,
+             first);
+
+    const auto [rc2, out2, err2] = tool.run({"import", copy, "--label", "A2"});
+    QCOMPARE(rc2, 1);
+    QCOMPARE(out2, QString());
+    QCOMPARE(err2, QStringLiteral("ovrika-cli: ten plik wczytano już jako wydanie %1 („A”); nic "
+                                  "nie zapisano.\nTo wydanie jest bieżące.\n")
+                       .arg(first));
+    QCOMPARE(tool.store().editions().size(), 1);
+
+    const auto [rc3, out3, err3] = tool.run({"import", fixture("layout-b.xlsx"), "--label", "B"});
+    QVERIFY2(rc3 == 0, qPrintable(err3));
+    const QString second = tool.store().currentName();
+    QVERIFY(second != first);
+    const auto [rc4, out4, err4] = tool.run({"import", copy});
+    QCOMPARE(rc4, 1);
+    QVERIFY2(err4.contains(QStringLiteral("jako wydanie %1 („A”)").arg(first)), qPrintable(err4));
+    QVERIFY2(err4.endsWith("\nAby było bieżące: ovrika-cli editions use " + first + "\n"),
+             qPrintable(err4));
+    QCOMPARE(tool.store().editions().size(), 2);
+    QCOMPARE(tool.store().currentName(), second);
 }
 
 // An edition numbered by "Lp." against one numbered by identifiers: the journal whose number

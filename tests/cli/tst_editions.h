@@ -32,6 +32,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace ovrika::testing::editions {
@@ -128,6 +129,28 @@ inline void clearHooks()
     setSyncFailureHookForTesting(nullptr);
 }
 
+// ovrika-cli with a home of its own, whose editions are in store().
+struct ToolHome
+{
+    QTemporaryDir home;
+
+    EditionStore store() const { return EditionStore(home.filePath("data/ovrika")); }
+    // Its exit code, standard output and standard error.
+    std::tuple<int, QString, QString> run(const QStringList &args) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", home.path());
+        env.insert("XDG_DATA_HOME", home.filePath("data"));
+        env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(OVRIKA_CLI), args);
+        p.waitForFinished(60000);
+        return std::tuple(p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                          QString::fromUtf8(p.readAllStandardError()));
+    }
+};
+
 // Runs work in a child process; returns its wait status.
 template <typename Work> int inChild(Work work)
 {
@@ -164,5 +187,6 @@ private slots:
     void secondImportWaitsForNone();
     void switchSyncsTheFolderAfterThePointer();
     void removeAndUseFromTheTool();
+    void sameSourcesAreNotImportedTwice();
     void diffPairsAcrossNumberings();
 };

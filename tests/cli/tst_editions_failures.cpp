@@ -255,7 +255,7 @@ void TstEditions::secondImportWaitsForNone()
     QVERIFY(lock);
     const ImportOutcome r = f.importSecond();
     QVERIFY(!r.ok);
-    QVERIFY2(r.error.contains("another import"), qPrintable(r.error));
+    QVERIFY2(r.error.contains(QStringLiteral("trwa już inne wczytywanie")), qPrintable(r.error));
     QVERIFY(r.errorPl.contains(QStringLiteral("Spróbuj ponownie")));
     QCOMPARE(f.store().currentName(), f.first);
     QCOMPARE(f.store().editions().size(), 1);

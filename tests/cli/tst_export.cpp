@@ -213,10 +213,17 @@ void TstExport::sheetName_data()
                                  << "wykaz' 2026-01-05";
     QTest::newRow("line breaks") << "x · wykaz\r\nstyczeń"
                                  << "wykaz__styczeń 2026-01-05";
-    QTest::newRow("cut to 31") << "x · wykaz z piątego stycznia dwa tysiące"
-                               << "wykaz z piątego styc 2026-01-05";
-    QTest::newRow("no half pair") << "x · " + QString(19, u'a') + QString::fromUcs4(U"\U0001D49C")
-                                  << QString(19, u'a') + " 2026-01-05";
+    // 31 characters leave 20 for the edition.
+    QTest::newRow("fits exactly") << "x · lista z roku 2024 AB"
+                                  << "lista z roku 2024 AB 2026-01-05";
+    QTest::newRow("cut before a word") << "x · Wykaz czasopism naukowych i recenzowanych"
+                                       << "Wykaz czasopism 2026-01-05";
+    QTest::newRow("cut at a space") << "x · wykaz z piątego stycznia"
+                                    << "wykaz z piątego 2026-01-05";
+    QTest::newRow("separator dropped") << "x · wykaz czasopism, naukowych"
+                                       << "wykaz czasopism 2026-01-05";
+    QTest::newRow("one word too long")
+        << "x · " + QString(19, u'a') + QString::fromUcs4(U"\U0001D49C") << "Ovrika 2026-01-05";
 }
 
 void TstExport::sheetName()

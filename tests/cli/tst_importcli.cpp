@@ -109,7 +109,7 @@ void TstImportCli::roundTrip()
     QVERIFY(imported.out.contains("zapisano: czasopisma.dat"));
     const Run checked = cli({"check", dir.path()});
     QCOMPARE(checked.exitCode, 0);
-    QVERIFY(checked.out.endsWith("problems: 0\n"));
+    QVERIFY(checked.out.endsWith("problemy: 0\n"));
     const Run queried = cli({"query", dir.path()});
     QCOMPARE(queried.exitCode, 0);
     QCOMPARE(queried.err, QString());

@@ -11,12 +11,15 @@
 #include "mainwindow/panelwidget.h"
 #include "mainwindow/slidingpages.h"
 #include "mainwindow/switchbutton.h"
+#include "mainwindow/windowhelp.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
+#include <QRegularExpression>
+#include <QShortcut>
 #include <QToolButton>
 
 using namespace ovrika;
@@ -68,6 +71,7 @@ private slots:
     void currentRowMarker_data();
     void currentRowMarker();
     void returnPressesToolButtons();
+    void helpNamesEveryShortcutAndMenuCommand();
 
 private:
     std::unique_ptr<WindowFixture> m_fixture;
@@ -317,6 +321,37 @@ void TstAccess::returnPressesToolButtons()
     QVERIFY(focusWithTab(ButtonWroc(w)));
     QTest::keyClick(ButtonWroc(w), Qt::Key_Return);
     QTRY_VERIFY(TabControlMain(w)->currentIndex() == 0 && !TabControlMain(w)->isSliding());
+}
+
+// `ovrika --help`, and so the manual page, names every key the window registers and every
+// command of its menu: a shortcut or a command added without a line there fails here.
+void TstAccess::helpNamesEveryShortcutAndMenuCommand()
+{
+    TFOvrikaMain &w = m_fixture->open();
+    const QString help = QString::fromUtf8(windowHelpText());
+    QList<QKeySequence> keys;
+    for (const QAction *a : w.findChildren<QAction *>())
+        keys += a->shortcuts();
+    for (const QAction *a : w.actions())
+        keys += a->shortcuts();
+    for (const QShortcut *s : w.findChildren<QShortcut *>())
+        keys += s->keys();
+    for (const QAbstractButton *b : w.findChildren<QAbstractButton *>())
+        if (!b->shortcut().isEmpty()) keys << b->shortcut();
+    QVERIFY(keys.size() >= 7); // Ctrl+O, Ctrl+E, Ctrl+F, F5, F1, Ctrl+Q and Ctrl+W at least
+    for (const QKeySequence &k : std::as_const(keys)) {
+        const QString text = k.toString(QKeySequence::PortableText);
+        const QRegularExpression named(
+            QStringLiteral("(^|[\\s,(])%1([\\s,)]|$)").arg(QRegularExpression::escape(text)));
+        QVERIFY2(help.contains(named), qPrintable(text));
+    }
+    const QList<QAction *> commands = MenuMain(w)->actions();
+    QVERIFY(!commands.isEmpty());
+    for (const QAction *a : commands) {
+        if (a->isSeparator()) continue;
+        const QString text = a->text().remove(u'&').replace(u'…', QStringLiteral("..."));
+        QVERIFY2(help.contains(QStringLiteral("\n  %1 ").arg(text)), qPrintable(text));
+    }
 }
 
 QTEST_MAIN(TstAccess)

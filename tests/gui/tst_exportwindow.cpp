@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The window's "Eksportuj…" on the real window: what it writes is what ovrika-cli writes for the
-// same filter, all of the result set and not only its first page.
+// The window's "Eksportuj…" on the real window: the rows ovrika-cli gives for the same filter,
+// all of the result set and not only its first page, under a reader's column names.
 
 #include "../common/xlsxrows.h"
 #include "windowfixture.h"
@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QHash>
 #include <QLabel>
 #include <QMenu>
 #include <QProcess>
@@ -45,6 +46,29 @@ CliOutput runCliBytes(const QStringList &args)
     return {p.exitCode(), p.readAllStandardOutput()};
 }
 
+// A written export's rows as cells, whatever its format; "#" marks a workbook's number cell.
+// (The fixture's texts hold no comma, so a CSV line splits at its commas.)
+QList<QStringList> exportedRows(const QString &path)
+{
+    QList<QStringList> rows;
+    if (path.endsWith(".csv")) {
+        const QByteArray bytes = readFile(path);
+        if (!bytes.startsWith("\xEF\xBB\xBF")) return {};
+        for (const QString &line :
+             QString::fromUtf8(bytes.mid(3)).split("\r\n", Qt::SkipEmptyParts))
+            rows << line.split(u',');
+        return rows;
+    }
+    const WorkbookRows book = readWorkbookRows(path);
+    for (const QString &row : book.rows) {
+        QStringList cells(9);
+        for (const QString &cell : row.split(u'|'))
+            cells[cell.section(u':', 0, 0).toInt()] = cell.section(u':', 1);
+        rows << cells;
+    }
+    return rows;
+}
+
 bool exportDone(WindowFixture &f)
 {
     return QTest::qWaitFor([&f] { return !f.window->isExporting(); }, 60000) &&
@@ -60,8 +84,8 @@ private slots:
     void init();
     void cleanup();
     void theActionIsInTheMenu();
-    void exportsTheWholeResultSetAsTheCliDoes_data();
-    void exportsTheWholeResultSetAsTheCliDoes();
+    void exportsTheWholeResultSetForAReader_data();
+    void exportsTheWholeResultSetForAReader();
     void nameWithoutExtensionTakesTheChosenType();
     void cancelledDialogWritesNothing();
     void failureThroughTheMenuSaysSoInPolish();
@@ -76,7 +100,8 @@ void TstExportWindow::init()
 {
     m_fixture = std::make_unique<WindowFixture>();
     m_fixture->catalogue(kDisc, journalLines(), kConferences);
-    writeFile(m_fixture->prog("ovrika_app_ver.dat"), "Wersja 2.0.0 · wykaz testowy");
+    writeFile(m_fixture->prog("ovrika_app_ver.dat"),
+              "Wersja 2.0.0 · Wykaz czasopism naukowych i materiałów");
 }
 
 void TstExportWindow::cleanup()
@@ -95,7 +120,7 @@ void TstExportWindow::theActionIsInTheMenu()
     QVERIFY(ActionEksportuj(w)->isEnabled());
 }
 
-void TstExportWindow::exportsTheWholeResultSetAsTheCliDoes_data()
+void TstExportWindow::exportsTheWholeResultSetForAReader_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<int>("filter");
@@ -103,7 +128,7 @@ void TstExportWindow::exportsTheWholeResultSetAsTheCliDoes_data()
     QTest::newRow("XLSX") << "wyniki.xlsx" << 0;
 }
 
-void TstExportWindow::exportsTheWholeResultSetAsTheCliDoes()
+void TstExportWindow::exportsTheWholeResultSetForAReader()
 {
     QFETCH(QString, file);
     QFETCH(int, filter);
@@ -129,26 +154,48 @@ void TstExportWindow::exportsTheWholeResultSetAsTheCliDoes()
     QCOMPARE(f.dialogs.messages, QStringList{QStringLiteral("Zapisano pozycji: 103.\nPlik: %1")
                                                  .arg(QDir::toNativeSeparators(path))});
 
-    const QStringList query{"query", f.program.path(), "--from", "40", "--sort", "desc"};
-    if (file.endsWith(".csv")) {
-        const CliOutput cli = runCliBytes(query + QStringList{"--format", "csv"});
-        QCOMPARE(cli.exitCode, 0);
-        QCOMPARE(readFile(path), cli.out);
-        QCOMPARE(cli.out.count("\r\n"), 104);
-    } else {
-        const QString cliPath = f.doc("cli.xlsx");
-        QCOMPARE(runCliBytes(query + QStringList{"--format", "xlsx", "--output", cliPath}).exitCode,
-                 0);
-        const WorkbookRows mine = readWorkbookRows(path);
-        const WorkbookRows cli = readWorkbookRows(cliPath);
-        QVERIFY2(mine.ok, qPrintable(mine.error));
-        QCOMPARE(mine.rows.size(), 104);
-        QCOMPARE(mine.rows, cli.rows);
-        QCOMPARE(mine.sheets, cli.sheets);
-        QVERIFY(mine.sheets.first().startsWith("wykaz testowy 2"));
-        // The list's order: its first row is the first data row.
-        QVERIFY(mine.rows.at(1).contains(
-            "2:" + w.resultModel()->index(0).data(ResultListModel::TitleRole).toString() + "|"));
+    const QList<QStringList> mine = exportedRows(path);
+    QCOMPARE(mine.size(), 104);
+    QCOMPARE(mine.first(), QStringList({"Lp.", "Typ", "Tytuł", "ISSN", "eISSN", "Kolumna", "Punkty",
+                                        "Dyscypliny", "Nazwy dyscyplin"}));
+    // Row for row what ovrika-cli finds (Lp, Typ, Tytul, ISSN, eISSN, Kolumna, Ovrika, ...),
+    // in the list's order: its first row is the list's first.
+    const CliOutput cli =
+        runCliBytes({"query", f.program.path(), "--from", "40", "--sort", "desc"});
+    QCOMPARE(cli.exitCode, 0);
+    const QStringList cliLines = QString::fromUtf8(cli.out).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(cliLines.size(), 103);
+    const bool xlsx = file.endsWith(".xlsx");
+    QHash<QString, QStringList> byTitle;
+    for (qsizetype i = 0; i < cliLines.size(); ++i) {
+        const QStringList theirs = cliLines.at(i).split(u'\t');
+        QStringList row = mine.at(i + 1);
+        for (const int number : {0, 5, 6}) {
+            // A workbook's numbers are numbers; a conference has no title column.
+            QCOMPARE(row[number].startsWith(u'#'), xlsx && !row[number].isEmpty());
+            if (xlsx) row[number].remove(0, 1);
+        }
+        for (const int same : {0, 2, 3, 4, 5, 6})
+            QCOMPARE(row.at(same), theirs.at(same));
+        QCOMPARE(row.at(1), theirs.at(1) == u"K" ? "konferencja" : "czasopismo");
+        byTitle.insert(row.at(2), row);
+    }
+    QCOMPARE(mine.at(1).at(2),
+             w.resultModel()->index(0).data(ResultListModel::TitleRole).toString());
+    QCOMPARE(byTitle.value("Prima Acta"),
+             QStringList({"121", "czasopismo", "Prima Acta", "1234-5679", "", "1", "140",
+                          "101; 102", "Matematyka; Fizyka"}));
+    QCOMPARE(byTitle.value("Secunda Acta").mid(1, 6),
+             QStringList({"czasopismo", "Secunda Acta", "2222-3333", "", "2", "140"}));
+    QCOMPARE(byTitle.value("Konferencja Delta"),
+             QStringList({"1", "konferencja", "Konferencja Delta", "", "", "", "70", "", ""}));
+    QCOMPARE(byTitle.value("TYTUŁ 2").mid(7), QStringList({"101", "Matematyka"}));
+    if (xlsx) {
+        // The edition's label cut before the word that does not fit, then the date.
+        const WorkbookRows book = readWorkbookRows(path);
+        QCOMPARE(book.sheets.size(), 1);
+        QVERIFY2(book.sheets.first().startsWith("Wykaz czasopism 20"),
+                 qPrintable(book.sheets.first()));
     }
 }
 
@@ -159,7 +206,7 @@ void TstExportWindow::nameWithoutExtensionTakesTheChosenType()
     f.saveDialog.answer = {f.doc("lista"), 1};
     QTest::keyClick(f.window.get(), Qt::Key_E, Qt::ControlModifier);
     QVERIFY(exportDone(f));
-    QVERIFY(readFile(f.doc("lista")).startsWith("\xEF\xBB\xBFLp,Typ,"));
+    QVERIFY(readFile(f.doc("lista")).startsWith("\xEF\xBB\xBFLp.,Typ,"));
 }
 
 void TstExportWindow::cancelledDialogWritesNothing()

@@ -7,8 +7,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
-
 #include <QFileInfo>
+
 #include <new>
 
 namespace ovrika::cli {
@@ -28,21 +28,19 @@ FavouritesPlace userFavourites()
     return {defaultDocumentsFolder(), programDir()};
 }
 
-void printSwitch(const SwitchOutcome &s, QTextStream &out)
+// The edition already imported from the very bytes of the sources: importing them again would
+// only make a copy of it, which looks the same in every list. nullopt when a source cannot be
+// read here, or is larger than the import takes; the import then says why.
+std::optional<EditionInfo> importedBefore(const ImportOptions &options, const EditionStore &store)
 {
-    if (!s.favouritesFile) return;
-    out << "favourites: " << s.favouritesKept << " kept, " << s.favouritesMoved << " carried over, "
-        << s.favouritesNotFound.size() << " not found, " << s.favouritesAmbiguous.size()
-        << " ambiguous\n";
-    // Titles come from the list: no control character reaches the terminal.
-    for (const QString &f : s.favouritesNotFound)
-        out << "  not in this edition (kept among the favourites): " << escapeControls(f) << "\n";
-    for (const QString &f : s.favouritesAmbiguous)
-        out << "  ambiguous here, nothing marked (kept among the favourites): " << escapeControls(f)
-            << "\n";
-    if (!s.favouritesAside.isEmpty())
-        out << "favourites before the switch: " << QDir::toNativeSeparators(s.favouritesAside)
-            << "\n";
+    QByteArrayList sha256;
+    for (const QString &source : options.sources) {
+        if (QFileInfo(source).size() > options.limits.sourceBytes) return std::nullopt;
+        const QByteArray hash = fileSha256(source);
+        if (hash.isEmpty()) return std::nullopt;
+        sha256.append(hash);
+    }
+    return editionImportedFrom(store, sha256);
 }
 
 } // namespace
@@ -69,6 +67,18 @@ int runImport(ImportOptions options, const QString &intoDir, QTextStream &out, Q
     // built-in table, whose codes are the sample's, and later ones take it from their
     // predecessor.
     if (!own && options.dir == programDir()) options.builtinDisciplines = true;
+    if (const std::optional<EditionInfo> same = importedBefore(options, store)) {
+        err << "ovrika-cli: "
+            << (options.sources.size() == 1 ? "ten plik wczytano już" : "te pliki wczytano już")
+            << " jako wydanie " << same->name << " („" << escapeControls(same->label)
+            << "”); nic nie zapisano.\n";
+        // `editions use` switches the user's own editions only.
+        if (same->name == store.currentName())
+            err << "To wydanie jest bieżące.\n";
+        else if (!own)
+            err << "Aby było bieżące: ovrika-cli editions use " << same->name << "\n";
+        return kExitProblems;
+    }
     // A folder of the user's own is not what the window reads: its favourites stay as they are.
     const FavouritesPlace favourites = own ? FavouritesPlace{} : userFavourites();
     ImportOutcome result;
@@ -101,14 +111,14 @@ int runEditions(const QStringList &args, QTextStream &out, QTextStream &err,
         if (args.size() > 1) return usage(QStringLiteral("unknown argument: %1").arg(args.at(1)));
         const QString current = store.currentName();
         const bool sampleCurrent = current.isEmpty() || current == kSampleEdition;
-        out << (sampleCurrent ? "* " : "  ") << kSampleEdition << "\tthe program's own catalogue ("
+        out << (sampleCurrent ? "* " : "  ") << kSampleEdition << "\tkatalog przykładowy programu ("
             << QDir::toNativeSeparators(programDir()) << ")\n";
         for (const EditionInfo &e : store.editions()) {
-            out << (e.name == current ? "* " : "  ") << e.name << '\t' << e.label << '\t'
-                << e.imported.toString(Qt::ISODate) << '\t' << e.journals << " journals, "
-                << e.conferences << " conferences\t" << e.sources.join(u", ") << "\n";
+            out << (e.name == current ? "* " : "  ") << e.name << '\t' << escapeControls(e.label)
+                << '\t' << e.imported.toString(Qt::ISODate) << "\tczasopisma: " << e.journals
+                << ", konferencje: " << e.conferences << '\t' << e.sources.join(u", ") << "\n";
         }
-        out << "editions folder: " << QDir::toNativeSeparators(store.editionsDir()) << "\n";
+        out << "folder wydań: " << QDir::toNativeSeparators(store.editionsDir()) << "\n";
         return kExitOk;
     }
     if (command != u"use" && command != u"remove")
@@ -119,13 +129,14 @@ int runEditions(const QStringList &args, QTextStream &out, QTextStream &err,
     if (command == u"use") {
         const SwitchOutcome s = useEdition(store, name, userFavourites());
         if (!s.ok) {
-            err << "ovrika-cli: " << s.error << "\n";
+            err << "ovrika-cli: " << s.errorPl << "\n";
             return kExitProblems;
         }
-        out << "current edition: " << name << "\n";
-        printSwitch(s, out);
-        if (!s.error.isEmpty()) {
-            err << "ovrika-cli: " << s.error << "\n";
+        out << "bieżące wydanie: " << name << "\n";
+        for (const QString &line : favouritesSummaryLines(s))
+            out << line << "\n";
+        if (!s.errorPl.isEmpty()) {
+            err << "ovrika-cli: " << s.errorPl << "\n";
             return kExitProblems;
         }
         return kExitOk;
@@ -136,7 +147,7 @@ int runEditions(const QStringList &args, QTextStream &out, QTextStream &err,
         err << "ovrika-cli: " << error << "\n";
         return kExitProblems;
     }
-    out << "removed: " << name << "\n";
+    out << "usunięto wydanie: " << name << "\n";
     return kExitOk;
 }
 

@@ -104,14 +104,15 @@ int writeExport(const MemTable &source, qsizetype rows, const DisciplineNames &n
         result = exportToFile(job, format, file);
     }
     if (result.status == ExportResult::Status::TooManyRows) {
-        err() << "ovrika-cli: more rows than a sheet holds (" << kMaxXlsxRows
-              << "); use --format csv\n";
+        err() << "ovrika-cli: wierszy jest więcej, niż mieści arkusz (" << kMaxXlsxRows
+              << "); użyj --format csv\n";
         return kExitProblems;
     }
     if (!result.ok()) {
-        err() << "ovrika-cli: cannot write "
-              << (file.isEmpty() ? QStringLiteral("the output") : file) << ": " << result.detail
-              << "\n";
+        err() << "ovrika-cli: "
+              << (file.isEmpty() ? QStringLiteral("nie można zapisać wyniku na standardowe wyjście")
+                                 : QStringLiteral("nie można zapisać pliku %1").arg(file))
+              << ": " << result.detail << "\n";
         return kExitProblems;
     }
     return kExitOk;
@@ -123,7 +124,15 @@ std::optional<int> parseArguments(QCommandLineParser &parser, const QStringList 
 {
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
-    if (parser.parse(QStringList{QStringLiteral("ovrika-cli")} + args)) return std::nullopt;
+    // "ovrika-cli import --help" is how one asks about a command; the parser tells it from a
+    // value ("--search -h" searches for "-h").
+    const QCommandLineOption helpOpt(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    parser.addOption(helpOpt);
+    if (parser.parse(QStringList{QStringLiteral("ovrika-cli")} + args)) {
+        if (!parser.isSet(helpOpt)) return std::nullopt;
+        out() << cli::helpText();
+        return kExitOk;
+    }
     if (!parser.unknownOptionNames().isEmpty())
         return usage(
             QStringLiteral("unknown option: --%1").arg(parser.unknownOptionNames().first()));
@@ -214,7 +223,7 @@ int query(const QStringList &args)
     if (!favouritesFile.isEmpty()) {
         const ListReadResult favs = readListFile(favouritesFile);
         if (!favs.ok) {
-            err() << "ovrika-cli: cannot read the favourites file " << favouritesFile << ": "
+            err() << "ovrika-cli: nie można odczytać pliku ulubionych " << favouritesFile << ": "
                   << favs.error << "\n";
             err().flush();
             return kExitUsage;
@@ -268,9 +277,9 @@ int check(const QStringList &arguments)
     // A reason may quote a field of the file, with whatever it holds.
     for (const CatalogueProblem &p : result.problems)
         out() << p.file << ':' << p.line << ": " << escaped(p.reason) << "\n";
-    out() << "disciplines: " << result.disciplines << ", journal rows: " << result.journalRows
-          << ", conference rows: " << result.conferenceRows
-          << ", problems: " << result.problems.size() << "\n";
+    out() << "dyscypliny: " << result.disciplines << ", wiersze czasopism: " << result.journalRows
+          << ", wiersze konferencji: " << result.conferenceRows
+          << ", problemy: " << result.problems.size() << "\n";
     return result.problems.isEmpty() ? kExitOk : kExitProblems;
 }
 
@@ -294,10 +303,11 @@ int buildCache(const QStringList &arguments)
     readCatalogue(args.first(), source, cb, /*useCache=*/false);
     const CacheResult saved = saveCache(source, args.at(1));
     if (!saved.ok) {
-        err() << "ovrika-cli: cannot write " << args.at(1) << ": " << saved.error << "\n";
+        err() << "ovrika-cli: nie można zapisać pliku " << args.at(1) << ": " << saved.error
+              << "\n";
         return kExitProblems;
     }
-    out() << "rows: " << source.rowCount() << "\n";
+    out() << "wiersze: " << source.rowCount() << "\n";
     return failed ? kExitProblems : kExitOk;
 }
 
@@ -358,8 +368,8 @@ int diffCommand(const QStringList &args)
     if (parser.isSet(favouritesOpt)) {
         const ListReadResult favs = readListFile(parser.value(favouritesOpt));
         if (!favs.ok) {
-            err() << "ovrika-cli: cannot read the favourites file " << parser.value(favouritesOpt)
-                  << ": " << favs.error << "\n";
+            err() << "ovrika-cli: nie można odczytać pliku ulubionych "
+                  << parser.value(favouritesOpt) << ": " << favs.error << "\n";
             return kExitUsage;
         }
         request.favouritesOnly = true;
@@ -407,7 +417,12 @@ int main(int argc, char **argv)
         rc = importCommand(args);
     else if (command == u"diff")
         rc = diffCommand(args);
-    else if (command == u"editions")
+    else if (command == u"editions" &&
+             (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h")))) {
+        // No edition is named so, and the words after "editions" are not options.
+        out() << cli::helpText();
+        rc = kExitOk;
+    } else if (command == u"editions")
         rc = cli::runEditions(args, out(), err(), usage);
     else
         rc = usage(QStringLiteral("unknown command: %1").arg(command));
