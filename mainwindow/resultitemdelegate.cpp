@@ -5,6 +5,7 @@
 #include "mainwindow/resultlistmodel.h"
 
 #include <QPainter>
+#include <QPolygonF>
 #include <QTextLayout>
 
 namespace ovrika {
@@ -81,7 +82,23 @@ void ResultItemDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
     // A change since the compared edition: a small mark under the points, which keep their
     // place and size; the tooltip and the screen reader's text say what changed.
     const QString mark = index.data(ResultListModel::ChangeRole).toString();
-    if (!mark.isEmpty()) {
+    if (mark == u"↑" || mark == u"↓") {
+        // Drawn, not typeset: an arrow glyph at this size is a few pixels of ink, easy to miss,
+        // and some fonts lack it. A solid triangle under the points' last digit reads at once.
+        const qreal right = pointsRect.right() - 1;
+        const qreal top = pointsRect.bottom() - 15;
+        const qreal w = 12;
+        const qreal h = 10;
+        const QPolygonF triangle =
+            mark == u"↑" ? QPolygonF{{right - w / 2, top}, {right, top + h}, {right - w, top + h}}
+                         : QPolygonF{{right - w, top}, {right, top}, {right - w / 2, top + h}};
+        p->setRenderHint(QPainter::Antialiasing);
+        p->setPen(Qt::NoPen);
+        p->setBrush(m_textColor);
+        p->drawPolygon(triangle);
+        p->setRenderHint(QPainter::Antialiasing, false);
+        p->setPen(m_textColor);
+    } else if (!mark.isEmpty()) {
         QFont small = option.font;
         small.setBold(true);
         small.setPixelSize(11);

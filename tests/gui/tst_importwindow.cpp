@@ -290,6 +290,18 @@ void TstImportWindow::changesSinceThePreviousEdition()
     const QModelIndex acta = model->index(rowTitled(model, QStringLiteral("Acta Alpha")), 0);
     QCOMPARE(acta.data(ResultListModel::PointsRole).toString(), QStringLiteral("140"));
     QCOMPARE(acta.data(ResultListModel::ChangeRole).toString(), QStringLiteral("↑"));
+    {
+        // The mark as painted stands out: ink of the text colour under the points, enough of
+        // it to see at the default size (an 11-pixel arrow glyph left about a dozen pixels).
+        const QImage shot = list->viewport()->grab().toImage();
+        const QRect row = list->visualRect(acta);
+        const QColor ink = w.resultDelegate()->textColor();
+        int inked = 0;
+        for (int y = row.top() + 42; y < row.top() + 58; ++y)
+            for (int x = row.left(); x < row.left() + 40; ++x)
+                inked += shot.pixelColor(x, y) == ink;
+        QVERIFY2(inked >= 40, qPrintable(QString::number(inked)));
+    }
     QVERIFY(acta.data(Qt::ToolTipRole)
                 .toString()
                 .contains(
