@@ -134,9 +134,39 @@ void ImportController::chooseFile()
     if (!path.isEmpty()) importFile(path);
 }
 
+// A file whose bytes made an edition already would only make a copy of it: the user hears
+// which edition that is and may make it current instead. True when the import should go on.
+bool ImportController::offerTheEditionOfTheSameFile(const QString &path)
+{
+    // The import refuses a source this large anyway, and will say so in its own words.
+    if (QFileInfo(path).size() > ImportLimits().sourceBytes) return true;
+    const QByteArray sha = fileSha256(path);
+    if (sha.isEmpty()) return true;
+    const EditionStore store(m_dataDir);
+    const std::optional<EditionInfo> edition = editionImportedFrom(store, {sha});
+    if (!edition) return true;
+    const QString said =
+        QStringLiteral("Plik %1 wczytano już %2 jako wydanie „%3”.")
+            .arg(QFileInfo(path).fileName(),
+                 edition->imported.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")),
+                 edition->label);
+    if (edition->name == store.currentName()) {
+        m_window->showImportMessage(said + QStringLiteral(" To wydanie jest bieżące; nie trzeba "
+                                                          "wczytywać pliku drugi raz."));
+        return false;
+    }
+    if (m_window->confirmImportAction(
+            said + QStringLiteral(" Wczytanie go drugi raz dałoby tylko kopię tego wydania.\n\n"
+                                  "Ustawić wydanie „%1” jako bieżące?")
+                       .arg(edition->label)))
+        switchTo(edition->name);
+    return false;
+}
+
 void ImportController::importFile(const QString &path)
 {
     if (isBusy() || m_dialog || m_dataDir.isEmpty()) return;
+    if (!offerTheEditionOfTheSameFile(path)) return;
     auto *dialog = new ImportDialog(QFileInfo(path).fileName(), m_window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     m_dialog = dialog;

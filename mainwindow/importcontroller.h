@@ -49,6 +49,7 @@ protected:
 
 private:
     void chooseFile();
+    bool offerTheEditionOfTheSameFile(const QString &path);
     void startImport(const QString &path, const QString &label);
     void finishImport(const ImportOutcome &outcome);
     void showEditions();

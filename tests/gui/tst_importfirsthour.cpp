@@ -26,6 +26,7 @@ private slots:
     void theDialogOpensInTheFolderWithAnEmptyName();
     void startFolderFollowsTheLastImport();
     void summaryPutsWhatMattersFirst();
+    void sameFileTwiceOffersItsEdition();
 };
 
 // The real dialog: in the folder asked for, its name box empty (a folder that does not exist
@@ -152,6 +153,53 @@ void TstImportFirstHour::summaryPutsWhatMattersFirst()
     QVERIFY(t.f.waitForLoad());
     QTest::mouseClick(dialog->ButtonImportClose, Qt::LeftButton);
     QTRY_VERIFY(!w.importController()->importDialog());
+}
+
+// The bytes of an edition's source picked again: no second edition; the window names the edition
+// and makes it current when the user says yes, or says that it already is.
+void TstImportFirstHour::sameFileTwiceOffersItsEdition()
+{
+    ImportWindow t;
+    QVERIFY(t.prepare());
+    const QString copy = t.data.filePath(QStringLiteral("kopia wykazu.xlsx"));
+    QVERIFY(QFile::copy(fixture(QStringLiteral("layout-b.xlsx")), copy));
+    ImportOptions o;
+    o.sources = {fixture(QStringLiteral("layout-b.xlsx"))};
+    o.dir = t.f.program.path();
+    o.label = QStringLiteral("wykaz 2024");
+    const EditionStore store(t.root());
+    const FavouritesPlace place{t.f.documents(), t.f.program.path()};
+    const ImportOutcome first = importEdition(o, store, place);
+    QVERIFY(first.ok);
+    QVERIFY(useEdition(store, QString(kSampleEdition), place).ok);
+    TFOvrikaMain &w = t.open();
+    QVERIFY(t.f.waitForLoad());
+    QCOMPARE(ToolBarLabel(w)->text(), kSampleHeader);
+
+    // Not current: the question names the edition; yes makes it current.
+    t.f.dialogs.answer = true;
+    t.files.answer = copy;
+    QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(t.f.dialogs.questions.size(), 1);
+    QVERIFY2(t.f.dialogs.questions.first().startsWith(
+                 QStringLiteral("Plik kopia wykazu.xlsx wczytano już ")),
+             qPrintable(t.f.dialogs.questions.first()));
+    QVERIFY(t.f.dialogs.questions.first().contains(
+        QStringLiteral("Ustawić wydanie „wykaz 2024” jako bieżące?")));
+    QVERIFY(!w.importController()->importDialog());
+    QTRY_COMPARE_WITH_TIMEOUT(store.currentName(), first.edition, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(ToolBarLabel(w)->text(),
+                              QStringLiteral("Wersja " OVRIKA_VERSION " · wykaz 2024"), 30000);
+    QVERIFY(t.f.waitForLoad());
+
+    // Current: said so, nothing asked, nothing imported.
+    const qsizetype messages = t.f.dialogs.messages.size();
+    QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(t.f.dialogs.questions.size(), 1);
+    QCOMPARE(t.f.dialogs.messages.size(), messages + 1);
+    QVERIFY(t.f.dialogs.messages.last().contains(QStringLiteral("To wydanie jest bieżące")));
+    QVERIFY(!w.importController()->importDialog());
+    QCOMPARE(store.editions().size(), 1);
 }
 
 QTEST_MAIN(TstImportFirstHour)
