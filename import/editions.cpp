@@ -139,8 +139,10 @@ std::optional<EditionInfo> EditionStore::info(const QString &name) const
         e.imported = QDateTime::fromString(m->value(u"imported").toString(), Qt::ISODate);
         e.journals = m->value(u"journals").toInteger();
         e.conferences = m->value(u"conferences").toInteger();
-        for (const QJsonValue &s : m->value(u"sources").toArray())
+        for (const QJsonValue &s : m->value(u"sources").toArray()) {
             e.sources.append(s.toObject().value(u"name").toString());
+            e.sourcePaths.append(s.toObject().value(u"path").toString());
+        }
     }
     return e;
 }

@@ -242,7 +242,9 @@ bool prepare(const ImportOptions &o, const QString &label, const ImportProgress 
             out.errorPl = QStringLiteral("Wczytywanie przerwano; nic nie zmieniono.");
             return false;
         }
+        // The path as the user chose the file, for the editions dialog's tooltip.
         p.sources.append(QJsonObject{{QStringLiteral("name"), QFileInfo(source).fileName()},
+                                     {QStringLiteral("path"), QFileInfo(source).absoluteFilePath()},
                                      {QStringLiteral("sha256"), QString::fromLatin1(sha)}});
     }
     p.numberedById = collector.numberedByIdentifier();

@@ -3,12 +3,10 @@
 // and the file dialog, a file dropped on the window, the editions dialog; the window then
 // shows the new edition under its label, also after a restart.
 
-#include "windowfixture.h"
+#include "importwindowfixture.h"
 
-#include "import/catalogueimport.h"
 #include "import/editions.h"
 #include "mainwindow/editionsdialog.h"
-#include "mainwindow/filedialogs.h"
 #include "mainwindow/importcontroller.h"
 #include "mainwindow/importdialog.h"
 
@@ -20,66 +18,17 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QUrl>
 
 using namespace ovrika;
 using namespace ovrika::testing;
 
 namespace {
-
-QString fixture(const QString &name)
-{
-    return QStringLiteral(OVRIKA_TEST_DATA "/import/") + name;
-}
-
-class FakeFileDialogs : public FileDialogService
-{
-public:
-    QString answer;
-    int asked = 0;
-    QString openCatalogueFile(QWidget *) override
-    {
-        ++asked;
-        return answer;
-    }
-};
-
-struct ImportWindow
-{
-    WindowFixture f;
-    QTemporaryDir data;
-    FakeFileDialogs files;
-
-    QString root() const { return data.filePath("ovrika"); }
-
-    bool prepare()
-    {
-        // The sample: the first layout with the full disciplines table, as a build makes it.
-        ImportOptions o;
-        o.sources = {fixture("layout-a.xlsx")};
-        o.dir = f.program.path();
-        o.builtinDisciplines = true;
-        o.label = QStringLiteral("przykład");
-        return data.isValid() && importCatalogue(o).ok;
-    }
-
-    TFOvrikaMain &open()
-    {
-        WindowEnvironment env = f.environment();
-        env.dataDir = root();
-        env.fileDialogs = &files;
-        f.window = std::make_unique<TFOvrikaMain>(env);
-        f.window->show();
-        if (!QTest::qWaitForWindowExposed(f.window.get())) qWarning("window not exposed");
-        f.window->activateWindow();
-        return *f.window;
-    }
-};
 
 const QString kSampleHeader = QStringLiteral("Wersja " OVRIKA_VERSION " · przykład");
 
@@ -107,7 +56,7 @@ void TstImportWindow::importThroughTheFileDialog()
     QCOMPARE(ToolBarLabel(w)->text(), kSampleHeader);
     QVERIFY(MenuMain(w)->actions().contains(w.importController()->importAction()));
 
-    t.files.answer = fixture("layout-b.xlsx");
+    t.files.answer = importFixture("layout-b.xlsx");
     QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
     QCOMPARE(t.files.asked, 1);
     ImportDialog *dialog = w.importController()->importDialog();
@@ -137,8 +86,8 @@ void TstImportWindow::importThroughTheFileDialog()
     EditionsDialog *editions = again.importController()->editionsDialog();
     QVERIFY(editions);
     QTRY_VERIFY(editions->isVisible());
-    QCOMPARE(editions->ListEditions->count(), 2);
-    editions->ListEditions->setCurrentRow(0);
+    QCOMPARE(editions->TableEditions->rowCount(), 2);
+    editions->TableEditions->selectRow(0);
     QCOMPARE(editions->selectedName(), QString(kSampleEdition));
     QVERIFY(!editions->ButtonEditionRemove->isEnabled());
     QTest::mouseClick(editions->ButtonEditionUse, Qt::LeftButton);
@@ -155,7 +104,7 @@ void TstImportWindow::importByDroppingAFile()
     TFOvrikaMain &w = t.open();
     QVERIFY(t.f.waitForLoad());
     QMimeData mime;
-    mime.setUrls({QUrl::fromLocalFile(fixture("layout-b.xlsx"))});
+    mime.setUrls({QUrl::fromLocalFile(importFixture("layout-b.xlsx"))});
     const QPoint at = w.rect().center();
     QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&w, &enter);
@@ -190,7 +139,7 @@ void TstImportWindow::failedImportChangesNothing()
     QVERIFY(t.prepare());
     TFOvrikaMain &w = t.open();
     QVERIFY(t.f.waitForLoad());
-    t.files.answer = fixture("strings.xlsx");
+    t.files.answer = importFixture("strings.xlsx");
     w.importController()->importAction()->trigger();
     ImportDialog *dialog = w.importController()->importDialog();
     QVERIFY(dialog);
@@ -215,7 +164,7 @@ void TstImportWindow::importWhileTheWindowIsOpen()
     QVERIFY(t.f.waitForLoad());
     const qsizetype rows = w.sourceTable().rowCount();
     ImportOptions o;
-    o.sources = {fixture("layout-b.xlsx")};
+    o.sources = {importFixture("layout-b.xlsx")};
     o.dir = t.f.program.path();
     o.label = QStringLiteral("z terminala");
     const ImportOutcome r =
@@ -389,7 +338,7 @@ void TstImportWindow::changesSinceThePreviousEdition()
 
     // A choice that cannot be written is said, and changes nothing.
     QTRY_VERIFY(editions->ButtonEditionNoCompare->isEnabled() == false);
-    editions->ListEditions->setCurrentRow(1); // the first import; 0 is the sample
+    editions->TableEditions->selectRow(1); // the first import; 0 is the sample
     QVERIFY(editions->ButtonEditionCompare->isEnabled());
     setWriteFailureHookForTesting([](const QString &path) { return !path.contains("compared"); });
     QTest::mouseClick(editions->ButtonEditionCompare, Qt::LeftButton);
@@ -433,7 +382,7 @@ void TstImportWindow::favouritesRoundTripThroughTheSample()
     const FavouritesPlace place{t.f.documents(), t.f.program.path()};
     for (const QString &file : {QStringLiteral("layout-a.xlsx"), QStringLiteral("layout-b.xlsx")}) {
         ImportOptions o;
-        o.sources = {fixture(file)};
+        o.sources = {importFixture(file)};
         o.dir = catalogueFolder(t.root(), t.f.program.path());
         QVERIFY(importEdition(o, EditionStore(t.root()), place).ok);
     }
@@ -456,10 +405,7 @@ void TstImportWindow::favouritesRoundTripThroughTheSample()
         w.importController()->editionsAction()->trigger();
         EditionsDialog *editions = w.importController()->editionsDialog();
         QTRY_VERIFY(editions && editions->isVisible());
-        for (int row = 0; row < editions->ListEditions->count(); ++row) {
-            editions->ListEditions->setCurrentRow(row);
-            if (editions->selectedName() == name) break;
-        }
+        QVERIFY(editions->selectEdition(name));
         QCOMPARE(editions->selectedName(), name);
         const qsizetype messages = t.f.dialogs.messages.size();
         QTest::mouseClick(editions->ButtonEditionUse, Qt::LeftButton);
