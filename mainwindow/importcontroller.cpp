@@ -241,7 +241,9 @@ void ImportController::finishImport(const ImportOutcome &o)
 {
     if (!o.ok) {
         if (m_dialog) {
-            m_dialog->close(); // no longer running: this closes
+            // No longer running, so closing is no cancel and the dialog goes at once.
+            m_dialog->endRunning();
+            m_dialog->close();
             m_dialog->deleteLater();
         }
         if (!o.cancelled) m_window->showImportMessage(o.errorPl.isEmpty() ? o.error : o.errorPl);

@@ -22,6 +22,9 @@ public:
     void showRunning();
     void showRows(qint64 rows);
     void showSummary(const QString &text);
+    // The import ended without a summary (it failed or was cancelled): from now on closing
+    // the dialog closes it, and asks nothing to stop.
+    void endRunning() { m_running = false; }
     bool isRunning() const { return m_running; }
 
     QLineEdit *EditImportLabel = nullptr;

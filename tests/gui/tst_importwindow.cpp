@@ -22,6 +22,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QUrl>
 
@@ -40,6 +41,7 @@ class TstImportWindow : public QObject
 private slots:
     void importThroughTheFileDialog();
     void importByDroppingAFile();
+    void failedImportChangesNothing_data();
     void failedImportChangesNothing();
     void importWhileTheWindowIsOpen();
     void startClearsWhatAKilledImportLeft();
@@ -133,20 +135,53 @@ void TstImportWindow::importByDroppingAFile()
     QVERIFY(!refused.isAccepted());
 }
 
+// A file that is no list fails with its own words, and the dialog never claims a cancel the
+// user did not ask for.
+void TstImportWindow::failedImportChangesNothing_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("bytes"); // null: the file as it is
+    QTest::addColumn<QString>("message");
+    QTest::newRow("workbook without the list")
+        << importFixture("strings.xlsx") << QByteArray() << "W pliku strings.xlsx nie ma wykazu";
+    QTest::newRow("PDF") << "wykaz.pdf" << QByteArray("%PDF-1.7\n%\xE2\xE3\xCF\xD3\n1 0 obj\n")
+                         << "Nie udało się wczytać pliku wykaz.pdf: to dokument PDF";
+}
+
 void TstImportWindow::failedImportChangesNothing()
 {
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
     ImportWindow t;
     QVERIFY(t.prepare());
+    QTemporaryDir chosen;
+    if (!bytes.isNull()) {
+        file = chosen.filePath(file);
+        writeFile(file, bytes);
+    }
     TFOvrikaMain &w = t.open();
     QVERIFY(t.f.waitForLoad());
-    t.files.answer = importFixture("strings.xlsx");
-    w.importController()->importAction()->trigger();
+    t.files.answer = file;
+    QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
     ImportDialog *dialog = w.importController()->importDialog();
     QVERIFY(dialog);
+    QTRY_VERIFY(dialog->isVisible());
+    QSignalSpy cancels(dialog, &ImportDialog::cancelRequested);
+    // What the import dialog says while the message is up: nothing was cancelled.
+    QPointer<ImportDialog> watched(dialog);
+    QString progressAtMessage;
+    t.f.dialogs.onMessage = [&](const QString &) {
+        if (watched) progressAtMessage = watched->LabelImportProgress->text();
+    };
     QTest::mouseClick(dialog->ButtonImportStart, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(t.f.dialogs.messages.size(), 1, 30000);
-    QVERIFY2(t.f.dialogs.messages.first().contains(QStringLiteral("nie ma wykazu czasopism")),
+    QVERIFY2(t.f.dialogs.messages.first().contains(message),
              qPrintable(t.f.dialogs.messages.first()));
+    QCOMPARE(t.f.dialogs.messages.first().count(QFileInfo(file).fileName()), 1);
+    QVERIFY2(!progressAtMessage.contains(QStringLiteral("Przerywanie")),
+             qPrintable(progressAtMessage));
+    QCOMPARE(cancels.count(), 0);
     QTRY_VERIFY(!w.importController()->importDialog());
     QVERIFY(!w.importController()->isBusy());
     QCOMPARE(ToolBarLabel(w)->text(), kSampleHeader);
