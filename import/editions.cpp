@@ -144,6 +144,7 @@ std::optional<EditionInfo> EditionStore::info(const QString &name) const
         for (const QJsonValue &s : m->value(u"sources").toArray()) {
             e.sources.append(s.toObject().value(u"name").toString());
             e.sourceSha256.append(s.toObject().value(u"sha256").toString().toLatin1());
+            e.sourcePaths.append(s.toObject().value(u"path").toString());
         }
     }
     return e;

@@ -39,7 +39,8 @@ struct EditionInfo
     QDateTime imported;
     qint64 journals = 0;
     qint64 conferences = 0;
-    QStringList sources;
+    QStringList sources;         // the files' names
+    QStringList sourcePaths;     // where each was read from; empty for editions imported before
     QByteArrayList sourceSha256; // of each source, lower-case hex, as the manifest records them
     QJsonObject manifest;
 };

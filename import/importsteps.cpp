@@ -3,6 +3,8 @@
 
 #include "cataloguewriter.h"
 #include "csvreader.h"
+#include "listlayouts.h"
+#include "sourcekind.h"
 #include "xlsxreader.h"
 
 #include "catalogue/catalogueformat.h"
@@ -13,6 +15,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonObject>
+
+#include <algorithm>
 
 namespace ovrika {
 
@@ -70,20 +74,33 @@ bool isWorkbook(const QString &path, const QByteArray &bytes)
            suffix == u"xlsx" || suffix == u"xlsm" || suffix == u"xls" || suffix == u"ods";
 }
 
+// Why a source could not be read: the tool's line, which starts with the file's name, and the
+// reason alone for the window's sentence, which names the file itself.
+struct SourceFailure
+{
+    QString text;
+    QString reason;
+    // The file is of another kind than a list, and the reason says what to do instead.
+    bool otherKind = false;
+};
+
+SourceFailure failure(const QString &name, const QString &reason, bool otherKind = false)
+{
+    return {QStringLiteral("%1: %2").arg(name, reason), reason, otherKind};
+}
+
 // Why a source could not be read, in words that say what to do.
-QString sourceReadError(const QString &path, const QString &name, const FileReadResult &file,
-                        qint64 cap)
+QString sourceReadError(const QString &path, const FileReadResult &file, qint64 cap)
 {
     const QFileInfo info(path);
-    if (file.missing || !info.exists()) return QStringLiteral("%1: plik nie istnieje").arg(name);
+    if (file.missing || !info.exists()) return QStringLiteral("plik nie istnieje");
     if (!info.isFile())
-        return QStringLiteral("%1: to nie jest zwykły plik (folder, potok albo urządzenie)")
-            .arg(name);
+        return QStringLiteral("to nie jest zwykły plik (folder, potok albo urządzenie)");
     if (info.size() > cap)
-        return QStringLiteral("%1: plik ma %2, a wykaz może mieć najwyżej %3")
-            .arg(name, mibText(info.size()), mibText(cap));
-    if (!info.isReadable()) return QStringLiteral("%1: brak uprawnień do odczytu pliku").arg(name);
-    return QStringLiteral("%1: nie można odczytać pliku (%2)").arg(name, file.error);
+        return QStringLiteral("plik ma %1, a wykaz może mieć najwyżej %2")
+            .arg(mibText(info.size()), mibText(cap));
+    if (!info.isReadable()) return QStringLiteral("brak uprawnień do odczytu pliku");
+    return QStringLiteral("nie można odczytać pliku (%1)").arg(file.error);
 }
 
 // Passes every row on to the collector, watching on the way for what the collector does not
@@ -134,13 +151,17 @@ private:
     bool m_cancelled = false;
 };
 
-QString readSource(const QString &path, const ImportOptions &o, CatalogueCollector &collector,
-                   RowSink &sink, QStringList &summary, QByteArray *sha256)
+// readAsText: the source was read as a CSV text.
+SourceFailure readSource(const QString &path, const ImportOptions &o, CatalogueCollector &collector,
+                         RowSink &sink, QStringList &summary, QByteArray *sha256, bool &readAsText)
 {
     const QString name = shownText(QFileInfo(path).fileName(), 120);
     FileReadResult file = readRegularFile(path, o.limits.sourceBytes);
-    if (!file.ok) return sourceReadError(path, name, file, o.limits.sourceBytes);
+    if (!file.ok) return failure(name, sourceReadError(path, file, o.limits.sourceBytes));
     if (sha256) *sha256 = QCryptographicHash::hash(file.bytes, QCryptographicHash::Sha256).toHex();
+    // The bytes decide, whatever the name says: a PDF renamed to .xlsx is still a PDF.
+    if (const QString other = otherKindOfSource(file.bytes); !other.isEmpty())
+        return failure(name, other, true);
     collector.setSource(name);
     ReadResult read;
     if (isWorkbook(path, file.bytes)) {
@@ -150,9 +171,9 @@ QString readSource(const QString &path, const ImportOptions &o, CatalogueCollect
         const auto text = decodeSpreadsheetText(file.bytes, &encoding);
         file.bytes = QByteArray(); // the text is all that is read from here on
         if (!text)
-            return QStringLiteral("%1: to nie jest skoroszyt XLSX ani plik CSV (tekst nie jest "
-                                  "ani w UTF-8, ani w Windows-1250)")
-                .arg(name);
+            return failure(name, QStringLiteral("to nie jest skoroszyt XLSX ani plik CSV (tekst "
+                                                "nie jest ani w UTF-8, ani w Windows-1250)"));
+        readAsText = true;
         const QChar delimiter = detectCsvDelimiter(*text);
         summary.append(QStringLiteral("%1: tekst w %2, pola rozdzielone %3")
                            .arg(name, encoding,
@@ -161,8 +182,13 @@ QString readSource(const QString &path, const ImportOptions &o, CatalogueCollect
                                     : QStringLiteral("znakiem „%1”").arg(delimiter)));
         read = readCsv(*text, delimiter, QString(), o.limits, sink);
     }
-    if (!collector.fatal().isEmpty()) return collector.fatal();
-    if (!read.ok) return QStringLiteral("%1: %2").arg(name, read.error);
+    if (const QString &fatal = collector.fatal(); !fatal.isEmpty()) {
+        // The collector names the place, the file's name first.
+        QString reason = fatal.startsWith(name) ? fatal.mid(name.size()) : fatal;
+        if (reason.startsWith(u", ") || reason.startsWith(u": ")) reason = reason.mid(2);
+        return {fatal, reason};
+    }
+    if (!read.ok) return failure(name, read.error, read.otherKind);
     return {};
 }
 
@@ -218,31 +244,41 @@ bool prepare(const ImportOptions &o, const QString &label, const ImportProgress 
     p.collector = std::make_unique<CatalogueCollector>(p.disciplines.lines, o.dropUnknown);
     CatalogueCollector &collector = *p.collector;
     ObservingSink sink(collector, progress);
+    bool oneText = false; // the one source, read as text
     for (const QString &source : o.sources) {
+        const QString name = shownText(QFileInfo(source).fileName(), 120);
         QByteArray sha;
+        bool text = false;
         // Memory runs out in a reader as a std::bad_alloc from any allocation; it ends this
         // import, with nothing written, and never the program.
-        QString error;
+        SourceFailure failed;
         try {
-            error = readSource(source, o, collector, sink, out.summary, &sha);
+            failed = readSource(source, o, collector, sink, out.summary, &sha, text);
         } catch (const std::bad_alloc &) {
-            error = QStringLiteral("%1: zabrakło pamięci na odczytanie pliku")
-                        .arg(shownText(QFileInfo(source).fileName(), 120));
+            failed = failure(name, QStringLiteral("zabrakło pamięci na odczytanie pliku"));
         }
-        if (!error.isEmpty()) {
-            out.error = error;
-            out.errorPl = QStringLiteral("Nie udało się wczytać pliku %1: %2. Sprawdź, czy to "
-                                         "wykaz ministerstwa zapisany jako XLSX lub CSV.")
-                              .arg(shownText(QFileInfo(source).fileName(), 120), error);
+        if (!failed.text.isEmpty()) {
+            out.error = failed.text;
+            // A file of another kind is told what it is and what to do; any other failure is
+            // the reader's, and the likeliest cause is a file that is not the ministry's list.
+            out.errorPl =
+                (failed.otherKind ? QStringLiteral("Nie udało się wczytać pliku %1: %2.")
+                                  : QStringLiteral("Nie udało się wczytać pliku %1: %2. Sprawdź, "
+                                                   "czy to wykaz ministerstwa zapisany jako XLSX "
+                                                   "lub CSV."))
+                    .arg(name, failed.reason);
             return false;
         }
+        oneText = text && o.sources.size() == 1;
         if (sink.stopped()) {
             out.cancelled = true;
             out.error = QStringLiteral("przerwano");
             out.errorPl = QStringLiteral("Wczytywanie przerwano; nic nie zmieniono.");
             return false;
         }
+        // The path as the user chose the file, for the editions dialog's tooltip.
         p.sources.append(QJsonObject{{QStringLiteral("name"), QFileInfo(source).fileName()},
+                                     {QStringLiteral("path"), QFileInfo(source).absoluteFilePath()},
                                      {QStringLiteral("sha256"), QString::fromLatin1(sha)}});
     }
     p.numberedById = collector.numberedByIdentifier();
@@ -252,12 +288,33 @@ bool prepare(const ImportOptions &o, const QString &label, const ImportProgress 
     out.problems = collector.problems();
     out.problemCount = collector.problemCount();
     if (collector.journals().empty()) {
+        const bool anyTable =
+            std::any_of(collector.sheets().cbegin(), collector.sheets().cend(),
+                        [](const SheetSummary &s) { return s.kind != TableKind::None; });
+        if (oneText && !anyTable) {
+            // A text that is no list: a note, an export of something else, a CSV of another
+            // table. The file's name belongs in both messages, as with any other wrong file.
+            const QString name = shownText(QFileInfo(o.sources.first()).fileName(), 120);
+            const QString reason =
+                QStringLiteral("to tekst, ale nie wykaz zapisany jako CSV: w pierwszych %1 "
+                               "wierszach nie ma nagłówka z kolumnami %2; pobierz ze strony "
+                               "ministerstwa wykaz w pliku XLSX i wczytaj ten plik")
+                    .arg(CatalogueCollector::kHeaderSearchRows)
+                    .arg(journalsHeaderWords());
+            out.error = QStringLiteral("%1: %2").arg(name, reason);
+            out.errorPl = QStringLiteral("Nie udało się wczytać pliku %1: %2.").arg(name, reason);
+            return false;
+        }
         out.error = collector.noJournalsReason();
-        out.errorPl = QStringLiteral("W pliku nie ma wykazu czasopism: żaden arkusz nie ma w "
-                                     "pierwszych %1 wierszach nagłówka z kolumnami „Lp.” (lub "
+        const QString file =
+            o.sources.size() == 1
+                ? QStringLiteral(" %1").arg(shownText(QFileInfo(o.sources.first()).fileName(), 120))
+                : QString();
+        out.errorPl = QStringLiteral("W pliku%1 nie ma wykazu czasopism: żaden arkusz nie ma w "
+                                     "pierwszych %2 wierszach nagłówka z kolumnami „Lp.” (lub "
                                      "identyfikatorem czasopisma), „Tytuł 1” i „Punkty”. Wybierz "
                                      "plik wykazu opublikowany przez ministerstwo.")
-                          .arg(CatalogueCollector::kHeaderSearchRows);
+                          .arg(file, QString::number(CatalogueCollector::kHeaderSearchRows));
         return false;
     }
     if (p.disciplines.written)

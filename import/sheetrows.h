@@ -86,7 +86,10 @@ struct ReadResult
 {
     bool ok = true;
     QString error;
+    // The file is of another kind than a list (error says which, and what to do instead).
+    bool otherKind = false;
     static ReadResult failure(const QString &why) { return {false, why}; }
+    static ReadResult otherKindOfFile(const QString &why) { return {false, why, true}; }
 };
 
 } // namespace ovrika

@@ -13,24 +13,11 @@ QString partName(const QString &name)
     return QStringLiteral("część %1").arg(shownText(name, 120));
 }
 
-// What a file that is not a workbook is, for a message that says what to do with it.
-QString notAWorkbook(QByteArrayView bytes)
-{
-    static const char ole2[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
-    if (bytes.startsWith(QByteArrayView(ole2, 8))) {
-        // An encrypted workbook is an OLE2 file with an EncryptionInfo stream; any other OLE2
-        // file is a workbook of the old binary format.
-        static const char16_t info[] = u"EncryptionInfo";
-        const QByteArrayView name(reinterpret_cast<const char *>(info), sizeof(info) - 2);
-        if (bytes.indexOf(name) >= 0)
-            return QStringLiteral("plik jest chroniony hasłem; otwórz go w arkuszu "
-                                  "kalkulacyjnym, usuń hasło i zapisz jako XLSX");
-        return QStringLiteral("to skoroszyt w starym formacie XLS; otwórz go w arkuszu "
-                              "kalkulacyjnym i zapisz jako XLSX albo CSV");
-    }
-    return QStringLiteral("to nie jest skoroszyt XLSX ani plik CSV (archiwum ZIP jest "
-                          "uszkodzone, niepełne albo to inny rodzaj pliku)");
-}
+// A file that libzip cannot open and that is of no kind the import knows by its first bytes
+// (those are told before the archive is opened).
+const QString kNotAWorkbook =
+    QStringLiteral("to nie jest skoroszyt XLSX ani plik CSV (archiwum ZIP jest uszkodzone, "
+                   "niepełne albo to inny rodzaj pliku)");
 
 // Resolves a relationship target against the folder of the part that names it.
 QString resolvePart(const QString &base, QStringView target)
@@ -80,7 +67,7 @@ bool ZipArchive::open(QByteArrayView bytes, QString &error)
     zip_source_t *src = zip_source_buffer_create(bytes.data(), zip_uint64_t(bytes.size()), 0, &ze);
     if (src) m_zip = zip_open_from_source(src, ZIP_RDONLY, &ze);
     if (!m_zip) {
-        error = notAWorkbook(bytes);
+        error = kNotAWorkbook;
         if (src) zip_source_free(src);
     }
     zip_error_fini(&ze);

@@ -3,6 +3,7 @@
 // handed row by row to the sink.
 #include "xlsxreader.h"
 
+#include "sourcekind.h"
 #include "xlsxpart.h"
 #include "xlsxsheet.h"
 
@@ -37,15 +38,20 @@ public:
     ReadResult read(QByteArrayView bytes, RowSink &sink)
     {
         QString error;
-        if (!m_zip.open(bytes, error)) return ReadResult::failure(error);
+        if (!m_zip.open(bytes, error)) {
+            const QString other = otherKindOfSource(bytes);
+            return other.isEmpty() ? ReadResult::failure(error)
+                                   : ReadResult::otherKindOfFile(other);
+        }
         if (const qint64 announced = m_zip.announcedXmlBytes(); announced > m_limits.totalBytes)
             return ReadResult::failure(
                 QStringLiteral("skoroszyt po rozpakowaniu zajmowałby %1, więcej niż %2")
                     .arg(mib(announced), mib(m_limits.totalBytes)));
         if (const QString other = otherFormat(); !other.isEmpty())
-            return ReadResult::failure(other);
+            return ReadResult::otherKindOfFile(other);
         const QString workbook = workbookPart(error);
         if (!error.isEmpty()) return ReadResult::failure(error);
+        if (!m_zip.find(workbook)) return ReadResult::otherKindOfFile(otherArchive());
         const auto rels = readRelationships(m_zip, workbook, m_budget, m_limits, error);
         if (!rels) return ReadResult::failure(error);
         const auto sheets = readSheetList(workbook, *rels, error);
@@ -85,6 +91,20 @@ private:
             return QStringLiteral("to skoroszyt OpenDocument (ODS), a nie XLSX; otwórz go w "
                                   "arkuszu kalkulacyjnym i zapisz jako XLSX albo CSV");
         return {};
+    }
+
+    // A zip archive with no workbook part: another Office document, or a plain archive that
+    // may hold the list among its files.
+    QString otherArchive() const
+    {
+        if (m_zip.find(QStringLiteral("word/document.xml")))
+            return QStringLiteral("to dokument programu Word (DOCX), a nie skoroszyt; pobierz "
+                                  "ze strony ministerstwa wykaz w pliku XLSX i wczytaj ten plik");
+        if (m_zip.find(QStringLiteral("ppt/presentation.xml")))
+            return QStringLiteral("to prezentacja PowerPoint (PPTX), a nie skoroszyt; pobierz "
+                                  "ze strony ministerstwa wykaz w pliku XLSX i wczytaj ten plik");
+        return QStringLiteral("to archiwum ZIP, ale nie skoroszyt XLSX; jeśli wykaz jest w "
+                              "środku, rozpakuj archiwum i wczytaj plik XLSX albo CSV z wykazem");
     }
 
     // The workbook part is named by the package's own relationships; xl/workbook.xml is where

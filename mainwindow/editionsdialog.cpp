@@ -5,12 +5,48 @@
 
 #include <QDir>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace ovrika {
+
+namespace {
+
+const QString kNoValue = QStringLiteral("—");
+
+// A label or a file name longer than this many average characters is elided in the middle
+// (a default label's date at its end stays) and shown whole in its tooltip.
+constexpr int kLabelChars = 44;
+constexpr int kSourceChars = 36;
+// Narrower than this a label or a name says too little; the dialog grows past the screen's
+// edge instead.
+constexpr int kMinChars = 16;
+
+// What a button says when it cannot act on the selected row; empty when it can.
+struct Reasons
+{
+    QString use;
+    QString remove;
+    QString compare;
+};
+
+void explain(QPushButton *button, const QString &why, const QString &whatItDoes)
+{
+    button->setEnabled(why.isEmpty());
+    const QString tip = why.isEmpty() ? whatItDoes : why;
+    button->setToolTip(tip);
+    // The reason a sighted user finds on hovering, a screen reader finds on the button.
+    button->setAccessibleDescription(tip);
+}
+
+} // namespace
 
 EditionsDialog::EditionsDialog(QString dataDir, QString programDir, QWidget *parent)
     : QDialog(parent), m_dataDir(std::move(dataDir)), m_programDir(std::move(programDir))
@@ -18,14 +54,28 @@ EditionsDialog::EditionsDialog(QString dataDir, QString programDir, QWidget *par
     setObjectName(QStringLiteral("DialogEditions"));
     setWindowTitle(QStringLiteral("Wydania wykazu"));
     auto *layout = new QVBoxLayout(this);
-    auto *caption = new QLabel(QStringLiteral("&Wydania wykazu (bieżące zaznaczono):"));
+    auto *caption = new QLabel(QStringLiteral("&Wydania wykazu:"));
     layout->addWidget(caption);
-    ListEditions = new QListWidget;
-    ListEditions->setObjectName(QStringLiteral("ListEditions"));
-    ListEditions->setAccessibleName(QStringLiteral("Wydania wykazu"));
-    ListEditions->setMinimumSize(460, 160);
-    caption->setBuddy(ListEditions);
-    layout->addWidget(ListEditions);
+    TableEditions = new QTableWidget(0, ColumnCount);
+    TableEditions->setObjectName(QStringLiteral("TableEditions"));
+    TableEditions->setAccessibleName(QStringLiteral("Wydania wykazu"));
+    TableEditions->setHorizontalHeaderLabels(
+        {QStringLiteral("Stan"), QStringLiteral("Etykieta"), QStringLiteral("Wczytano"),
+         QStringLiteral("Czasopism"), QStringLiteral("Konferencji"),
+         QStringLiteral("Plik źródłowy")});
+    TableEditions->verticalHeader()->hide();
+    TableEditions->setSelectionBehavior(QAbstractItemView::SelectRows);
+    TableEditions->setSelectionMode(QAbstractItemView::SingleSelection);
+    TableEditions->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the table for the buttons; the arrows move between the editions.
+    TableEditions->setTabKeyNavigation(false);
+    TableEditions->setWordWrap(false);
+    TableEditions->setTextElideMode(Qt::ElideMiddle);
+    TableEditions->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    TableEditions->horizontalHeader()->setSectionResizeMode(ColumnSource, QHeaderView::Stretch);
+    TableEditions->setMinimumHeight(160);
+    caption->setBuddy(TableEditions);
+    layout->addWidget(TableEditions);
     LabelEditionsInfo =
         new QLabel(QStringLiteral("Wydania są zapisane w folderze %1.")
                        .arg(QDir::toNativeSeparators(EditionStore(m_dataDir).editionsDir())));
@@ -41,8 +91,6 @@ EditionsDialog::EditionsDialog(QString dataDir, QString programDir, QWidget *par
     auto *compare = new QHBoxLayout;
     ButtonEditionCompare = new QPushButton(QStringLiteral("&Porównaj z bieżącym"));
     ButtonEditionCompare->setObjectName(QStringLiteral("ButtonEditionCompare"));
-    ButtonEditionCompare->setToolTip(QStringLiteral(
-        "Lista zaznaczy pozycje bieżącego wydania zmienione od zaznaczonego wydania"));
     ButtonEditionNoCompare = new QPushButton(QStringLiteral("&Bez porównania"));
     ButtonEditionNoCompare->setObjectName(QStringLiteral("ButtonEditionNoCompare"));
     compare->addWidget(ButtonEditionCompare);
@@ -73,8 +121,36 @@ EditionsDialog::EditionsDialog(QString dataDir, QString programDir, QWidget *par
     connect(ButtonEditionNoCompare, &QPushButton::clicked, this,
             [this] { emit compareRequested({}); });
     connect(ButtonEditionsClose, &QPushButton::clicked, this, &QDialog::accept);
-    connect(ListEditions, &QListWidget::currentRowChanged, this, [this] { updateButtons(); });
+    connect(TableEditions, &QTableWidget::itemSelectionChanged, this, [this] { updateButtons(); });
     refresh();
+    resize(std::max(width(), sizeHint().width()), sizeHint().height());
+    fitColumns();
+}
+
+void EditionsDialog::addRow(const QString &name, const QStringList &cells, const QString &sourceTip)
+{
+    const int row = TableEditions->rowCount();
+    TableEditions->insertRow(row);
+    for (int column = 0; column < ColumnCount; ++column) {
+        auto *item = new QTableWidgetItem(cells.value(column));
+        item->setData(Qt::UserRole, name);
+        if (column == ColumnJournals || column == ColumnConferences)
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        if (item->text() == kNoValue) item->setData(Qt::AccessibleTextRole, QStringLiteral("brak"));
+        TableEditions->setItem(row, column, item);
+    }
+    TableEditions->item(row, ColumnLabel)->setToolTip(cells.value(ColumnLabel));
+    QTableWidgetItem *source = TableEditions->item(row, ColumnSource);
+    source->setToolTip(sourceTip);
+    source->setData(Qt::AccessibleDescriptionRole, sourceTip);
+    QTableWidgetItem *mark = TableEditions->item(row, ColumnMark);
+    if (name == m_current) {
+        mark->setText(QStringLiteral("● bieżące"));
+        mark->setData(Qt::AccessibleTextRole, QStringLiteral("bieżące"));
+    } else if (name == m_compared) {
+        mark->setText(QStringLiteral("porównywane"));
+        mark->setData(Qt::AccessibleTextRole, QStringLiteral("porównywane z bieżącym"));
+    }
 }
 
 void EditionsDialog::refresh()
@@ -82,50 +158,66 @@ void EditionsDialog::refresh()
     const EditionStore store(m_dataDir);
     m_current = store.currentName();
     if (m_current.isEmpty()) m_current = kSampleEdition;
-    m_compared = comparedEdition(store);
-    QString comparedText;
+    m_comparedPointer = comparedEdition(store);
+    // As the window compares: an imported edition with another one, never with itself.
+    m_compared = m_current != kSampleEdition && m_comparedPointer != m_current ? m_comparedPointer
+                                                                               : QString();
     const QString selected = selectedName();
-    ListEditions->clear();
-    auto add = [this, &comparedText](const QString &name, const QString &text) {
-        const bool current = name == m_current;
-        const bool compared = name == m_compared;
-        if (compared) comparedText = text;
-        QString shown = current ? QStringLiteral("● %1 (bieżące)").arg(text)
-                                : QStringLiteral("   %1").arg(text);
-        QString spoken = current ? QStringLiteral("%1, bieżące").arg(text) : text;
-        if (compared) {
-            shown += QStringLiteral(" (porównywane)");
-            spoken += QStringLiteral(", porównywane z bieżącym");
-        }
-        auto *item = new QListWidgetItem(shown);
-        item->setData(Qt::UserRole, name);
-        item->setData(Qt::AccessibleTextRole, spoken);
-        ListEditions->addItem(item);
-    };
-    add(kSampleEdition, QStringLiteral("Przykładowy wykaz dołączony do programu"));
+    const QSignalBlocker quiet(TableEditions);
+    TableEditions->setRowCount(0);
+    addRow(QString(kSampleEdition),
+           {QString(), QStringLiteral("Przykładowy wykaz"), kNoValue, kNoValue, kNoValue,
+            QStringLiteral("w programie")},
+           QStringLiteral("Przykładowy wykaz leży w folderze programu: %1")
+               .arg(QDir::toNativeSeparators(m_programDir)));
+    QString comparedLabel;
     for (const EditionInfo &e : store.editions()) {
-        add(e.name, QStringLiteral("%1 — wczytano %2 — czasopism: %3, konferencji: %4")
-                        .arg(e.label.isEmpty() ? e.name : e.label,
-                             e.imported.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")))
-                        .arg(e.journals)
-                        .arg(e.conferences));
+        const QString label = e.label.isEmpty() ? e.name : e.label;
+        if (e.name == m_compared) comparedLabel = label;
+        QStringList paths;
+        for (qsizetype i = 0; i < e.sources.size(); ++i) {
+            const QString path = e.sourcePaths.value(i);
+            paths << QDir::toNativeSeparators(path.isEmpty() ? e.sources.at(i) : path);
+        }
+        addRow(e.name,
+               {QString(), label,
+                e.imported.isValid()
+                    ? e.imported.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))
+                    : kNoValue,
+                QString::number(e.journals), QString::number(e.conferences),
+                e.sources.isEmpty() ? kNoValue : e.sources.join(QStringLiteral(", "))},
+               paths.isEmpty() ? QString()
+                               : QStringLiteral("Wczytano z pliku: %1").arg(paths.join(u'\n')));
     }
-    // The comparison is made only while an imported edition is current.
-    const bool comparing =
-        !comparedText.isEmpty() && m_current != kSampleEdition && m_compared != m_current;
-    LabelEditionsCompare->setText(
-        comparing
-            ? QStringLiteral("Lista zaznacza zmiany bieżącego wydania od wydania: %1.")
-                  .arg(comparedText)
-            : QStringLiteral("Lista nie zaznacza zmian: bieżące wydanie nie jest porównywane z "
-                             "innym. Zaznacz wydanie i wybierz „Porównaj z bieżącym”."));
-    int row = 0;
-    for (int i = 0; i < ListEditions->count(); ++i) {
-        const QString name = ListEditions->item(i)->data(Qt::UserRole).toString();
-        if (name == (selected.isEmpty() ? m_current : selected)) row = i;
-    }
-    ListEditions->setCurrentRow(row);
+    QString compareText;
+    if (!m_compared.isEmpty())
+        compareText = QStringLiteral("Lista zaznacza zmiany bieżącego wydania od wydania „%1”.")
+                          .arg(comparedLabel);
+    else if (m_current == kSampleEdition)
+        compareText = QStringLiteral("Lista nie zaznacza zmian: przykładowego wykazu nie "
+                                     "porównuje się z wydaniami ministerstwa. Porównanie działa, "
+                                     "gdy bieżące jest wczytane wydanie.");
+    else
+        compareText = QStringLiteral("Lista nie zaznacza zmian: bieżące wydanie nie jest "
+                                     "porównywane z innym. Zaznacz wydanie i wybierz „Porównaj z "
+                                     "bieżącym”.");
+    LabelEditionsCompare->setText(compareText);
+    TableEditions->setAccessibleDescription(
+        QStringLiteral("Kolumna Stan oznacza wydanie bieżące i porównywane. %1").arg(compareText));
+    if (!selectEdition(selected)) selectEdition(m_current);
     updateButtons();
+    fitColumns();
+}
+
+bool EditionsDialog::selectEdition(const QString &name)
+{
+    for (int row = 0; row < TableEditions->rowCount(); ++row) {
+        if (TableEditions->item(row, 0)->data(Qt::UserRole).toString() != name) continue;
+        TableEditions->setCurrentCell(row, ColumnLabel);
+        TableEditions->selectRow(row);
+        return true;
+    }
+    return false;
 }
 
 void EditionsDialog::setBusy(bool busy)
@@ -136,22 +228,87 @@ void EditionsDialog::setBusy(bool busy)
 
 QString EditionsDialog::selectedName() const
 {
-    const QListWidgetItem *item = ListEditions->currentItem();
-    return item ? item->data(Qt::UserRole).toString() : QString();
+    const QList<QTableWidgetItem *> items = TableEditions->selectedItems();
+    return items.isEmpty() ? QString() : items.first()->data(Qt::UserRole).toString();
 }
 
 void EditionsDialog::updateButtons()
 {
     const QString name = selectedName();
-    ButtonEditionUse->setEnabled(!m_busy && !name.isEmpty() && name != m_current);
-    // The sample belongs to the program; the current edition is what the window shows.
-    ButtonEditionRemove->setEnabled(!m_busy && !name.isEmpty() && name != m_current &&
-                                    name != kSampleEdition);
-    // The generated sample is never compared with an official list, either way round.
-    ButtonEditionCompare->setEnabled(!m_busy && !name.isEmpty() && name != m_current &&
-                                     name != kSampleEdition && m_current != kSampleEdition &&
-                                     name != m_compared);
-    ButtonEditionNoCompare->setEnabled(!m_busy && !m_compared.isEmpty());
+    const QString busy =
+        QStringLiteral("Trwa wczytywanie lub zmiana wydania; poczekaj, aż się skończy.");
+    const QString none = QStringLiteral("Zaznacz wydanie w tabeli.");
+    Reasons r;
+    if (m_busy) {
+        r = {busy, busy, busy};
+    } else if (name.isEmpty()) {
+        r = {none, none, none};
+    } else {
+        if (name == m_current) {
+            r.use = QStringLiteral("To wydanie jest już bieżące.");
+            r.remove = QStringLiteral("Bieżącego wydania nie można usunąć: najpierw ustaw jako "
+                                      "bieżące inne wydanie.");
+            r.compare = QStringLiteral("Bieżącego wydania nie porównuje się z nim samym; "
+                                       "zaznacz inne wydanie.");
+        } else if (name == kSampleEdition) {
+            r.remove = QStringLiteral("Przykładowego wykazu nie można usunąć: należy do programu.");
+            r.compare = QStringLiteral("Przykładowego wykazu nie porównuje się z wydaniami "
+                                       "ministerstwa.");
+        } else if (m_current == kSampleEdition) {
+            r.compare = QStringLiteral("Porównuje się tylko wczytane wydania: najpierw ustaw "
+                                       "jako bieżące wydanie wczytane z pliku.");
+        } else if (name == m_compared) {
+            r.compare = QStringLiteral("Bieżące wydanie jest już porównywane z tym wydaniem.");
+        }
+    }
+    explain(ButtonEditionUse, r.use,
+            QStringLiteral("Okno pokaże zaznaczone wydanie; ulubione przejdą do niego"));
+    explain(ButtonEditionRemove, r.remove,
+            QStringLiteral("Usuwa pliki zaznaczonego wydania (program zapyta o zgodę)"));
+    explain(ButtonEditionCompare, r.compare,
+            QStringLiteral("Lista zaznaczy pozycje bieżącego wydania zmienione od zaznaczonego "
+                           "wydania"));
+    explain(ButtonEditionNoCompare,
+            m_busy                        ? busy
+            : m_comparedPointer.isEmpty() ? QStringLiteral("Lista nie zaznacza teraz zmian.")
+                                          : QString(),
+            QStringLiteral("Lista przestanie zaznaczać zmiany od innego wydania"));
+}
+
+void EditionsDialog::fitColumns()
+{
+    ensurePolished();
+    QHeaderView *header = TableEditions->horizontalHeader();
+    const int average = TableEditions->fontMetrics().averageCharWidth();
+    int fixed = 0;
+    for (int column = 0; column < ColumnSource; ++column) {
+        TableEditions->resizeColumnToContents(column);
+        if (column == ColumnLabel)
+            header->resizeSection(column,
+                                  std::min(header->sectionSize(column), average * kLabelChars));
+        fixed += header->sectionSize(column);
+    }
+    // (QTableView hides the hint QAbstractItemView makes public.)
+    const QAbstractItemView *view = TableEditions;
+    const int source = std::min(
+        std::max(view->sizeHintForColumn(ColumnSource), header->sectionSizeHint(ColumnSource)),
+        average * kSourceChars);
+    // Room for a vertical scroll bar too: more editions must not bring a horizontal one.
+    const int chrome = 2 * TableEditions->frameWidth() +
+                       TableEditions->verticalScrollBar()->sizeHint().width() +
+                       layout()->contentsMargins().left() + layout()->contentsMargins().right();
+    int wanted = fixed + source + chrome;
+    if (const QScreen *s = screen()) {
+        const int room = s->availableGeometry().width() * 9 / 10;
+        // A narrow screen takes the room from the file name (the label tells the editions
+        // apart), then from the label; both are elided in the middle.
+        wanted -= std::clamp(wanted - room, 0, std::max(0, source - average * kMinChars));
+        const int label = header->sectionSize(ColumnLabel);
+        const int labelCut = std::clamp(wanted - room, 0, std::max(0, label - average * kMinChars));
+        header->resizeSection(ColumnLabel, label - labelCut);
+        wanted -= labelCut;
+    }
+    if (wanted > width()) resize(wanted, height());
 }
 
 } // namespace ovrika

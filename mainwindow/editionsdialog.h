@@ -6,26 +6,40 @@
 #include <QDialog>
 
 class QLabel;
-class QListWidget;
 class QPushButton;
+class QTableWidget;
 
 namespace ovrika {
 
 // The editions of the list: the program's sample first, then every imported one with its
-// label, date and counts. One of them can be made current, or removed when it is not.
+// label, date, counts and source file, and a column that marks the current edition and the one
+// it is compared with. One of them can be made current, compared with, or removed when it is
+// not current; a button that cannot act on the selected row says why in its tooltip.
 class EditionsDialog : public QDialog
 {
     Q_OBJECT
 public:
     EditionsDialog(QString dataDir, QString programDir, QWidget *parent);
 
+    enum Column {
+        ColumnMark,
+        ColumnLabel,
+        ColumnImported,
+        ColumnJournals,
+        ColumnConferences,
+        ColumnSource,
+        ColumnCount
+    };
+
     // Reads the editions again and marks the current one.
     void refresh();
     void setBusy(bool busy);
     // The edition of the selected row (kSampleEdition for the sample), empty with none.
     QString selectedName() const;
+    // Selects the row of an edition; false when there is none.
+    bool selectEdition(const QString &name);
 
-    QListWidget *ListEditions = nullptr;
+    QTableWidget *TableEditions = nullptr;
     QLabel *LabelEditionsInfo = nullptr;
     QPushButton *ButtonEditionUse = nullptr;
     QPushButton *ButtonEditionRemove = nullptr;
@@ -42,12 +56,19 @@ signals:
     void compareRequested(const QString &name);
 
 private:
+    void addRow(const QString &name, const QStringList &cells, const QString &sourceTip);
     void updateButtons();
+    // Widens the dialog (within the screen) until every column shows without scrolling.
+    void fitColumns();
 
     QString m_dataDir;
     QString m_programDir;
     QString m_current;
+    // The edition the list is compared with now: never the current one, never with the sample
+    // current (the window compares only imported editions).
     QString m_compared;
+    // What the compared pointer names, in use or not; "Bez porównania" clears it either way.
+    QString m_comparedPointer;
     bool m_busy = false;
 };
 

@@ -14,9 +14,9 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
+#include <QTableWidget>
 #include <QThread>
 
 namespace ovrika {
@@ -234,7 +234,9 @@ void ImportController::finishImport(const ImportOutcome &o)
 {
     if (!o.ok) {
         if (m_dialog) {
-            m_dialog->close(); // no longer running: this closes
+            // No longer running, so closing is no cancel and the dialog goes at once.
+            m_dialog->endRunning();
+            m_dialog->close();
             m_dialog->deleteLater();
         }
         if (!o.cancelled) m_window->showImportMessage(o.errorPl.isEmpty() ? o.error : o.errorPl);
@@ -300,7 +302,7 @@ void ImportController::showEditions()
     connect(dialog, &EditionsDialog::compareRequested, this, &ImportController::compareWith);
     dialog->setBusy(isBusy());
     dialog->show();
-    dialog->ListEditions->setFocus();
+    dialog->TableEditions->setFocus();
 }
 
 void ImportController::switchTo(const QString &name)
@@ -333,10 +335,13 @@ void ImportController::switchTo(const QString &name)
 void ImportController::remove(const QString &name)
 {
     if (isBusy()) return;
-    if (!m_window->confirmImportAction(
-            QStringLiteral("Usunąć to wydanie wykazu? Jego plików nie będzie można przywrócić.")))
-        return;
     const EditionStore store(m_dataDir);
+    const std::optional<EditionInfo> info = store.info(name);
+    const QString label = info && !info->label.isEmpty() ? info->label : name;
+    if (!m_window->confirmImportAction(
+            QStringLiteral("Usunąć wydanie wykazu „%1”? Jego plików nie będzie można przywrócić.")
+                .arg(label)))
+        return;
     const bool wasCompared = comparedEdition(store) == name;
     if (const QString error = removeEdition(store, name); !error.isEmpty()) {
         m_window->showImportMessage(QStringLiteral("Nie udało się usunąć wydania: %1").arg(error));

@@ -24,6 +24,9 @@ public:
     // The lines a user must read above, always in view; the details below, in a box that
     // scrolls.
     void showSummary(const QString &headline, const QString &details);
+    // The import ended without a summary (it failed or was cancelled): from now on closing
+    // the dialog closes it, and asks nothing to stop.
+    void endRunning() { m_running = false; }
     bool isRunning() const { return m_running; }
 
     QLineEdit *EditImportLabel = nullptr;

@@ -11,7 +11,7 @@
 
 namespace ovrika::testing {
 
-inline QString fixture(const QString &name)
+inline QString importFixture(const QString &name)
 {
     return QStringLiteral(OVRIKA_TEST_DATA "/import/") + name;
 }
@@ -43,7 +43,7 @@ struct ImportWindow
     {
         // The sample: the first layout with the full disciplines table, as a build makes it.
         ImportOptions o;
-        o.sources = {fixture("layout-a.xlsx")};
+        o.sources = {importFixture("layout-a.xlsx")};
         o.dir = f.program.path();
         o.builtinDisciplines = true;
         o.label = QStringLiteral("przykład");

@@ -72,7 +72,7 @@ void TstImportFirstHour::startFolderFollowsTheLastImport()
     QVERIFY(t.f.waitForLoad());
     QTemporaryDir downloads;
     const QString source = downloads.filePath(QStringLiteral("wykaz.xlsx"));
-    QVERIFY(QFile::copy(fixture(QStringLiteral("layout-b.xlsx")), source));
+    QVERIFY(QFile::copy(importFixture(QStringLiteral("layout-b.xlsx")), source));
 
     t.files.answer = source;
     QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
@@ -103,7 +103,7 @@ void TstImportFirstHour::summaryPutsWhatMattersFirst()
     ImportWindow t;
     QVERIFY(t.prepare());
     ImportOptions o;
-    o.sources = {fixture(QStringLiteral("layout-b.xlsx"))};
+    o.sources = {importFixture(QStringLiteral("layout-b.xlsx"))};
     o.dir = t.f.program.path();
     o.label = QStringLiteral("wykaz z konferencjami");
     QVERIFY(importEdition(o, EditionStore(t.root()), {t.f.documents(), t.f.program.path()}).ok);
@@ -162,9 +162,9 @@ void TstImportFirstHour::sameFileTwiceOffersItsEdition()
     ImportWindow t;
     QVERIFY(t.prepare());
     const QString copy = t.data.filePath(QStringLiteral("kopia wykazu.xlsx"));
-    QVERIFY(QFile::copy(fixture(QStringLiteral("layout-b.xlsx")), copy));
+    QVERIFY(QFile::copy(importFixture(QStringLiteral("layout-b.xlsx")), copy));
     ImportOptions o;
-    o.sources = {fixture(QStringLiteral("layout-b.xlsx"))};
+    o.sources = {importFixture(QStringLiteral("layout-b.xlsx"))};
     o.dir = t.f.program.path();
     o.label = QStringLiteral("wykaz 2024");
     const EditionStore store(t.root());

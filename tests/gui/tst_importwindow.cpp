@@ -5,10 +5,8 @@
 
 #include "importwindowfixture.h"
 
-#include "import/catalogueimport.h"
 #include "import/editions.h"
 #include "mainwindow/editionsdialog.h"
-#include "mainwindow/filedialogs.h"
 #include "mainwindow/importcontroller.h"
 #include "mainwindow/importdialog.h"
 
@@ -20,11 +18,12 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
 #include <QUrl>
 
 using namespace ovrika;
@@ -36,6 +35,7 @@ class TstImportWindow : public QObject
 private slots:
     void importThroughTheFileDialog();
     void importByDroppingAFile();
+    void failedImportChangesNothing_data();
     void failedImportChangesNothing();
     void importWhileTheWindowIsOpen();
     void startClearsWhatAKilledImportLeft();
@@ -52,7 +52,7 @@ void TstImportWindow::importThroughTheFileDialog()
     QCOMPARE(ToolBarLabel(w)->text(), kSampleHeader);
     QVERIFY(MenuMain(w)->actions().contains(w.importController()->importAction()));
 
-    t.files.answer = fixture("layout-b.xlsx");
+    t.files.answer = importFixture("layout-b.xlsx");
     QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
     QCOMPARE(t.files.asked, 1);
     ImportDialog *dialog = w.importController()->importDialog();
@@ -82,8 +82,8 @@ void TstImportWindow::importThroughTheFileDialog()
     EditionsDialog *editions = again.importController()->editionsDialog();
     QVERIFY(editions);
     QTRY_VERIFY(editions->isVisible());
-    QCOMPARE(editions->ListEditions->count(), 2);
-    editions->ListEditions->setCurrentRow(0);
+    QCOMPARE(editions->TableEditions->rowCount(), 2);
+    editions->TableEditions->selectRow(0);
     QCOMPARE(editions->selectedName(), QString(kSampleEdition));
     QVERIFY(!editions->ButtonEditionRemove->isEnabled());
     QTest::mouseClick(editions->ButtonEditionUse, Qt::LeftButton);
@@ -100,7 +100,7 @@ void TstImportWindow::importByDroppingAFile()
     TFOvrikaMain &w = t.open();
     QVERIFY(t.f.waitForLoad());
     QMimeData mime;
-    mime.setUrls({QUrl::fromLocalFile(fixture("layout-b.xlsx"))});
+    mime.setUrls({QUrl::fromLocalFile(importFixture("layout-b.xlsx"))});
     const QPoint at = w.rect().center();
     QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&w, &enter);
@@ -129,20 +129,53 @@ void TstImportWindow::importByDroppingAFile()
     QVERIFY(!refused.isAccepted());
 }
 
+// A file that is no list fails with its own words, and the dialog never claims a cancel the
+// user did not ask for.
+void TstImportWindow::failedImportChangesNothing_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("bytes"); // null: the file as it is
+    QTest::addColumn<QString>("message");
+    QTest::newRow("workbook without the list")
+        << importFixture("strings.xlsx") << QByteArray() << "W pliku strings.xlsx nie ma wykazu";
+    QTest::newRow("PDF") << "wykaz.pdf" << QByteArray("%PDF-1.7\n%\xE2\xE3\xCF\xD3\n1 0 obj\n")
+                         << "Nie udało się wczytać pliku wykaz.pdf: to dokument PDF";
+}
+
 void TstImportWindow::failedImportChangesNothing()
 {
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
     ImportWindow t;
     QVERIFY(t.prepare());
+    QTemporaryDir chosen;
+    if (!bytes.isNull()) {
+        file = chosen.filePath(file);
+        writeFile(file, bytes);
+    }
     TFOvrikaMain &w = t.open();
     QVERIFY(t.f.waitForLoad());
-    t.files.answer = fixture("strings.xlsx");
-    w.importController()->importAction()->trigger();
+    t.files.answer = file;
+    QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
     ImportDialog *dialog = w.importController()->importDialog();
     QVERIFY(dialog);
+    QTRY_VERIFY(dialog->isVisible());
+    QSignalSpy cancels(dialog, &ImportDialog::cancelRequested);
+    // What the import dialog says while the message is up: nothing was cancelled.
+    QPointer<ImportDialog> watched(dialog);
+    QString progressAtMessage;
+    t.f.dialogs.onMessage = [&](const QString &) {
+        if (watched) progressAtMessage = watched->LabelImportProgress->text();
+    };
     QTest::mouseClick(dialog->ButtonImportStart, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(t.f.dialogs.messages.size(), 1, 30000);
-    QVERIFY2(t.f.dialogs.messages.first().contains(QStringLiteral("nie ma wykazu czasopism")),
+    QVERIFY2(t.f.dialogs.messages.first().contains(message),
              qPrintable(t.f.dialogs.messages.first()));
+    QCOMPARE(t.f.dialogs.messages.first().count(QFileInfo(file).fileName()), 1);
+    QVERIFY2(!progressAtMessage.contains(QStringLiteral("Przerywanie")),
+             qPrintable(progressAtMessage));
+    QCOMPARE(cancels.count(), 0);
     QTRY_VERIFY(!w.importController()->importDialog());
     QVERIFY(!w.importController()->isBusy());
     QCOMPARE(ToolBarLabel(w)->text(), kSampleHeader);
@@ -160,7 +193,7 @@ void TstImportWindow::importWhileTheWindowIsOpen()
     QVERIFY(t.f.waitForLoad());
     const qsizetype rows = w.sourceTable().rowCount();
     ImportOptions o;
-    o.sources = {fixture("layout-b.xlsx")};
+    o.sources = {importFixture("layout-b.xlsx")};
     o.dir = t.f.program.path();
     o.label = QStringLiteral("z terminala");
     const ImportOutcome r =
@@ -349,7 +382,7 @@ void TstImportWindow::changesSinceThePreviousEdition()
 
     // A choice that cannot be written is said, and changes nothing.
     QTRY_VERIFY(editions->ButtonEditionNoCompare->isEnabled() == false);
-    editions->ListEditions->setCurrentRow(1); // the first import; 0 is the sample
+    editions->TableEditions->selectRow(1); // the first import; 0 is the sample
     QVERIFY(editions->ButtonEditionCompare->isEnabled());
     setWriteFailureHookForTesting([](const QString &path) { return !path.contains("compared"); });
     QTest::mouseClick(editions->ButtonEditionCompare, Qt::LeftButton);
@@ -393,7 +426,7 @@ void TstImportWindow::favouritesRoundTripThroughTheSample()
     const FavouritesPlace place{t.f.documents(), t.f.program.path()};
     for (const QString &file : {QStringLiteral("layout-a.xlsx"), QStringLiteral("layout-b.xlsx")}) {
         ImportOptions o;
-        o.sources = {fixture(file)};
+        o.sources = {importFixture(file)};
         o.dir = catalogueFolder(t.root(), t.f.program.path());
         QVERIFY(importEdition(o, EditionStore(t.root()), place).ok);
     }
@@ -416,10 +449,7 @@ void TstImportWindow::favouritesRoundTripThroughTheSample()
         w.importController()->editionsAction()->trigger();
         EditionsDialog *editions = w.importController()->editionsDialog();
         QTRY_VERIFY(editions && editions->isVisible());
-        for (int row = 0; row < editions->ListEditions->count(); ++row) {
-            editions->ListEditions->setCurrentRow(row);
-            if (editions->selectedName() == name) break;
-        }
+        QVERIFY(editions->selectEdition(name));
         QCOMPARE(editions->selectedName(), name);
         const qsizetype messages = t.f.dialogs.messages.size();
         QTest::mouseClick(editions->ButtonEditionUse, Qt::LeftButton);
