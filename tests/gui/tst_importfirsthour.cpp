@@ -5,6 +5,7 @@
 #include "importwindowfixture.h"
 
 #include "import/editions.h"
+#include "mainwindow/editionsdialog.h"
 #include "mainwindow/importcontroller.h"
 #include "mainwindow/importdialog.h"
 
@@ -14,10 +15,70 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTableWidget>
 #include <QTimer>
 
 using namespace ovrika;
 using namespace ovrika::testing;
+
+namespace {
+
+// The published 2019 list cut to its first journals (the title rows and the header kept), and
+// a later copy of it: a journal's points changed and another journal gone, by number.
+QByteArray publishedSlice(int journals, const QByteArray &rise = {}, const QByteArray &drop = {})
+{
+    QFile file(QStringLiteral(OVRIKA_TEST_DATA "/published/wykaz-czasopism-2019.csv"));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QByteArray out;
+    for (int line = 0; line < 4 + journals && !file.atEnd(); ++line) {
+        QByteArray text = file.readLine();
+        const QByteArray number = text.left(text.indexOf(';'));
+        if (line >= 4 && number == drop) continue;
+        if (line >= 4 && number == rise) {
+            QList<QByteArray> fields = text.split(';');
+            fields[7] = QByteArray::number(fields[7].toInt() == 200 ? 140 : 200);
+            text = fields.join(';');
+        }
+        out += text;
+    }
+    return out;
+}
+
+bool importThroughTheDialog(ImportWindow &t, const QString &path, const QString &label)
+{
+    TFOvrikaMain &w = *t.f.window;
+    t.files.answer = path;
+    QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
+    ImportDialog *dialog = w.importController()->importDialog();
+    if (!dialog || !QTest::qWaitFor([dialog] { return dialog->isVisible(); })) return false;
+    QTest::keyClicks(dialog->EditImportLabel, label);
+    QTest::keyClick(dialog->EditImportLabel, Qt::Key_Return);
+    // The headline is complete once the window has read and compared the new edition.
+    return QTest::qWaitFor(
+               [dialog] { return dialog->LabelImportHeadline->text().contains(u"na liście"); },
+               60000) &&
+           t.f.waitForLoad(60000);
+}
+
+bool switchInTheEditionsDialog(ImportWindow &t, const QString &label)
+{
+    TFOvrikaMain &w = *t.f.window;
+    w.importController()->editionsAction()->trigger();
+    EditionsDialog *d = w.importController()->editionsDialog();
+    if (!d || !QTest::qWaitForWindowExposed(d)) return false;
+    for (int row = 0; row < d->TableEditions->rowCount(); ++row)
+        if (d->TableEditions->item(row, EditionsDialog::ColumnLabel)->toolTip() == label)
+            d->TableEditions->selectRow(row);
+    if (!d->ButtonEditionUse->isEnabled()) return false;
+    QTest::mouseClick(d->ButtonEditionUse, Qt::LeftButton);
+    const QString header = QStringLiteral("Wersja " OVRIKA_VERSION " · ") + label;
+    if (!QTest::qWaitFor([&w, &header] { return ToolBarLabel(w)->text() == header; }, 60000))
+        return false;
+    d->close();
+    return t.f.waitForLoad(60000);
+}
+
+} // namespace
 
 class TstImportFirstHour : public QObject
 {
@@ -27,6 +88,7 @@ private slots:
     void startFolderFollowsTheLastImport();
     void summaryPutsWhatMattersFirst();
     void sameFileTwiceOffersItsEdition();
+    void firstHour();
 };
 
 // The real dialog: in the folder asked for, its name box empty (a folder that does not exist
@@ -200,6 +262,80 @@ void TstImportFirstHour::sameFileTwiceOffersItsEdition()
     QVERIFY(t.f.dialogs.messages.last().contains(QStringLiteral("To wydanie jest bieżące")));
     QVERIFY(!w.importController()->importDialog());
     QCOMPARE(store.editions().size(), 1);
+}
+
+// A newcomer's first hour with the window: start on the sample, import the published list through
+// the dialog, search, add favourites from the list, export with Ctrl+E from the search box,
+// import a later copy and read what changed for the favourites, then switch back and forth in the
+// editions dialog; the favourites follow their journals all along.
+void TstImportFirstHour::firstHour()
+{
+    ImportWindow t;
+    QVERIFY(t.prepare());
+    const QString list2019 = t.data.filePath(QStringLiteral("wykaz-2019.csv"));
+    const QString later = t.data.filePath(QStringLiteral("wykaz-pozniejszy.csv"));
+    writeFile(list2019, publishedSlice(300));
+    writeFile(later, publishedSlice(300, "144", "145"));
+    TFOvrikaMain &w = t.open();
+    QVERIFY(t.f.waitForLoad());
+    QCOMPARE(ToolBarLabel(w)->text(), kSampleHeader);
+
+    QVERIFY(importThroughTheDialog(t, list2019, QStringLiteral("wykaz 2019")));
+    QTest::mouseClick(w.importController()->importDialog()->ButtonImportClose, Qt::LeftButton);
+    QTRY_VERIFY(!w.importController()->importDialog());
+    QTRY_COMPARE(LabelInfo(w)->text(),
+                 QStringLiteral("Pozycji: %1").arg(w.sourceTable().rowCount()));
+
+    // Search, then add the first two hits to the favourites from the list with Space.
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(&w, Qt::Key_F, Qt::ControlModifier);
+    QTRY_VERIFY(EditSearch(w)->hasFocus());
+    QTest::keyClicks(EditSearch(w), QStringLiteral("acta a"));
+    const auto title = [&w](int row) {
+        return w.resultModel()->index(row, 0).data(ResultListModel::TitleRole).toString();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(title(0), QStringLiteral("ACTA ACUSTICA UNITED WITH ACUSTICA"),
+                              10000);
+    // The journal's second title is the next row; the next journal follows it.
+    QCOMPARE(title(1), QStringLiteral("Acta Acustica united with Acustica"));
+    QCOMPARE(title(2), QStringLiteral("ACTA ADRIATICA"));
+    ListViewItems(w)->setFocus();
+    ListViewItems(w)->setCurrentIndex(w.resultModel()->index(0, 0));
+    QTest::keyClick(ListViewItems(w), Qt::Key_Space);
+    QTest::keyClick(ListViewItems(w), Qt::Key_Down);
+    QTest::keyClick(ListViewItems(w), Qt::Key_Down);
+    QTest::keyClick(ListViewItems(w), Qt::Key_Space);
+    QTRY_COMPARE(w.favourites().size(), 2);
+
+    // Export from the search box.
+    EditSearch(w)->setFocus();
+    const QString exported = t.f.doc(QStringLiteral("wyniki.csv"));
+    t.f.saveDialog.answer = {exported, 1};
+    QTest::keyClick(w.windowHandle(), Qt::Key_E, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.isExporting() && !t.f.dialogs.messages.isEmpty(), 30000);
+    QVERIFY2(t.f.dialogs.messages.last().startsWith(QStringLiteral("Zapisano pozycji: ")),
+             qPrintable(t.f.dialogs.messages.last()));
+    QVERIFY(readFile(exported).contains("ACTA ADRIATICA"));
+
+    // The later copy: the first favourite's points changed, the second journal gone.
+    QVERIFY(importThroughTheDialog(t, later, QStringLiteral("wykaz 2021")));
+    const QString headline = w.importController()->importDialog()->LabelImportHeadline->text();
+    QVERIFY2(headline.contains(QStringLiteral("Ulubione ze zmienioną punktacją: 1 (ACTA ACUSTICA "
+                                              "UNITED WITH ACUSTICA: 70 → 200).")),
+             qPrintable(headline));
+    QVERIFY2(headline.contains(QStringLiteral("Ulubione nieobecne w nowym wydaniu: 1 (ACTA "
+                                              "ADRIATICA")),
+             qPrintable(headline));
+    QTest::mouseClick(w.importController()->importDialog()->ButtonImportClose, Qt::LeftButton);
+    QTRY_VERIFY(!w.importController()->importDialog());
+    QCOMPARE(w.favourites().size(), 1);
+
+    // Back to the first edition and forth again: both favourites, then the one still there.
+    QVERIFY(switchInTheEditionsDialog(t, QStringLiteral("wykaz 2019")));
+    QCOMPARE(w.favourites().size(), 2);
+    QVERIFY(switchInTheEditionsDialog(t, QStringLiteral("wykaz 2021")));
+    QCOMPARE(w.favourites().size(), 1);
 }
 
 QTEST_MAIN(TstImportFirstHour)
