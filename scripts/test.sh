@@ -21,6 +21,10 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build" --output-on-failure -j "$jobs" | tee "$build/ctest.log"
 summary=$(grep -E '^[0-9]+% tests passed' "$build/ctest.log" | tail -n 1)
+# A newcomer's first hour and the shortcuts from every control, several times in a row: a window
+# test that fails now and then fails here.
+ctest --test-dir "$build" --output-on-failure -j "$jobs" --repeat until-fail:5 \
+  -R '^tst_(importfirsthour|shortcuts|shortcuts_x11)$'
 
 # File permissions do not stop root, so the unreadable and read-only cases of the user files
 # run once more as an ordinary user when this runs as root (as CI does).

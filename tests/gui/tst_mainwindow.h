@@ -70,6 +70,8 @@ private slots:
     void refreshBeforeTheThreadStartsWaitsForTheLoad();
     void refreshBeforeTheStartTimerKeepsTheWaitingState();
     void reloadKeepsThePointsRangeOfTheBoxes();
+    void reloadKeepsTheFilterEachControlShows_data();
+    void reloadKeepsTheFilterEachControlShows();
     void windowDestroyedRightAtTheEndOfALoad();
     void failingDiskKeepsTheFilesAndTheChange();
     void closingDuringLoadOfFullCatalogue();

@@ -44,6 +44,67 @@ void TstMainWindow::reloadKeepsThePointsRangeOfTheBoxes()
         QVERIFY(w.resultModel()->index(row).data(ResultListModel::PointsRole).toInt() >= 100);
 }
 
+void TstMainWindow::reloadKeepsTheFilterEachControlShows_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("count"); // what the list shows before and after the reload
+    QTest::newRow("type") << "ComboBoxTyp"
+                          << "Pozycji: 600";
+    QTest::newRow("sort") << "ComboBoxSort"
+                          << "Pozycji: 601";
+    QTest::newRow("od") << "ComboBoxOvrOd"
+                        << "Pozycji: 501";
+    QTest::newRow("do") << "ComboBoxOvrDo"
+                        << "Pozycji: 501";
+    // TYTUŁ 59, 159, ..., 559 and 590 to 599.
+    QTest::newRow("search") << "EditSearch"
+                            << "Pozycji: 16";
+}
+
+// Every control of the filter, one at a time, changed by the keyboard; then a reload, as an
+// import, a switch of editions or a change of the comparison runs: the control shows the same
+// value and the list the same rows in the same order.
+void TstMainWindow::reloadKeepsTheFilterEachControlShows()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, count);
+    WindowFixture f;
+    f.catalogue(kDisc, journals(600), "1;Konferencja Delta;70;;\r\n");
+    QVERIFY(openReady(f));
+    TFOvrikaMain &w = *f.window;
+    QTRY_COMPARE(LabelInfo(w)->text(), "Pozycji: 601");
+    auto *widget = w.findChild<QWidget *>(control);
+    QVERIFY(widget);
+    widget->setFocus();
+    if (control == u"EditSearch")
+        QTest::keyClicks(widget, QStringLiteral("59"));
+    else if (control == u"ComboBoxOvrDo")
+        QTest::keyClick(widget, Qt::Key_Up); // 200 -> 140
+    else if (control == u"ComboBoxSort")
+        QTest::keyClick(widget, Qt::Key_End); // by points, descending
+    else
+        QTest::keyClick(widget, control == u"ComboBoxTyp" ? Qt::Key_Home : Qt::Key_Down);
+    QTRY_COMPARE_WITH_TIMEOUT(LabelInfo(w)->text(), count, 5000);
+    const auto shown = [&w] {
+        QStringList rows;
+        for (int row = 0; row < w.resultModel()->rowCount(); ++row)
+            rows << w.resultModel()->index(row).data(ResultListModel::TitleRole).toString();
+        return rows;
+    };
+    const QStringList before = shown();
+    const auto value = [widget] {
+        if (auto *box = qobject_cast<QComboBox *>(widget)) return box->currentText();
+        return qobject_cast<QLineEdit *>(widget)->text();
+    };
+    const QString valueBefore = value();
+
+    w.ReloadCatalogue();
+    QVERIFY(f.waitForLoad());
+    QTRY_COMPARE(LabelInfo(w)->text(), count);
+    QCOMPARE(value(), valueBefore);
+    QCOMPARE(shown(), before);
+}
+
 void TstMainWindow::refreshBeforeTheStartTimerKeepsTheWaitingState()
 {
     WindowFixture f;
