@@ -22,6 +22,9 @@ struct ImportOptions
     bool dropUnknown = false; // leave out discipline columns and names that map to nothing
     bool builtinDisciplines = false; // map to the built-in table and write it over DIR's
     QDate today = QDate::currentDate();
+    // The day the list applies from, as the user gives it; when invalid, the import reads it
+    // from the list's title rows, else from the first source's name, else leaves it unknown.
+    QDate validFrom;
     ImportLimits limits;
 };
 
@@ -50,6 +53,7 @@ struct ImportOutcome
     SwitchOutcome switched;   // the switch to the new edition and the favourites carried over
     QString comparedWith;     // the edition the new one is now compared with; empty: none
     QString comparedError;    // why the choice of the compared edition could not be written
+    QDate validFrom;          // the new edition's date, where one was given or found
 };
 
 // Reports from the import's own thread, and the way to cancel it.

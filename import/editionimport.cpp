@@ -4,6 +4,7 @@
 #include "catalogueimport.h"
 
 #include "comparededition.h"
+#include "editiondate.h"
 #include "importsteps.h"
 
 #include "catalogue/cachefile.h"
@@ -157,6 +158,19 @@ ImportOutcome importEditionUnguarded(const ImportOptions &o, const EditionStore 
                               .arg(loaded.error));
     }
 
+    // The day the list applies from: as the user gave it, else as its title rows or its file's
+    // name say; unknown otherwise, and then set later in the editions dialog or the terminal.
+    QString dateFrom = QStringLiteral("podana");
+    QDate validFrom = o.validFrom;
+    if (!validFrom.isValid() && p.titleDate.isValid()) {
+        validFrom = p.titleDate;
+        dateFrom = QStringLiteral("z wiersza tytułowego wykazu");
+    }
+    if (!validFrom.isValid() && !o.sources.isEmpty()) {
+        validFrom = dateInFileName(QFileInfo(o.sources.first()).fileName()).value_or(QDate());
+        dateFrom = QStringLiteral("z nazwy pliku");
+    }
+
     const QDateTime now = QDateTime::currentDateTimeUtc();
     QJsonArray sheets;
     for (const SheetSummary &s : out.sheets)
@@ -167,7 +181,7 @@ ImportOutcome importEditionUnguarded(const ImportOptions &o, const EditionStore 
                                                                ? QStringLiteral("conferences")
                                                                : QStringLiteral("none")},
                                   {QStringLiteral("rows"), s.rows}});
-    const QJsonObject manifest{
+    QJsonObject manifest{
         {QStringLiteral("format"), 1},
         {QStringLiteral("label"), label},
         {QStringLiteral("version"), p.version},
@@ -181,6 +195,8 @@ ImportOutcome importEditionUnguarded(const ImportOptions &o, const EditionStore 
         {QStringLiteral("rowsLeftOut"), qint64(out.problemCount)},
         {QStringLiteral("forgiven"), QJsonArray::fromStringList(out.forgiven)},
     };
+    if (validFrom.isValid())
+        manifest.insert(QStringLiteral("validFrom"), validFrom.toString(Qt::ISODate));
     // Last: a folder with a manifest is a finished edition.
     if (const QString error =
             stageFile(staging.path(), QString(kManifestFileName), QJsonDocument(manifest).toJson());
@@ -218,6 +234,14 @@ ImportOutcome importEditionUnguarded(const ImportOptions &o, const EditionStore 
     appendSummary(p, out);
     out.summary.append(QStringLiteral("wydanie: %1 (%2), teraz bieżące")
                            .arg(name, QDir::toNativeSeparators(folder)));
+    out.validFrom = validFrom;
+    out.summary.append(
+        validFrom.isValid()
+            ? QStringLiteral("obowiązuje od: %1 (%2)")
+                  .arg(validFrom.toString(Qt::ISODate), dateFrom)
+            : QStringLiteral("obowiązuje od: nie wiadomo (wykaz ani nazwa pliku nie podają daty; "
+                             "ustaw ją: ovrika-cli editions date %1 RRRR-MM-DD)")
+                  .arg(name));
     if (!compared.ok)
         out.summary.append(QStringLiteral("porównanie: nie udało się zapisać wyboru wydania do "
                                           "porównania (%1)")

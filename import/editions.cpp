@@ -141,6 +141,7 @@ std::optional<EditionInfo> EditionStore::info(const QString &name) const
         e.imported = QDateTime::fromString(m->value(u"imported").toString(), Qt::ISODate);
         e.journals = m->value(u"journals").toInteger();
         e.conferences = m->value(u"conferences").toInteger();
+        e.validFrom = QDate::fromString(m->value(u"validFrom").toString(), Qt::ISODate);
         for (const QJsonValue &s : m->value(u"sources").toArray()) {
             e.sources.append(s.toObject().value(u"name").toString());
             e.sourceSha256.append(s.toObject().value(u"sha256").toString().toLatin1());

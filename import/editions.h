@@ -42,6 +42,7 @@ struct EditionInfo
     QStringList sources;         // the files' names
     QStringList sourcePaths;     // where each was read from; empty for editions imported before
     QByteArrayList sourceSha256; // of each source, lower-case hex, as the manifest records them
+    QDate validFrom;             // the day the list applies from; invalid when not known
     QJsonObject manifest;
 };
 

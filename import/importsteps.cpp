@@ -3,6 +3,7 @@
 
 #include "cataloguewriter.h"
 #include "csvreader.h"
+#include "editiondate.h"
 #include "listlayouts.h"
 #include "sourcekind.h"
 #include "xlsxreader.h"
@@ -130,6 +131,13 @@ public:
                 if (titleRow.isEmpty() && text.size() < 400 &&
                     text.startsWith(u"wykaz", Qt::CaseInsensitive))
                     titleRow = text;
+                // The announcement's day, in a title row ("Komunikat … z dnia 5 stycznia
+                // 2024 r.", "Wykaz … z dnia …"): only text that says so, never a data cell.
+                if (!titleDate.isValid() && text.size() < 1000 &&
+                    (text.contains(u"dnia", Qt::CaseInsensitive) ||
+                     text.startsWith(u"komunikat", Qt::CaseInsensitive) ||
+                     text.startsWith(u"wykaz", Qt::CaseInsensitive)))
+                    titleDate = dateInTitle(text).value_or(QDate());
             }
         }
         return m_collector.row(row);
@@ -142,6 +150,7 @@ public:
     }
 
     QString titleRow;
+    QDate titleDate;
 
 private:
     CatalogueCollector &m_collector;
@@ -283,6 +292,7 @@ bool prepare(const ImportOptions &o, const QString &label, const ImportProgress 
     }
     p.numberedById = collector.numberedByIdentifier();
     p.titleRow = sink.titleRow;
+    p.titleDate = sink.titleDate;
     for (const SheetSummary &s : collector.sheets())
         out.summary.append(describe(s));
     out.problems = collector.problems();

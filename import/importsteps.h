@@ -41,6 +41,7 @@ struct Prepared
     QString version;
     bool numberedById = false;
     QString titleRow;
+    QDate titleDate; // the day a title row names; invalid when none does
     QJsonArray sources;
 };
 

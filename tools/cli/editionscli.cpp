@@ -2,6 +2,7 @@
 #include "editionscli.h"
 
 #include "catalogue/textutil.h"
+#include "import/editiondate.h"
 #include "import/editions.h"
 #include "userstate/userfiles.h"
 
@@ -102,6 +103,50 @@ int runImport(ImportOptions options, const QString &intoDir, QTextStream &out, Q
     return kExitOk;
 }
 
+namespace {
+
+// Makes name current as `editions use` does, and says so.
+int useAndSay(const EditionStore &store, const QString &name, QTextStream &out, QTextStream &err)
+{
+    const SwitchOutcome s = useEdition(store, name, userFavourites());
+    if (!s.ok) {
+        err << "ovrika-cli: " << s.errorPl << "\n";
+        return kExitProblems;
+    }
+    out << "bieżące wydanie: " << name << "\n";
+    for (const QString &line : favouritesSummaryLines(s))
+        out << line << "\n";
+    if (!s.errorPl.isEmpty()) {
+        err << "ovrika-cli: " << s.errorPl << "\n";
+        return kExitProblems;
+    }
+    return kExitOk;
+}
+
+QString dateText(QDate date)
+{
+    return date.isValid() ? date.toString(Qt::ISODate) : QStringLiteral("nieznana");
+}
+
+} // namespace
+
+std::optional<EditionInfo> editionOnDate(const EditionStore &store, QDate date, QString *problem)
+{
+    const QList<EditionInfo> editions = store.editions();
+    if (auto e = editionInForce(editions, date)) return e;
+    QDate first;
+    for (const EditionInfo &e : editions)
+        if (e.validFrom.isValid() && (!first.isValid() || e.validFrom < first)) first = e.validFrom;
+    if (problem)
+        *problem = first.isValid()
+                       ? QStringLiteral("%1 nie obowiązywało jeszcze żadne wczytane wydanie; "
+                                        "najwcześniejsze obowiązuje od %2")
+                             .arg(date.toString(Qt::ISODate), first.toString(Qt::ISODate))
+                       : QStringLiteral("żadne wczytane wydanie nie ma daty, od której obowiązuje; "
+                                        "ustaw ją: ovrika-cli editions date NAZWA RRRR-MM-DD");
+    return std::nullopt;
+}
+
 int runEditions(const QStringList &args, QTextStream &out, QTextStream &err,
                 const std::function<int(const QString &)> &usage)
 {
@@ -116,9 +161,38 @@ int runEditions(const QStringList &args, QTextStream &out, QTextStream &err,
         for (const EditionInfo &e : store.editions()) {
             out << (e.name == current ? "* " : "  ") << e.name << '\t' << escapeControls(e.label)
                 << '\t' << e.imported.toString(Qt::ISODate) << "\tczasopisma: " << e.journals
-                << ", konferencje: " << e.conferences << '\t' << e.sources.join(u", ") << "\n";
+                << ", konferencje: " << e.conferences << '\t' << e.sources.join(u", ")
+                << "\tobowiązuje od: " << dateText(e.validFrom) << "\n";
         }
         out << "folder wydań: " << QDir::toNativeSeparators(store.editionsDir()) << "\n";
+        return kExitOk;
+    }
+    if (command == u"on") {
+        if (args.size() != 2) return usage(QStringLiteral("editions on needs exactly one date"));
+        const std::optional<QDate> date = parseUserDate(args.at(1));
+        if (!date) return usage(QStringLiteral("not a date (YYYY-MM-DD): %1").arg(args.at(1)));
+        QString problem;
+        const std::optional<EditionInfo> edition = editionOnDate(store, *date, &problem);
+        if (!edition) {
+            err << "ovrika-cli: " << problem << "\n";
+            return kExitProblems;
+        }
+        out << "w dniu " << date->toString(Qt::ISODate) << " obowiązuje wydanie " << edition->name
+            << " („" << escapeControls(edition->label) << "”, od "
+            << edition->validFrom.toString(Qt::ISODate) << ")\n";
+        return useAndSay(store, edition->name, out, err);
+    }
+    if (command == u"date") {
+        if (args.size() != 3)
+            return usage(QStringLiteral("editions date needs an edition and a date"));
+        const bool clear = args.at(2) == u"brak";
+        const std::optional<QDate> date = clear ? QDate() : parseUserDate(args.at(2));
+        if (!date) return usage(QStringLiteral("not a date (YYYY-MM-DD): %1").arg(args.at(2)));
+        if (const QString error = setEditionDate(store, args.at(1), *date); !error.isEmpty()) {
+            err << "ovrika-cli: " << error << "\n";
+            return kExitProblems;
+        }
+        out << "wydanie " << args.at(1) << " obowiązuje od: " << dateText(*date) << "\n";
         return kExitOk;
     }
     if (command != u"use" && command != u"remove")
@@ -126,21 +200,7 @@ int runEditions(const QStringList &args, QTextStream &out, QTextStream &err,
     if (args.size() != 2)
         return usage(QStringLiteral("editions %1 needs exactly one edition").arg(command));
     const QString name = args.at(1);
-    if (command == u"use") {
-        const SwitchOutcome s = useEdition(store, name, userFavourites());
-        if (!s.ok) {
-            err << "ovrika-cli: " << s.errorPl << "\n";
-            return kExitProblems;
-        }
-        out << "bieżące wydanie: " << name << "\n";
-        for (const QString &line : favouritesSummaryLines(s))
-            out << line << "\n";
-        if (!s.errorPl.isEmpty()) {
-            err << "ovrika-cli: " << s.errorPl << "\n";
-            return kExitProblems;
-        }
-        return kExitOk;
-    }
+    if (command == u"use") return useAndSay(store, name, out, err);
     if (name == kSampleEdition)
         return usage(QStringLiteral("the sample belongs to the program and cannot be removed"));
     if (const QString error = removeEdition(store, name); !error.isEmpty()) {

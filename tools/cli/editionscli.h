@@ -2,6 +2,7 @@
 #pragma once
 
 #include "import/catalogueimport.h"
+#include "import/editions.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,7 +22,11 @@ std::optional<QString> catalogueDirFor(const QString &argument, QString *problem
 // The import once its options are parsed: into the user's editions, or into intoDir's own.
 int runImport(ImportOptions options, const QString &intoDir, QTextStream &out, QTextStream &err);
 
-// ovrika-cli editions [list|use NAME|remove NAME]
+// The edition in force on date among the user's editions; nullopt with problem set (in Polish)
+// when none was: every dated edition begins later, or none has a date.
+std::optional<EditionInfo> editionOnDate(const EditionStore &store, QDate date, QString *problem);
+
+// ovrika-cli editions [list|use NAME|remove NAME|on DATE|date NAME DATE]
 int runEditions(const QStringList &args, QTextStream &out, QTextStream &err,
                 const std::function<int(const QString &)> &usage);
 

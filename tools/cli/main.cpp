@@ -21,6 +21,7 @@
 #include "export/resultexport.h"
 #include "help.h"
 #include "import/catalogueimport.h"
+#include "import/editiondate.h"
 #include "import/editions.h"
 #include "tools/cli/editionscli.h"
 #include "userstate/listfile.h"
@@ -163,14 +164,31 @@ int query(const QStringList &args)
     const QCommandLineOption countOpt(QStringLiteral("count"));
     const QCommandLineOption formatOpt = valueOption("format", "FORMAT");
     const QCommandLineOption outputOpt = valueOption("output", "FILE");
+    const QCommandLineOption onOpt = valueOption("on", "DATE");
     parser.addOptions({typeOpt, fromOpt, toOpt, disciplineOpt, andOpt, searchOpt, sortOpt,
-                       favouritesOpt, limitOpt, countOpt, formatOpt, outputOpt});
+                       favouritesOpt, limitOpt, countOpt, formatOpt, outputOpt, onOpt});
     if (const auto rc = parseArguments(parser, args)) return *rc;
     const QStringList positional = parser.positionalArguments();
     if (positional.size() > 1)
         return usage(QStringLiteral("unknown argument: %1").arg(positional.at(1)));
     QString problem;
-    const std::optional<QString> found = cli::catalogueDirFor(positional.value(0), &problem);
+    std::optional<QString> found;
+    if (parser.isSet(onOpt)) {
+        // The edition in force that day, read without making it current.
+        if (!positional.isEmpty()) return usage(QStringLiteral("--on takes no DIR or EDITION"));
+        const std::optional<QDate> date = parseUserDate(parser.value(onOpt));
+        if (!date)
+            return usage(QStringLiteral("not a date (YYYY-MM-DD): %1").arg(parser.value(onOpt)));
+        const std::optional<EditionInfo> edition =
+            cli::editionOnDate(EditionStore(defaultDataFolder()), *date, &problem);
+        if (!edition) {
+            err() << "ovrika-cli: " << problem << "\n";
+            return kExitProblems;
+        }
+        found = edition->folder;
+    } else {
+        found = cli::catalogueDirFor(positional.value(0), &problem);
+    }
 
     FilterInputs in;
     if (parser.isSet(typeOpt)) {
@@ -318,10 +336,18 @@ int importCommand(const QStringList &args)
     const QCommandLineOption labelOpt = valueOption("label", "TEXT");
     const QCommandLineOption dropOpt(QStringLiteral("drop-unknown"));
     const QCommandLineOption builtinOpt(QStringLiteral("builtin-disciplines"));
-    parser.addOptions({intoOpt, labelOpt, dropOpt, builtinOpt});
+    const QCommandLineOption validFromOpt = valueOption("valid-from", "DATE");
+    parser.addOptions({intoOpt, labelOpt, dropOpt, builtinOpt, validFromOpt});
     if (const auto rc = parseArguments(parser, args)) return *rc;
     ImportOptions options;
     options.label = parser.value(labelOpt);
+    if (parser.isSet(validFromOpt)) {
+        const std::optional<QDate> date = parseUserDate(parser.value(validFromOpt));
+        if (!date)
+            return usage(
+                QStringLiteral("not a date (YYYY-MM-DD): %1").arg(parser.value(validFromOpt)));
+        options.validFrom = *date;
+    }
     options.dropUnknown = parser.isSet(dropOpt);
     options.builtinDisciplines = parser.isSet(builtinOpt);
     options.sources = parser.positionalArguments();

@@ -1,0 +1,216 @@
+// SPDX-License-Identifier: MIT
+// The date from which an edition applies: read from the list's title rows or the file's name,
+// given by the user, kept in the manifest; the edition in force on a date, made current or only
+// read by the terminal.
+
+#include "tst_editions.h"
+
+#include "import/editiondate.h"
+
+using namespace ovrika;
+using namespace ovrika::testing;
+using namespace ovrika::testing::editions;
+
+namespace {
+
+// A small journals list whose title rows are given; points differ by `points` so that no two
+// lists are the same bytes.
+QByteArray journalsList(const QByteArray &titleRow, int points)
+{
+    return titleRow + "\nLp.,Tytuł 1,issn,e-issn,Tytuł 2,issn,e-issn,Punkty,archeologia\n"
+                      "1,Acta Alpha,0001-5962,,,,," +
+           QByteArray::number(points) + ",x\n2,Beta Review,0033-2186,,,,,40,x\n";
+}
+
+EditionInfo dated(const QString &name, const QString &date, int importedHour = 0)
+{
+    EditionInfo e;
+    e.name = name;
+    e.validFrom = QDate::fromString(date, Qt::ISODate);
+    e.imported = QDateTime(QDate(2026, 1, 1), QTime(importedHour, 0), Qt::UTC);
+    return e;
+}
+
+} // namespace
+
+class TstEditionDates : public QObject
+{
+    Q_OBJECT
+private slots:
+    void dateRules_data();
+    void dateRules();
+    void editionInForce_data();
+    void editionInForce();
+    void importKeepsTheDate_data();
+    void importKeepsTheDate();
+    void terminalOnADate();
+};
+
+void TstEditionDates::dateRules_data()
+{
+    QTest::addColumn<QString>("where"); // title, file or user
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("date"); // empty: none
+    const auto row = [](const char *name, const char *where, const char *text, const char *date) {
+        QTest::newRow(name) << QString::fromUtf8(where) << QString::fromUtf8(text)
+                            << QString::fromUtf8(date);
+    };
+    row("announcement", "title",
+        "Komunikat Ministra Edukacji i Nauki z dnia 5 stycznia 2024 r. w sprawie wykazu",
+        "2024-01-05");
+    row("two-digit day", "title", "Wykaz czasopism z dnia 09 lutego 2021 r.", "2021-02-09");
+    row("capitals", "title", "WYKAZ Z DNIA 31 LIPCA 2019", "2019-07-31");
+    row("digits in a title", "title", "Wykaz czasopism naukowych (18.12.2019)", "2019-12-18");
+    row("no date", "title", "Wykaz czasopism naukowych", "");
+    row("a day that does not exist", "title", "z dnia 31 lutego 2021 r.", "");
+    row("a year alone", "title", "Wykaz czasopism 2024", "");
+    row("ISO in a name", "file", "wykaz-2024-01-05.xlsx", "2024-01-05");
+    row("packed", "file", "Wykaz_20190731.csv", "2019-07-31");
+    row("day first", "file", "lista 09.02.2021.xlsx", "2021-02-09");
+    row("underscores", "file", "wykaz_2021_02_09.xlsx", "2021-02-09");
+    row("month 13", "file", "20241305.csv", "");
+    row("a year in a name", "file", "wykaz 2024.xlsx", "");
+    row("typed ISO", "user", "2022-05-01", "2022-05-01");
+    row("typed Polish", "user", " 1.5.2022 ", "2022-05-01");
+    row("typed without zeros", "user", "2022-5-1", "");
+    row("typed words", "user", "jutro", "");
+    row("typed 30 February", "user", "2022-02-30", "");
+}
+
+void TstEditionDates::dateRules()
+{
+    QFETCH(QString, where);
+    QFETCH(QString, text);
+    QFETCH(QString, date);
+    const std::optional<QDate> found = where == u"title" ? dateInTitle(text)
+                                       : where == u"file" ? dateInFileName(text)
+                                                          : parseUserDate(text);
+    QCOMPARE(found ? found->toString(Qt::ISODate) : QString(), date);
+}
+
+void TstEditionDates::editionInForce_data()
+{
+    QTest::addColumn<QString>("on");
+    QTest::addColumn<QString>("expected"); // empty: none
+    QTest::newRow("between") << "2022-05-01" << "2021";
+    QTest::newRow("its first day") << "2019-07-31" << "2019";
+    QTest::newRow("the day before") << "2019-07-30" << "";
+    QTest::newRow("after the last") << "2030-01-01" << "2024";
+    QTest::newRow("same date: imported later") << "2024-06-01" << "2024";
+}
+
+void TstEditionDates::editionInForce()
+{
+    QFETCH(QString, on);
+    QFETCH(QString, expected);
+    const QList<EditionInfo> editions{dated("2024", "2024-01-05", 12), dated("2019", "2019-07-31"),
+                                      dated("undated", ""), dated("2021", "2021-02-09"),
+                                      dated("2024-early", "2024-01-05", 1)};
+    const auto found = ovrika::editionInForce(editions, QDate::fromString(on, Qt::ISODate));
+    QCOMPARE(found ? found->name : QString(), expected);
+}
+
+void TstEditionDates::importKeepsTheDate_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("titleRow");
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("from the title row")
+        << "wykaz.csv" << QByteArray("Komunikat Ministra z dnia 5 stycznia 2024 r.") << ""
+        << "2024-01-05";
+    QTest::newRow("from the name") << "wykaz-2021-02-09.csv"
+                                   << QByteArray("Wykaz czasopism naukowych") << ""
+                                   << "2021-02-09";
+    QTest::newRow("the title before the name")
+        << "wykaz-2021-02-09.csv" << QByteArray("Wykaz czasopism z dnia 31 lipca 2019 r.") << ""
+        << "2019-07-31";
+    QTest::newRow("given wins") << "wykaz-2021-02-09.csv"
+                                << QByteArray("Wykaz z dnia 31 lipca 2019 r.") << "2019-12-18"
+                                << "2019-12-18";
+    QTest::newRow("unknown") << "wykaz.csv" << QByteArray("Wykaz czasopism naukowych") << ""
+                             << "";
+}
+
+// The date is the manifest's; set later, it changes the manifest alone.
+void TstEditionDates::importKeepsTheDate()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, titleRow);
+    QFETCH(QString, given);
+    QFETCH(QString, expected);
+    Fixture f;
+    QVERIFY(f.init());
+    const QString source = f.tmp.filePath(fileName);
+    put(source, journalsList(titleRow, 100));
+    ImportOptions o;
+    o.sources = {source};
+    o.dir = f.store().currentFolder();
+    o.validFrom = QDate::fromString(given, Qt::ISODate);
+    const ImportOutcome r = importEdition(o, f.store(), {});
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.validFrom.toString(Qt::ISODate), expected);
+    QVERIFY(r.summary.join(u'\n').contains(
+        expected.isEmpty() ? QStringLiteral("obowiązuje od: nie wiadomo")
+                           : QStringLiteral("obowiązuje od: ") + expected));
+    QCOMPARE(f.store().info(r.edition)->validFrom.toString(Qt::ISODate), expected);
+
+    const QString folder = f.store().folderOf(r.edition);
+    const QByteArray list = bytesOf(folder + "/czasopisma.dat");
+    QVERIFY(setEditionDate(f.store(), r.edition, QDate(2020, 3, 1)).isEmpty());
+    QCOMPARE(f.store().info(r.edition)->validFrom, QDate(2020, 3, 1));
+    QCOMPARE(bytesOf(folder + "/czasopisma.dat"), list);
+    QVERIFY(setEditionDate(f.store(), r.edition, QDate()).isEmpty());
+    QVERIFY(!f.store().info(r.edition)->validFrom.isValid());
+    QVERIFY(!setEditionDate(f.store(), QStringLiteral("20990101-000000"), QDate()).isEmpty());
+}
+
+// Three editions dated as the ministry's announcements: "on" a date makes the one in force
+// current, "query --on" reads it without a switch, a date before all of them says so.
+void TstEditionDates::terminalOnADate()
+{
+    ToolHome t;
+    const QList<std::pair<QString, int>> lists{
+        {"2019-07-31", 70}, {"2021-02-09", 100}, {"2024-01-05", 140}};
+    QStringList names;
+    for (const auto &[date, points] : lists) {
+        const QString source = t.home.filePath("wykaz-" + date + ".csv");
+        put(source, journalsList("Wykaz czasopism naukowych", points));
+        const auto [rc, out, err] = t.run({"import", source});
+        QVERIFY2(rc == 0, qPrintable(err));
+        QVERIFY2(out.contains("obowiązuje od: " + date + " (z nazwy pliku)"), qPrintable(out));
+        names << t.store().currentName();
+    }
+    {
+        const auto [rc, out, err] = t.run({"editions", "on", "2022-05-01"});
+        QVERIFY2(rc == 0, qPrintable(err));
+        QVERIFY2(out.contains("w dniu 2022-05-01 obowiązuje wydanie " + names.at(1)),
+                 qPrintable(out));
+        QCOMPARE(t.store().currentName(), names.at(1));
+    }
+    {
+        const auto [rc, out, err] =
+            t.run({"query", "--on", "2019-08-01", "--search", "Acta", "--format", "csv"});
+        QVERIFY2(rc == 0, qPrintable(err));
+        QVERIFY2(out.contains(",70,"), qPrintable(out));
+        QCOMPARE(t.store().currentName(), names.at(1)); // read, not switched
+    }
+    {
+        const auto [rc, out, err] = t.run({"editions", "on", "2019-01-01"});
+        QCOMPARE(rc, 1);
+        QVERIFY2(err.contains("najwcześniejsze obowiązuje od 2019-07-31"), qPrintable(err));
+        QCOMPARE(t.store().currentName(), names.at(1));
+    }
+    {
+        const auto [rc, out, err] = t.run({"editions", "date", names.at(0), "2019-12-18"});
+        QVERIFY2(rc == 0, qPrintable(err));
+        const auto [rc2, list, err2] = t.run({"editions", "list"});
+        QVERIFY(list.contains("obowiązuje od: 2019-12-18"));
+        const auto [rc3, out3, err3] = t.run({"editions", "on", "2019-12-01"});
+        QCOMPARE(rc3, 1);
+    }
+    QCOMPARE(std::get<0>(t.run({"editions", "on", "wczoraj"})), 2);
+}
+
+QTEST_MAIN(TstEditionDates)
+#include "tst_editiondates.moc"
