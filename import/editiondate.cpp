@@ -16,7 +16,7 @@ namespace {
 
 // The months in the genitive, as a date is written: "5 stycznia 2024".
 constexpr std::array<const char16_t *, 12> kMonths = {
-    u"stycznia", u"lutego",   u"marca",    u"kwietnia", u"maja",        u"czerwca",
+    u"stycznia", u"lutego",   u"marca",    u"kwietnia",     u"maja",      u"czerwca",
     u"lipca",    u"sierpnia", u"września", u"października", u"listopada", u"grudnia"};
 
 std::optional<QDate> valid(int year, int month, int day)
@@ -48,7 +48,8 @@ std::optional<QDate> inDigits(const QString &text, bool compact)
         QStringLiteral("(?<!\\d)(\\d{2})[.-](\\d{2})[.-](\\d{4})(?!\\d)"));
     static const QRegularExpression yearFirst(
         QStringLiteral("(?<!\\d)(\\d{4})[-_.](\\d{2})[-_.](\\d{2})(?!\\d)"));
-    static const QRegularExpression packed(QStringLiteral("(?<!\\d)(\\d{4})(\\d{2})(\\d{2})(?!\\d)"));
+    static const QRegularExpression packed(
+        QStringLiteral("(?<!\\d)(\\d{4})(\\d{2})(\\d{2})(?!\\d)"));
     if (const auto m = yearFirst.match(text); m.hasMatch())
         if (auto d = valid(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()))
             return d;

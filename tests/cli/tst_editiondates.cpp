@@ -17,8 +17,9 @@ namespace {
 // lists are the same bytes.
 QByteArray journalsList(const QByteArray &titleRow, int points)
 {
-    return titleRow + "\nLp.,Tytuł 1,issn,e-issn,Tytuł 2,issn,e-issn,Punkty,archeologia\n"
-                      "1,Acta Alpha,0001-5962,,,,," +
+    return titleRow +
+           "\nLp.,Tytuł 1,issn,e-issn,Tytuł 2,issn,e-issn,Punkty,archeologia\n"
+           "1,Acta Alpha,0001-5962,,,,," +
            QByteArray::number(points) + ",x\n2,Beta Review,0033-2186,,,,,40,x\n";
 }
 
@@ -29,6 +30,29 @@ EditionInfo dated(const QString &name, const QString &date, int importedHour = 0
     e.validFrom = QDate::fromString(date, Qt::ISODate);
     e.imported = QDateTime(QDate(2026, 1, 1), QTime(importedHour, 0), Qt::UTC);
     return e;
+}
+
+// The published 2019 list cut to its first journals, changed as a later list would: the points
+// of one journal, one journal left out, one renamed (its ISSN kept).
+QByteArray published2019(int journals, const QByteArray &rise = {}, const QByteArray &drop = {},
+                         const QByteArray &rename = {})
+{
+    QFile file(QStringLiteral(OVRIKA_TEST_DATA "/published/wykaz-czasopism-2019.csv"));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QByteArray out;
+    for (int line = 0; line < 4 + journals && !file.atEnd(); ++line) {
+        QByteArray text = file.readLine();
+        const QByteArray number = text.left(text.indexOf(';'));
+        if (line >= 4 && number == drop) continue;
+        if (line >= 4 && (number == rise || number == rename)) {
+            QList<QByteArray> fields = text.split(';');
+            if (number == rise) fields[7] = "200";
+            if (number == rename) fields[1] = "ACTA AGRICULTURAE SCANDINAVICA A";
+            text = fields.join(';');
+        }
+        out += text;
+    }
+    return out;
 }
 
 } // namespace
@@ -44,6 +68,8 @@ private slots:
     void importKeepsTheDate_data();
     void importKeepsTheDate();
     void terminalOnADate();
+    void historyThroughTheEditions_data();
+    void historyThroughTheEditions();
 };
 
 void TstEditionDates::dateRules_data()
@@ -82,7 +108,7 @@ void TstEditionDates::dateRules()
     QFETCH(QString, where);
     QFETCH(QString, text);
     QFETCH(QString, date);
-    const std::optional<QDate> found = where == u"title" ? dateInTitle(text)
+    const std::optional<QDate> found = where == u"title"  ? dateInTitle(text)
                                        : where == u"file" ? dateInFileName(text)
                                                           : parseUserDate(text);
     QCOMPARE(found ? found->toString(Qt::ISODate) : QString(), date);
@@ -92,11 +118,16 @@ void TstEditionDates::editionInForce_data()
 {
     QTest::addColumn<QString>("on");
     QTest::addColumn<QString>("expected"); // empty: none
-    QTest::newRow("between") << "2022-05-01" << "2021";
-    QTest::newRow("its first day") << "2019-07-31" << "2019";
-    QTest::newRow("the day before") << "2019-07-30" << "";
-    QTest::newRow("after the last") << "2030-01-01" << "2024";
-    QTest::newRow("same date: imported later") << "2024-06-01" << "2024";
+    QTest::newRow("between") << "2022-05-01"
+                             << "2021";
+    QTest::newRow("its first day") << "2019-07-31"
+                                   << "2019";
+    QTest::newRow("the day before") << "2019-07-30"
+                                    << "";
+    QTest::newRow("after the last") << "2030-01-01"
+                                    << "2024";
+    QTest::newRow("same date: imported later") << "2024-06-01"
+                                               << "2024";
 }
 
 void TstEditionDates::editionInForce()
@@ -119,9 +150,9 @@ void TstEditionDates::importKeepsTheDate_data()
     QTest::newRow("from the title row")
         << "wykaz.csv" << QByteArray("Komunikat Ministra z dnia 5 stycznia 2024 r.") << ""
         << "2024-01-05";
-    QTest::newRow("from the name") << "wykaz-2021-02-09.csv"
-                                   << QByteArray("Wykaz czasopism naukowych") << ""
-                                   << "2021-02-09";
+    QTest::newRow("from the name")
+        << "wykaz-2021-02-09.csv" << QByteArray("Wykaz czasopism naukowych") << ""
+        << "2021-02-09";
     QTest::newRow("the title before the name")
         << "wykaz-2021-02-09.csv" << QByteArray("Wykaz czasopism z dnia 31 lipca 2019 r.") << ""
         << "2019-07-31";
@@ -150,9 +181,9 @@ void TstEditionDates::importKeepsTheDate()
     const ImportOutcome r = importEdition(o, f.store(), {});
     QVERIFY2(r.ok, qPrintable(r.error));
     QCOMPARE(r.validFrom.toString(Qt::ISODate), expected);
-    QVERIFY(r.summary.join(u'\n').contains(
-        expected.isEmpty() ? QStringLiteral("obowiązuje od: nie wiadomo")
-                           : QStringLiteral("obowiązuje od: ") + expected));
+    QVERIFY(r.summary.join(u'\n').contains(expected.isEmpty()
+                                               ? QStringLiteral("obowiązuje od: nie wiadomo")
+                                               : QStringLiteral("obowiązuje od: ") + expected));
     QCOMPARE(f.store().info(r.edition)->validFrom.toString(Qt::ISODate), expected);
 
     const QString folder = f.store().folderOf(r.edition);
@@ -210,6 +241,76 @@ void TstEditionDates::terminalOnADate()
         QCOMPARE(rc3, 1);
     }
     QCOMPARE(std::get<0>(t.run({"editions", "on", "wczoraj"})), 2);
+}
+
+void TstEditionDates::historyThroughTheEditions_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QStringList>("lines"); // date, points and title of each line, in order
+    // The journal's two title columns are the same title: two rows, each through the editions.
+    QTest::newRow("points changed, by title")
+        << "Acta Acustica united with Acustica"
+        << QStringList{"2019-07-31 70 ACTA ACUSTICA UNITED WITH ACUSTICA",
+                       "2021-02-09 200 ACTA ACUSTICA UNITED WITH ACUSTICA",
+                       "2024-01-05 200 ACTA ACUSTICA UNITED WITH ACUSTICA",
+                       "2019-07-31 70 Acta Acustica united with Acustica",
+                       "2021-02-09 200 Acta Acustica united with Acustica",
+                       "2024-01-05 200 Acta Acustica united with Acustica"};
+    QTest::newRow("left out, by ISSN")
+        << "0001-5113"
+        << QStringList{"2019-07-31 40 ACTA ADRIATICA", "2021-02-09 40 ACTA ADRIATICA",
+                       "2024-01-05 brak ACTA ADRIATICA",
+                       // its second title column has the ISSN too
+                       "2019-07-31 40 Acta Adriatica", "2021-02-09 40 Acta Adriatica",
+                       "2024-01-05 brak Acta Adriatica"};
+    QTest::newRow("renamed, by the new title")
+        << "acta agriculturae  scandinavica a"
+        << QStringList{"2019-07-31 40 ACTA AGRICULTURAE SCANDINAVICA SECTION A-ANIMAL SCIENCE",
+                       "2021-02-09 40 ACTA AGRICULTURAE SCANDINAVICA SECTION A-ANIMAL SCIENCE",
+                       "2024-01-05 40 ACTA AGRICULTURAE SCANDINAVICA A"};
+    QTest::newRow("nowhere") << "Nie Ma Takiego Czasopisma" << QStringList{};
+}
+
+// Three editions made from the published list, dated as the announcements: one line per edition
+// and matched row, oldest first, the sample taking no part.
+void TstEditionDates::historyThroughTheEditions()
+{
+    QFETCH(QString, query);
+    QFETCH(QStringList, lines);
+    ToolHome t;
+    const QList<std::pair<QString, QByteArray>> lists{
+        {"2019-07-31", published2019(300)},
+        {"2021-02-09", published2019(300, "144")},
+        {"2024-01-05", published2019(300, "144", "145", "146")}};
+    // Imported out of order: the dates, not the imports, give the order.
+    for (int i : {2, 0, 1}) {
+        const QString source = t.home.filePath("wykaz-" + lists[i].first + ".csv");
+        put(source, lists[i].second);
+        const auto [rc, out, err] = t.run({"import", source});
+        QVERIFY2(rc == 0, qPrintable(err));
+    }
+    const auto [rc, out, err] = t.run({"history", query});
+    if (lines.isEmpty()) {
+        QCOMPARE(rc, 1);
+        QVERIFY2(err.contains("nie ma w żadnym wczytanym wydaniu"), qPrintable(err));
+        return;
+    }
+    QVERIFY2(rc == 0, qPrintable(err));
+    QStringList rows = out.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(rows.takeFirst(), QStringLiteral("data\twydanie\tnumer\ttytul\tpunkty\tdyscypliny"));
+    QStringList shown;
+    for (const QString &row : rows) {
+        const QStringList f = row.split(u'\t');
+        QCOMPARE(f.size(), 6);
+        shown << f[0] + u' ' + f[4] + u' ' + f[3];
+    }
+    QCOMPARE(shown, lines);
+    const auto [rcCsv, csv, errCsv] = t.run({"history", query, "--format", "csv"});
+    QCOMPARE(rcCsv, 0);
+    QVERIFY2(csv.section(u'\n', 0, 0)
+                 .endsWith(QStringLiteral("data,wydanie,numer,tytul,punkty,"
+                                          "dyscypliny\r")),
+             qPrintable(csv.left(80)));
 }
 
 QTEST_MAIN(TstEditionDates)

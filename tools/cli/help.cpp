@@ -21,6 +21,7 @@ const char *synopsis()
            "                    [--builtin-disciplines] [--valid-from DATE]\n"
            "  ovrika-cli editions [list | use NAME | remove NAME | on DATE | date NAME DATE]\n"
            "  ovrika-cli diff OLD NEW [--format tsv|csv] [--favourites FILE] [--by-identifier]\n"
+           "  ovrika-cli history TITLE|ISSN|NUMBER [--format tsv|csv]\n"
            "  ovrika-cli --help | --version\n";
 }
 
@@ -56,6 +57,10 @@ const char *helpText()
            "                            line per entry and kind of change (dodana, usunieta,\n"
            "                            punkty, dyscypliny, tytul, niejednoznaczna), a header\n"
            "                            row first, the counts on stderr\n"
+           "  history TITLE|ISSN|NUMBER one journal in every imported edition, oldest first:\n"
+           "                            a line per edition with its date, label, entry\n"
+           "                            number, title, points (brak: absent, ?: several\n"
+           "                            entries could be it) and disciplines\n"
            "\n"
            "Options of query:\n"
            "  --type TYPE               czasopisma, konferencje, wszystko (default) or ulubione\n"

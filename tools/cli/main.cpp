@@ -20,6 +20,7 @@
 #include "diffreport.h"
 #include "export/resultexport.h"
 #include "help.h"
+#include "historyreport.h"
 #include "import/catalogueimport.h"
 #include "import/editiondate.h"
 #include "import/editions.h"
@@ -361,6 +362,18 @@ int importCommand(const QStringList &args)
     return cli::runImport(options, into, out(), err());
 }
 
+// A header row and rows as the tool's TSV (escaped) or CSV (RFC 4180 with a byte-order mark).
+void printRows(const QStringList &header, const QList<QStringList> &rows, bool csv)
+{
+    if (csv) out() << QChar(0xFEFF);
+    for (const QStringList &fields : QList<QStringList>{header} + rows) {
+        QStringList line;
+        for (const QString &f : fields)
+            line << (csv ? csvField(f) : escaped(f));
+        out() << line.join(csv ? u',' : u'\t') << (csv ? "\r\n" : "\n");
+    }
+}
+
 // The changes between two editions, one line per entry and kind of change, for a researcher's
 // first question when a new list appears.
 int diffCommand(const QStringList &args)
@@ -406,15 +419,30 @@ int diffCommand(const QStringList &args)
         err() << "ovrika-cli: " << escaped(report.error) << "\n";
         return kExitProblems;
     }
-    const bool csv = format == u"csv";
-    if (csv) out() << QChar(0xFEFF);
-    for (const QStringList &fields : QList<QStringList>{report.header} + report.rows) {
-        QStringList line;
-        for (const QString &f : fields)
-            line << (csv ? csvField(f) : escaped(f));
-        out() << line.join(csv ? u',' : u'\t') << (csv ? "\r\n" : "\n");
-    }
+    printRows(report.header, report.rows, format == u"csv");
     err() << report.summary << "\n";
+    return kExitOk;
+}
+
+// One journal through every imported edition, for "how many points did it have then".
+int historyCommand(const QStringList &args)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption formatOpt = valueOption("format", "FORMAT");
+    parser.addOptions({formatOpt});
+    if (const auto rc = parseArguments(parser, args)) return *rc;
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() != 1)
+        return usage(QStringLiteral("history needs one title, ISSN or entry number"));
+    const QString format = parser.value(formatOpt);
+    if (!format.isEmpty() && format != u"tsv" && format != u"csv")
+        return usage(QStringLiteral("unknown format: %1").arg(format));
+    const cli::HistoryReport report = cli::historyReport(defaultDataFolder(), positional.first());
+    if (!report.ok) {
+        err() << "ovrika-cli: " << escaped(report.error) << "\n";
+        return kExitProblems;
+    }
+    printRows(report.header, report.rows, format == u"csv");
     return kExitOk;
 }
 
@@ -443,6 +471,8 @@ int main(int argc, char **argv)
         rc = importCommand(args);
     else if (command == u"diff")
         rc = diffCommand(args);
+    else if (command == u"history")
+        rc = historyCommand(args);
     else if (command == u"editions" &&
              (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h")))) {
         // No edition is named so, and the words after "editions" are not options.
