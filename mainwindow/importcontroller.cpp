@@ -171,7 +171,9 @@ void ImportController::importFile(const QString &path)
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     m_dialog = dialog;
     connect(dialog, &ImportDialog::startRequested, this,
-            [this, path](const QString &label) { startImport(path, label); });
+            [this, path](const QString &label, QDate validFrom) {
+                startImport(path, label, validFrom);
+            });
     connect(dialog, &ImportDialog::cancelRequested, this, [this] {
         if (m_cancel) m_cancel->store(true);
     });
@@ -193,7 +195,7 @@ void ImportController::runInThread(std::function<void()> work, std::function<voi
     m_thread->start();
 }
 
-void ImportController::startImport(const QString &path, const QString &label)
+void ImportController::startImport(const QString &path, const QString &label, QDate validFrom)
 {
     if (isBusy()) return;
     // The next dialog starts where this file was; a folder not kept only costs that convenience.
@@ -201,6 +203,7 @@ void ImportController::startImport(const QString &path, const QString &label)
     ImportOptions options;
     options.sources = {path};
     options.label = label;
+    options.validFrom = validFrom;
     // The discipline columns are mapped to the lines of the catalogue shown until now.
     options.dir = m_window->catalogueDir();
     // The sample's disciplines file lacks the newest disciplines: the first edition takes the

@@ -50,7 +50,7 @@ protected:
 private:
     void chooseFile();
     bool offerTheEditionOfTheSameFile(const QString &path);
-    void startImport(const QString &path, const QString &label);
+    void startImport(const QString &path, const QString &label, QDate validFrom);
     void finishImport(const ImportOutcome &outcome);
     void showEditions();
     void switchTo(const QString &name);

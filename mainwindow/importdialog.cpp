@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "importdialog.h"
 
+#include "import/editiondate.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +32,21 @@ ImportDialog::ImportDialog(const QString &fileName, QWidget *parent) : QDialog(p
     EditImportLabel->setAccessibleDescription(EditImportLabel->placeholderText());
     labelCaption->setBuddy(EditImportLabel);
     layout->addWidget(EditImportLabel);
+    auto *dateCaption = new QLabel(QStringLiteral("&Obowiązuje od (RRRR-MM-DD):"));
+    layout->addWidget(dateCaption);
+    EditImportValidFrom = new QLineEdit;
+    EditImportValidFrom->setObjectName(QStringLiteral("EditImportValidFrom"));
+    EditImportValidFrom->setPlaceholderText(
+        QStringLiteral("domyślnie data z wierszy tytułowych wykazu albo z nazwy pliku"));
+    EditImportValidFrom->setAccessibleName(QStringLiteral("Obowiązuje od"));
+    EditImportValidFrom->setAccessibleDescription(EditImportValidFrom->placeholderText());
+    dateCaption->setBuddy(EditImportValidFrom);
+    layout->addWidget(EditImportValidFrom);
+    LabelImportDateError =
+        new QLabel(QStringLiteral("To nie jest data: wpisz RRRR-MM-DD albo DD.MM.RRRR."));
+    LabelImportDateError->setObjectName(QStringLiteral("LabelImportDateError"));
+    LabelImportDateError->setVisible(false);
+    layout->addWidget(LabelImportDateError);
     ProgressImport = new QProgressBar;
     ProgressImport->setObjectName(QStringLiteral("ProgressImport"));
     ProgressImport->setRange(0, 0);
@@ -78,16 +95,31 @@ ImportDialog::ImportDialog(const QString &fileName, QWidget *parent) : QDialog(p
         buttons->addWidget(b);
     layout->addLayout(buttons);
 
-    connect(ButtonImportStart, &QPushButton::clicked, this,
-            [this] { emit startRequested(EditImportLabel->text().simplified()); });
+    connect(ButtonImportStart, &QPushButton::clicked, this, [this] {
+        emit startRequested(EditImportLabel->text().simplified(), validFrom().value_or(QDate()));
+    });
+    // A date that is no date is said at once, and the import waits for a right one or none.
+    connect(EditImportValidFrom, &QLineEdit::textChanged, this, [this] {
+        const bool wrong = !validFrom();
+        LabelImportDateError->setVisible(wrong);
+        ButtonImportStart->setEnabled(!wrong);
+    });
     connect(ButtonImportCancel, &QPushButton::clicked, this, &ImportDialog::reject);
     connect(ButtonImportClose, &QPushButton::clicked, this, &ImportDialog::accept);
+}
+
+std::optional<QDate> ImportDialog::validFrom() const
+{
+    const QString text = EditImportValidFrom->text().trimmed();
+    if (text.isEmpty()) return QDate();
+    return parseUserDate(text);
 }
 
 void ImportDialog::showRunning()
 {
     m_running = true;
     EditImportLabel->setEnabled(false);
+    EditImportValidFrom->setEnabled(false);
     ButtonImportStart->setVisible(false);
     ProgressImport->setVisible(true);
     LabelImportProgress->setVisible(true);

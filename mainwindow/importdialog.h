@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QDate>
 #include <QDialog>
+
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -28,8 +31,12 @@ public:
     // the dialog closes it, and asks nothing to stop.
     void endRunning() { m_running = false; }
     bool isRunning() const { return m_running; }
+    // The typed date: an invalid date when the field is empty, nullopt when it holds no date.
+    std::optional<QDate> validFrom() const;
 
     QLineEdit *EditImportLabel = nullptr;
+    QLineEdit *EditImportValidFrom = nullptr;
+    QLabel *LabelImportDateError = nullptr;
     QProgressBar *ProgressImport = nullptr;
     QLabel *LabelImportProgress = nullptr;
     QLabel *LabelImportHeadline = nullptr;
@@ -40,7 +47,8 @@ public:
     QPushButton *ButtonImportClose = nullptr;
 
 signals:
-    void startRequested(const QString &label);
+    // validFrom: the day the list applies from as typed; invalid when left to the import.
+    void startRequested(const QString &label, QDate validFrom);
     void cancelRequested();
 
 public slots:

@@ -41,6 +41,10 @@ QString importHeadline(const ImportOutcome &o, const ShownEditionFacts &facts)
     const qsizetype cut = o.versionText.indexOf(QStringLiteral(" · "));
     const QString label = cut < 0 ? o.versionText : o.versionText.mid(cut + 3);
     lines << QStringLiteral("Wczytano wydanie „%1” i ustawiono je jako bieżące.").arg(label);
+    lines << (o.validFrom.isValid()
+                  ? QStringLiteral("Obowiązuje od: %1.").arg(o.validFrom.toString(Qt::ISODate))
+                  : QStringLiteral("Dnia, od którego wykaz obowiązuje, nie podano i ani wykaz, ani "
+                                   "nazwa pliku go nie mówią."));
     QString entries =
         QStringLiteral("Czasopism: %1, konferencji: %2.").arg(o.journals).arg(o.conferences);
     if (facts.shown)

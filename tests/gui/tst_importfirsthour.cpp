@@ -182,12 +182,21 @@ void TstImportFirstHour::summaryPutsWhatMattersFirst()
     QVERIFY(dialog);
     QTRY_VERIFY(dialog->isVisible());
     QTest::keyClicks(dialog->EditImportLabel, QStringLiteral("same czasopisma"));
+    // The day the list applies from: a wrong one is said at once and holds the import back.
+    QTest::keyClicks(dialog->EditImportValidFrom, QStringLiteral("5 stycznia"));
+    QVERIFY(dialog->LabelImportDateError->isVisible());
+    QVERIFY(!dialog->ButtonImportStart->isEnabled());
+    dialog->EditImportValidFrom->clear();
+    QTest::keyClicks(dialog->EditImportValidFrom, QStringLiteral("05.01.2024"));
+    QVERIFY(!dialog->LabelImportDateError->isVisible());
+    QVERIFY(dialog->ButtonImportStart->isEnabled());
     QTest::keyClick(dialog->EditImportLabel, Qt::Key_Return);
     QLabel *headline = dialog->LabelImportHeadline;
     QTRY_VERIFY_WITH_TIMEOUT(headline->text().contains(u"Pozycji na liście"), 30000);
     const QString text = headline->text();
     const QStringList expected{
         QStringLiteral("Wczytano wydanie „same czasopisma” i ustawiono je jako bieżące."),
+        QStringLiteral("Obowiązuje od: 2024-01-05."),
         QStringLiteral("Czasopism: 2, konferencji: 0. Pozycji na liście: 3, bo czasopismo z "
                        "dwoma tytułami zajmuje na niej dwie."),
         QStringLiteral("Plik nie ma tabeli konferencji, więc w tym wydaniu nie ma konferencji "
@@ -200,6 +209,8 @@ void TstImportFirstHour::summaryPutsWhatMattersFirst()
         at = found + line.size();
     }
     QCOMPARE(headline->accessibleName(), text);
+    QCOMPARE(EditionStore(t.root()).info(EditionStore(t.root()).currentName())->validFrom,
+             QDate(2024, 1, 5));
     const QString details = dialog->TextImportSummary->toPlainText();
     QVERIFY2(details.contains(QStringLiteral("Dyscypliny: kolumn pliku przypisanych do dyscyplin: "
                                              "2; dyscyplin z tabeli programu, których ten wykaz "
