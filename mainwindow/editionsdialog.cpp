@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "editionsdialog.h"
 
+#include "import/editiondate.h"
+
 #include "import/comparededition.h"
 
 #include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -60,8 +63,8 @@ EditionsDialog::EditionsDialog(QString dataDir, QString programDir, QWidget *par
     TableEditions->setObjectName(QStringLiteral("TableEditions"));
     TableEditions->setAccessibleName(QStringLiteral("Wydania wykazu"));
     TableEditions->setHorizontalHeaderLabels(
-        {QStringLiteral("Stan"), QStringLiteral("Etykieta"), QStringLiteral("Wczytano"),
-         QStringLiteral("Czasopism"), QStringLiteral("Konferencji"),
+        {QStringLiteral("Stan"), QStringLiteral("Etykieta"), QStringLiteral("Obowiązuje od"),
+         QStringLiteral("Wczytano"), QStringLiteral("Czasopism"), QStringLiteral("Konferencji"),
          QStringLiteral("Plik źródłowy")});
     TableEditions->verticalHeader()->hide();
     TableEditions->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -97,6 +100,31 @@ EditionsDialog::EditionsDialog(QString dataDir, QString programDir, QWidget *par
     compare->addWidget(ButtonEditionNoCompare);
     compare->addStretch();
     layout->addLayout(compare);
+    auto *onDate = new QHBoxLayout;
+    auto *onDateCaption = new QLabel(QStringLiteral("Wykaz obowiązujący &dnia:"));
+    EditEditionsOnDate = new QLineEdit;
+    EditEditionsOnDate->setObjectName(QStringLiteral("EditEditionsOnDate"));
+    EditEditionsOnDate->setPlaceholderText(QStringLiteral("RRRR-MM-DD"));
+    EditEditionsOnDate->setAccessibleName(QStringLiteral("Wykaz obowiązujący dnia"));
+    onDateCaption->setBuddy(EditEditionsOnDate);
+    ButtonEditionOnDate = new QPushButton(QStringLiteral("Ustaw &obowiązujące"));
+    ButtonEditionOnDate->setObjectName(QStringLiteral("ButtonEditionOnDate"));
+    ButtonEditionOnDate->setToolTip(QStringLiteral(
+        "Ustawia jako bieżące wydanie obowiązujące tego dnia: najpóźniejsze, którego data nie "
+        "jest późniejsza"));
+    onDate->addWidget(onDateCaption);
+    onDate->addWidget(EditEditionsOnDate);
+    onDate->addWidget(ButtonEditionOnDate);
+    onDate->addStretch();
+    layout->addLayout(onDate);
+    LabelEditionsOnDate = new QLabel;
+    LabelEditionsOnDate->setObjectName(QStringLiteral("LabelEditionsOnDate"));
+    LabelEditionsOnDate->setTextFormat(Qt::PlainText);
+    LabelEditionsOnDate->setWordWrap(true);
+    LabelEditionsOnDate->setVisible(false);
+    layout->addWidget(LabelEditionsOnDate);
+    connect(ButtonEditionOnDate, &QPushButton::clicked, this, &EditionsDialog::useEditionOnDate);
+    connect(EditEditionsOnDate, &QLineEdit::returnPressed, this, &EditionsDialog::useEditionOnDate);
     auto *buttons = new QHBoxLayout;
     ButtonEditionUse = new QPushButton(QStringLiteral("&Ustaw jako bieżące"));
     ButtonEditionUse->setObjectName(QStringLiteral("ButtonEditionUse"));
@@ -125,6 +153,34 @@ EditionsDialog::EditionsDialog(QString dataDir, QString programDir, QWidget *par
     refresh();
     resize(std::max(width(), sizeHint().width()), sizeHint().height());
     fitColumns();
+}
+
+void EditionsDialog::useEditionOnDate()
+{
+    const auto say = [this](const QString &text) {
+        LabelEditionsOnDate->setText(text);
+        LabelEditionsOnDate->setVisible(true);
+    };
+    const std::optional<QDate> date = parseUserDate(EditEditionsOnDate->text());
+    if (!date || !date->isValid())
+        return say(QStringLiteral("To nie jest data: wpisz RRRR-MM-DD albo DD.MM.RRRR."));
+    const QList<EditionInfo> editions = EditionStore(m_dataDir).editions();
+    if (const std::optional<EditionInfo> e = editionInForce(editions, *date)) {
+        say(QStringLiteral("Dnia %1 obowiązywało wydanie „%2” (od %3).")
+                .arg(date->toString(Qt::ISODate), e->label.isEmpty() ? e->name : e->label,
+                     e->validFrom.toString(Qt::ISODate)));
+        if (e->name != m_current && !m_busy) emit useRequested(e->name);
+        return;
+    }
+    QDate first;
+    for (const EditionInfo &e : editions)
+        if (e.validFrom.isValid() && (!first.isValid() || e.validFrom < first)) first = e.validFrom;
+    say(first.isValid()
+            ? QStringLiteral("Dnia %1 nie obowiązywało jeszcze żadne wczytane wydanie; "
+                             "najwcześniejsze obowiązuje od %2.")
+                  .arg(date->toString(Qt::ISODate), first.toString(Qt::ISODate))
+            : QStringLiteral("Żadne wczytane wydanie nie ma daty, od której obowiązuje. "
+                             "Datę podaje się przy wczytywaniu wykazu."));
 }
 
 void EditionsDialog::addRow(const QString &name, const QStringList &cells, const QString &sourceTip)
@@ -166,7 +222,7 @@ void EditionsDialog::refresh()
     const QSignalBlocker quiet(TableEditions);
     TableEditions->setRowCount(0);
     addRow(QString(kSampleEdition),
-           {QString(), QStringLiteral("Przykładowy wykaz"), kNoValue, kNoValue, kNoValue,
+           {QString(), QStringLiteral("Przykładowy wykaz"), kNoValue, kNoValue, kNoValue, kNoValue,
             QStringLiteral("w programie")},
            QStringLiteral("Przykładowy wykaz leży w folderze programu: %1")
                .arg(QDir::toNativeSeparators(m_programDir)));
@@ -181,6 +237,7 @@ void EditionsDialog::refresh()
         }
         addRow(e.name,
                {QString(), label,
+                e.validFrom.isValid() ? e.validFrom.toString(Qt::ISODate) : kNoValue,
                 e.imported.isValid()
                     ? e.imported.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))
                     : kNoValue,

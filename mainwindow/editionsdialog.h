@@ -6,6 +6,7 @@
 #include <QDialog>
 
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
@@ -24,6 +25,7 @@ public:
     enum Column {
         ColumnMark,
         ColumnLabel,
+        ColumnValidFrom,
         ColumnImported,
         ColumnJournals,
         ColumnConferences,
@@ -48,6 +50,10 @@ public:
     QPushButton *ButtonEditionCompare = nullptr;
     QPushButton *ButtonEditionNoCompare = nullptr;
     QPushButton *ButtonEditionsClose = nullptr;
+    // The list in force on a day: the latest edition whose date is not after it.
+    QLineEdit *EditEditionsOnDate = nullptr;
+    QPushButton *ButtonEditionOnDate = nullptr;
+    QLabel *LabelEditionsOnDate = nullptr;
 
 signals:
     void useRequested(const QString &name);
@@ -60,6 +66,7 @@ private:
     void updateButtons();
     // Widens the dialog (within the screen) until every column shows without scrolling.
     void fitColumns();
+    void useEditionOnDate();
 
     QString m_dataDir;
     QString m_programDir;

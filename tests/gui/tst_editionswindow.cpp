@@ -6,12 +6,14 @@
 #include "importwindowfixture.h"
 
 #include "import/comparededition.h"
+#include "import/editiondate.h"
 #include "import/editions.h"
 #include "mainwindow/editionsdialog.h"
 #include "mainwindow/importcontroller.h"
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -82,6 +84,7 @@ private slots:
     void everyColumnShowsAtTheFirstSize();
     void removalNamesTheEditionAndDisabledButtonsSayWhy();
     void theCurrentEditionIsNeverComparedWithItself();
+    void theListInForceOnADay();
 };
 
 void TstEditionsWindow::everyColumnShowsAtTheFirstSize()
@@ -178,6 +181,43 @@ void TstEditionsWindow::theCurrentEditionIsNeverComparedWithItself()
              qPrintable(d->LabelEditionsCompare->text()));
     QVERIFY(!d->ButtonEditionCompare->isEnabled());
     QVERIFY(d->ButtonEditionCompare->toolTip().contains(QStringLiteral("z nim samym")));
+}
+
+// The editions' dates in their column, and a day typed with Return: the edition in force that
+// day becomes current; a day before every edition is said, and nothing changes.
+void TstEditionsWindow::theListInForceOnADay()
+{
+    EditionsWindow e;
+    EditionsDialog *d = e.open();
+    QVERIFY(d);
+    const EditionStore store(e.t.root());
+    const QString newer = store.currentName();
+    QVERIFY(setEditionDate(store, e.older, QDate(2023, 1, 1)).isEmpty());
+    QVERIFY(setEditionDate(store, newer, QDate(2024, 1, 5)).isEmpty());
+    d->refresh();
+    QCOMPARE(d->TableEditions->item(rowOf(d, e.older), EditionsDialog::ColumnValidFrom)->text(),
+             QStringLiteral("2023-01-01"));
+    QCOMPARE(d->TableEditions->item(0, EditionsDialog::ColumnValidFrom)->text(),
+             QStringLiteral("—"));
+
+    d->EditEditionsOnDate->setFocus();
+    QTest::keyClicks(d->EditEditionsOnDate, QStringLiteral("2020-01-01"));
+    QTest::keyClick(d->EditEditionsOnDate, Qt::Key_Return);
+    QVERIFY2(d->LabelEditionsOnDate->text().contains(
+                 QStringLiteral("nie obowiązywało jeszcze żadne wczytane wydanie; najwcześniejsze "
+                                "obowiązuje od 2023-01-01")),
+             qPrintable(d->LabelEditionsOnDate->text()));
+    QCOMPARE(store.currentName(), newer);
+
+    d->EditEditionsOnDate->clear();
+    QTest::keyClicks(d->EditEditionsOnDate, QStringLiteral("2023-06-01"));
+    QTest::keyClick(d->EditEditionsOnDate, Qt::Key_Return);
+    QCOMPARE(d->LabelEditionsOnDate->text(),
+             QStringLiteral("Dnia 2023-06-01 obowiązywało wydanie „wykaz 2023” (od 2023-01-01)."));
+    QTRY_COMPARE_WITH_TIMEOUT(store.currentName(), e.older, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(ToolBarLabel(*e.t.f.window)->text(),
+                              QStringLiteral("Wersja " OVRIKA_VERSION " · wykaz 2023"), 30000);
+    QVERIFY(e.t.f.waitForLoad());
 }
 
 QTEST_MAIN(TstEditionsWindow)
