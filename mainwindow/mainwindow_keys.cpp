@@ -47,7 +47,14 @@ private:
 class WindowKeysFirst : public QObject
 {
 public:
-    explicit WindowKeysFirst(QWidget *window) : QObject(window), m_window(window) {}
+    // The window's shortcuts, actions and buttons as they stand once the window is built,
+    // gathered once: a control asks at every key press.
+    explicit WindowKeysFirst(QWidget *window)
+        : QObject(window), m_shortcuts(window->findChildren<QShortcut *>()),
+          m_actions(window->findChildren<QAction *>()),
+          m_buttons(window->findChildren<QAbstractButton *>())
+    {
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -66,18 +73,21 @@ private:
         const auto matches = [&pressed](const QKeySequence &keys) {
             return !keys.isEmpty() && keys.matches(pressed) == QKeySequence::ExactMatch;
         };
-        for (const QShortcut *s : m_window->findChildren<QShortcut *>())
+        for (const QShortcut *s : m_shortcuts)
             if (s->isEnabled() && matches(s->key())) return true;
-        for (const QAction *a : m_window->findChildren<QAction *>())
+        for (const QAction *a : m_actions)
             if (a->isEnabled() && a->shortcutContext() != Qt::WidgetShortcut &&
                 matches(a->shortcut()))
                 return true;
-        for (const QAbstractButton *b : m_window->findChildren<QAbstractButton *>())
+        for (const QAbstractButton *b : m_buttons)
             if (b->isEnabled() && matches(b->shortcut())) return true;
         return false;
     }
 
-    QWidget *m_window;
+    // Children of the window, made before it and gone with it.
+    const QList<QShortcut *> m_shortcuts;
+    const QList<QAction *> m_actions;
+    const QList<QAbstractButton *> m_buttons;
 };
 
 } // namespace

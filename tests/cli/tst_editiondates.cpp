@@ -3,6 +3,7 @@
 // given by the user, kept in the manifest; the edition in force on a date, made current or only
 // read by the terminal.
 
+#include "../common/publishedlist.h"
 #include "tst_editions.h"
 
 #include "import/editiondate.h"
@@ -30,29 +31,6 @@ EditionInfo dated(const QString &name, const QString &date, int importedHour = 0
     e.validFrom = QDate::fromString(date, Qt::ISODate);
     e.imported = QDateTime(QDate(2026, 1, 1), QTime(importedHour, 0), Qt::UTC);
     return e;
-}
-
-// The published 2019 list cut to its first journals, changed as a later list would: the points
-// of one journal, one journal left out, one renamed (its ISSN kept).
-QByteArray published2019(int journals, const QByteArray &rise = {}, const QByteArray &drop = {},
-                         const QByteArray &rename = {})
-{
-    QFile file(QStringLiteral(OVRIKA_TEST_DATA "/published/wykaz-czasopism-2019.csv"));
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    QByteArray out;
-    for (int line = 0; line < 4 + journals && !file.atEnd(); ++line) {
-        QByteArray text = file.readLine();
-        const QByteArray number = text.left(text.indexOf(';'));
-        if (line >= 4 && number == drop) continue;
-        if (line >= 4 && (number == rise || number == rename)) {
-            QList<QByteArray> fields = text.split(';');
-            if (number == rise) fields[7] = "200";
-            if (number == rename) fields[1] = "ACTA AGRICULTURAE SCANDINAVICA A";
-            text = fields.join(';');
-        }
-        out += text;
-    }
-    return out;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // The import as a newcomer meets it: the file dialog opens where the last list was found, with
 // nothing typed in its name box.
 
+#include "../common/publishedlist.h"
 #include "importwindowfixture.h"
 
 #include "import/editions.h"
@@ -22,27 +23,6 @@ using namespace ovrika;
 using namespace ovrika::testing;
 
 namespace {
-
-// The published 2019 list cut to its first journals (the title rows and the header kept), and
-// a later copy of it: a journal's points changed and another journal gone, by number.
-QByteArray publishedSlice(int journals, const QByteArray &rise = {}, const QByteArray &drop = {})
-{
-    QFile file(QStringLiteral(OVRIKA_TEST_DATA "/published/wykaz-czasopism-2019.csv"));
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    QByteArray out;
-    for (int line = 0; line < 4 + journals && !file.atEnd(); ++line) {
-        QByteArray text = file.readLine();
-        const QByteArray number = text.left(text.indexOf(';'));
-        if (line >= 4 && number == drop) continue;
-        if (line >= 4 && number == rise) {
-            QList<QByteArray> fields = text.split(';');
-            fields[7] = QByteArray::number(fields[7].toInt() == 200 ? 140 : 200);
-            text = fields.join(';');
-        }
-        out += text;
-    }
-    return out;
-}
 
 bool importThroughTheDialog(ImportWindow &t, const QString &path, const QString &label)
 {
@@ -285,8 +265,8 @@ void TstImportFirstHour::firstHour()
     QVERIFY(t.prepare());
     const QString list2019 = t.data.filePath(QStringLiteral("wykaz-2019.csv"));
     const QString later = t.data.filePath(QStringLiteral("wykaz-pozniejszy.csv"));
-    writeFile(list2019, publishedSlice(300));
-    writeFile(later, publishedSlice(300, "144", "145"));
+    writeFile(list2019, published2019(300));
+    writeFile(later, published2019(300, "144", "145"));
     TFOvrikaMain &w = t.open();
     QVERIFY(t.f.waitForLoad());
     QCOMPARE(ToolBarLabel(w)->text(), kSampleHeader);
