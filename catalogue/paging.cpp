@@ -3,11 +3,13 @@
 
 namespace ovrika {
 
-std::optional<int> transferPage(MemTable &source, MemTable &view, qint32 &maxRecN)
+std::optional<int> transferPage(MemTable &source, MemTable &view, qint32 &maxRecN,
+                                std::vector<quint32> *sourceRows)
 {
     if (maxRecN == kRestartPaging) {
         view.clear();
         source.first();
+        if (sourceRows) sourceRows->clear();
     }
     view.beginBatch();
     int copied = 0;
@@ -28,6 +30,7 @@ std::optional<int> transferPage(MemTable &source, MemTable &view, qint32 &maxRec
             failed = true;
             break;
         }
+        if (sourceRows) sourceRows->push_back(quint32(row));
         ++copied;
         source.next();
     }

@@ -4,6 +4,7 @@
 #include "memtable.h"
 
 #include <optional>
+#include <vector>
 
 namespace ovrika {
 
@@ -18,7 +19,9 @@ inline constexpr qint32 kContinuePaging = 1;
 // table through the typed reads (a null Kolumna arrives as 0, a null text as empty text).
 // Returns the number of rows copied (0..50), or nothing when an append failed; the view
 // table's batch is ended either way, and on failure maxRecN keeps its value so that the next
-// transfer retries a pending restart.
-std::optional<int> transferPage(MemTable &source, MemTable &view, qint32 &maxRecN);
+// transfer retries a pending restart. sourceRows, when given, follows the view table: the source
+// row of every view row, so that what is kept per source row can be found from the list.
+std::optional<int> transferPage(MemTable &source, MemTable &view, qint32 &maxRecN,
+                                std::vector<quint32> *sourceRows = nullptr);
 
 } // namespace ovrika

@@ -38,6 +38,7 @@ struct Reasons
     QString use;
     QString remove;
     QString compare;
+    QString date;
 };
 
 void explain(QPushButton *button, const QString &why, const QString &whatItDoes)
@@ -69,7 +70,10 @@ EditionsDialog::EditionsDialog(QString dataDir, QString programDir, QWidget *par
     TableEditions->verticalHeader()->hide();
     TableEditions->setSelectionBehavior(QAbstractItemView::SelectRows);
     TableEditions->setSelectionMode(QAbstractItemView::SingleSelection);
-    TableEditions->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Only a date cell can be edited (its item says so): F2 or a double click there, or the
+    // date button from anywhere in the row.
+    TableEditions->setEditTriggers(QAbstractItemView::EditKeyPressed |
+                                   QAbstractItemView::DoubleClicked);
     // Tab leaves the table for the buttons; the arrows move between the editions.
     TableEditions->setTabKeyNavigation(false);
     TableEditions->setWordWrap(false);
@@ -130,9 +134,12 @@ EditionsDialog::EditionsDialog(QString dataDir, QString programDir, QWidget *par
     ButtonEditionUse->setObjectName(QStringLiteral("ButtonEditionUse"));
     ButtonEditionRemove = new QPushButton(QStringLiteral("U&suń"));
     ButtonEditionRemove->setObjectName(QStringLiteral("ButtonEditionRemove"));
+    ButtonEditionDate = new QPushButton(QStringLiteral("Zmień da&tę"));
+    ButtonEditionDate->setObjectName(QStringLiteral("ButtonEditionDate"));
     ButtonEditionsClose = new QPushButton(QStringLiteral("&Zamknij"));
     ButtonEditionsClose->setObjectName(QStringLiteral("ButtonEditionsClose"));
     buttons->addWidget(ButtonEditionUse);
+    buttons->addWidget(ButtonEditionDate);
     buttons->addWidget(ButtonEditionRemove);
     buttons->addStretch();
     buttons->addWidget(ButtonEditionsClose);
@@ -148,6 +155,8 @@ EditionsDialog::EditionsDialog(QString dataDir, QString programDir, QWidget *par
     });
     connect(ButtonEditionNoCompare, &QPushButton::clicked, this,
             [this] { emit compareRequested({}); });
+    connect(ButtonEditionDate, &QPushButton::clicked, this, &EditionsDialog::editDate);
+    connect(TableEditions, &QTableWidget::itemChanged, this, &EditionsDialog::dateEdited);
     connect(ButtonEditionsClose, &QPushButton::clicked, this, &QDialog::accept);
     connect(TableEditions, &QTableWidget::itemSelectionChanged, this, [this] { updateButtons(); });
     refresh();
@@ -155,12 +164,67 @@ EditionsDialog::EditionsDialog(QString dataDir, QString programDir, QWidget *par
     fitColumns();
 }
 
+void EditionsDialog::say(const QString &text)
+{
+    LabelEditionsOnDate->setText(text);
+    LabelEditionsOnDate->setVisible(true);
+}
+
+void EditionsDialog::editDate()
+{
+    const QList<QTableWidgetItem *> items = TableEditions->selectedItems();
+    if (items.isEmpty() || !ButtonEditionDate->isEnabled()) return;
+    QTableWidgetItem *cell = TableEditions->item(items.first()->row(), ColumnValidFrom);
+    TableEditions->setCurrentItem(cell);
+    TableEditions->editItem(cell);
+}
+
+// The user's edit of a date cell: written to the edition's manifest, or refused with the
+// reason, the cell showing what the manifest holds either way. The table is filled anew after
+// the view has closed the cell's editor, not while it commits.
+void EditionsDialog::dateEdited(QTableWidgetItem *item)
+{
+    if (!item || item->column() != ColumnValidFrom) return;
+    const QString name = item->data(Qt::UserRole).toString();
+    const QString typed = item->text().trimmed();
+    const QString label = TableEditions->item(item->row(), ColumnLabel)->text();
+    QMetaObject::invokeMethod(
+        this, [this, name, typed, label] { writeDate(name, typed, label); }, Qt::QueuedConnection);
+}
+
+void EditionsDialog::writeDate(const QString &name, const QString &typed, const QString &label)
+{
+    QDate date;
+    if (!typed.isEmpty() && typed != kNoValue) {
+        const std::optional<QDate> parsed = parseUserDate(typed);
+        if (!parsed || !parsed->isValid()) {
+            refresh();
+            return say(QStringLiteral("„%1” to nie jest data: wpisz RRRR-MM-DD albo DD.MM.RRRR "
+                                      "(puste pole usuwa datę). Data wydania „%2” się nie "
+                                      "zmieniła.")
+                           .arg(typed, label));
+        }
+        date = *parsed;
+    }
+    if (m_busy) {
+        refresh();
+        return say(QStringLiteral("Trwa wczytywanie lub zmiana wydania; datę wydania „%1” "
+                                  "zmień, gdy się skończy.")
+                       .arg(label));
+    }
+    const QString failure = setEditionDate(EditionStore(m_dataDir), name, date);
+    refresh();
+    if (!failure.isEmpty())
+        return say(
+            QStringLiteral("Nie udało się zapisać daty wydania „%1”: %2").arg(label, failure));
+    say(date.isValid() ? QStringLiteral("Wydanie „%1” obowiązuje od %2.")
+                             .arg(label, date.toString(Qt::ISODate))
+                       : QStringLiteral("Wydanie „%1” nie ma już daty.").arg(label));
+    emit dateChanged(name);
+}
+
 void EditionsDialog::useEditionOnDate()
 {
-    const auto say = [this](const QString &text) {
-        LabelEditionsOnDate->setText(text);
-        LabelEditionsOnDate->setVisible(true);
-    };
     const std::optional<QDate> date = parseUserDate(EditEditionsOnDate->text());
     if (!date || !date->isValid())
         return say(QStringLiteral("To nie jest data: wpisz RRRR-MM-DD albo DD.MM.RRRR."));
@@ -193,6 +257,8 @@ void EditionsDialog::addRow(const QString &name, const QStringList &cells, const
         if (column == ColumnJournals || column == ColumnConferences)
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         if (item->text() == kNoValue) item->setData(Qt::AccessibleTextRole, QStringLiteral("brak"));
+        if (column != ColumnValidFrom || name == kSampleEdition)
+            item->setFlags(item->flags() & ~Qt::ItemIsEditable);
         TableEditions->setItem(row, column, item);
     }
     TableEditions->item(row, ColumnLabel)->setToolTip(cells.value(ColumnLabel));
@@ -297,10 +363,13 @@ void EditionsDialog::updateButtons()
     const QString none = QStringLiteral("Zaznacz wydanie w tabeli.");
     Reasons r;
     if (m_busy) {
-        r = {busy, busy, busy};
+        r = {busy, busy, busy, busy};
     } else if (name.isEmpty()) {
-        r = {none, none, none};
+        r = {none, none, none, none};
     } else {
+        if (name == kSampleEdition)
+            r.date = QStringLiteral("Przykładowy wykaz nie ma daty: to nie jest wykaz "
+                                    "ministerstwa.");
         if (name == m_current) {
             r.use = QStringLiteral("To wydanie jest już bieżące.");
             r.remove = QStringLiteral("Bieżącego wydania nie można usunąć: najpierw ustaw jako "
@@ -322,6 +391,9 @@ void EditionsDialog::updateButtons()
             QStringLiteral("Okno pokaże zaznaczone wydanie; ulubione przejdą do niego"));
     explain(ButtonEditionRemove, r.remove,
             QStringLiteral("Usuwa pliki zaznaczonego wydania (program zapyta o zgodę)"));
+    explain(ButtonEditionDate, r.date,
+            QStringLiteral("Zmienia datę, od której obowiązuje zaznaczone wydanie (RRRR-MM-DD; "
+                           "puste pole usuwa datę)"));
     explain(ButtonEditionCompare, r.compare,
             QStringLiteral("Lista zaznaczy pozycje bieżącego wydania zmienione od zaznaczonego "
                            "wydania"));

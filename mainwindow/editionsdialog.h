@@ -9,6 +9,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
+class QTableWidgetItem;
 
 namespace ovrika {
 
@@ -45,6 +46,9 @@ public:
     QLabel *LabelEditionsInfo = nullptr;
     QPushButton *ButtonEditionUse = nullptr;
     QPushButton *ButtonEditionRemove = nullptr;
+    // Opens the selected edition's date for editing in its cell: Return keeps what is typed
+    // (empty removes the date), Esc leaves it as it was.
+    QPushButton *ButtonEditionDate = nullptr;
     // The comparison of the current edition with another one, whose changes the list marks.
     QLabel *LabelEditionsCompare = nullptr;
     QPushButton *ButtonEditionCompare = nullptr;
@@ -60,6 +64,9 @@ signals:
     void removeRequested(const QString &name);
     // Compare the current edition with name from now on; empty: with none.
     void compareRequested(const QString &name);
+    // An edition's date was written to its manifest: what the window shows of the dates (a
+    // row's history) is read again.
+    void dateChanged(const QString &name);
 
 private:
     void addRow(const QString &name, const QStringList &cells, const QString &sourceTip);
@@ -67,6 +74,10 @@ private:
     // Widens the dialog (within the screen) until every column shows without scrolling.
     void fitColumns();
     void useEditionOnDate();
+    void say(const QString &text);
+    void editDate();
+    void dateEdited(QTableWidgetItem *item);
+    void writeDate(const QString &name, const QString &typed, const QString &label);
 
     QString m_dataDir;
     QString m_programDir;

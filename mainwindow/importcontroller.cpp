@@ -303,6 +303,11 @@ void ImportController::showEditions()
     connect(dialog, &EditionsDialog::useRequested, this, &ImportController::switchTo);
     connect(dialog, &EditionsDialog::removeRequested, this, &ImportController::remove);
     connect(dialog, &EditionsDialog::compareRequested, this, &ImportController::compareWith);
+    // The rows' history names the editions by their dates, in the order of the dates.
+    connect(dialog, &EditionsDialog::dateChanged, this, [this] {
+        if (!isBusy() && !EditionStore(m_dataDir).currentFolder().isEmpty())
+            m_window->ReloadCatalogue();
+    });
     dialog->setBusy(isBusy());
     dialog->show();
     dialog->TableEditions->setFocus();

@@ -197,6 +197,7 @@ void TFOvrikaMain::readCatalogueOnLoadingThread()
     };
     cb.cancelled = [this] { return m_loader->isStopping(); };
     readCatalogue(m_catalogueDir, FDMemTableSource, cb);
+    historyOnLoadingThread();
     compareOnLoadingThread();
     if (!m_loadFailed && !m_loader->isStopping()) keepFavouriteSet(m_favouritesAtLoad);
     // The last touch of the window: the thread ends right after this call.
@@ -206,6 +207,7 @@ void TFOvrikaMain::readCatalogueOnLoadingThread()
 void TFOvrikaMain::FinishLoadData()
 {
     // The loading thread filtered the views of changes by the comparison of the load before.
+    m_resultModel->setHistory(std::move(m_pendingHistory));
     if (showComparison()) {
         m_filter.compile(currentFilterInputs());
         FDMemTableSource.rebuild();
@@ -285,7 +287,8 @@ int TFOvrikaMain::TransferData()
 {
     const bool restart = FMaxRecN == kRestartPaging;
     if (restart) m_resultModel->beginRestart();
-    const std::optional<int> copied = transferPage(FDMemTableSource, FDMemTableCzasKonf, FMaxRecN);
+    const std::optional<int> copied =
+        transferPage(FDMemTableSource, FDMemTableCzasKonf, FMaxRecN, &m_viewSourceRows);
     if (restart)
         m_resultModel->endRestart();
     else

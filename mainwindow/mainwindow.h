@@ -16,11 +16,13 @@
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 class QComboBox;
 namespace ovrika {
 class EditionChanges;
-}
+class PointsHistory;
+} // namespace ovrika
 class QLabel;
 class QMenu;
 class QToolButton;
@@ -242,6 +244,8 @@ private:
     // Tables.
     MemTable FDMemTableSource;
     MemTable FDMemTableCzasKonf;
+    // The source row of every row of FDMemTableCzasKonf, kept by the page transfer.
+    std::vector<quint32> m_viewSourceRows;
 
     static constexpr int kMiniHeight = 50;   // the collapsed filter bar
     static constexpr int kPanelHeight = 150; // the expanded filter panel
@@ -300,6 +304,8 @@ private:
     // box.
     void prepareComparison();
     void compareOnLoadingThread();
+    void compareWith(const MemTable &earlier, const QString &failure);
+    void historyOnLoadingThread();
     // The user's set of favourite journals follows what the favourites file holds: after a
     // load (on the loading thread) and after every save of the file.
     void prepareFavouriteSet();
@@ -354,6 +360,13 @@ private:
     std::shared_ptr<EditionChanges> m_pendingChanges;
     QString m_compareError;
     std::shared_ptr<const EditionChanges> m_changes;
+    // The shown rows' points through the imported editions: named on this thread before a load
+    // (empty when the sample is shown), made by the loading thread, taken over at completion.
+    QString m_historyEdition;
+    bool m_historyById = false;
+    std::shared_ptr<const PointsHistory> m_pendingHistory;
+    // The edition the loading thread compared while making the history, which it reads anyway.
+    bool m_comparedWithHistory = false;
     // The edition whose keys the favourites file holds while it is shown; empty without a data
     // folder. Set on this thread before a load.
     QString m_setEdition;

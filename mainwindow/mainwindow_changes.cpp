@@ -8,6 +8,7 @@
 #include "catalogue/reader.h"
 #include "import/comparededition.h"
 #include "import/editions.h"
+#include "import/pointshistory.h"
 #include "mainwindow/catalogueloader.h"
 #include "mainwindow/resultlistmodel.h"
 
@@ -54,12 +55,18 @@ void TFOvrikaMain::prepareComparison()
     m_loadFailed = false;
     m_pendingChanges.reset();
     m_compareError.clear();
+    m_historyEdition.clear();
+    m_historyById = false;
+    m_pendingHistory.reset();
+    m_comparedWithHistory = false;
     if (m_env.dataDir.isEmpty()) return;
     const EditionStore store(m_env.dataDir);
-    // Only an imported edition is compared: changes of the generated sample against an official
-    // list would look like the ministry's.
+    // Only an imported edition is compared, and only imported editions make a row's history:
+    // the generated sample's points next to an official list's would look like the ministry's.
     const QString shown = store.currentFolder();
     if (shown.isEmpty() || !sameFolder(shown, m_catalogueDir)) return;
+    m_historyEdition = store.currentName();
+    m_historyById = numberedByIdentifier(shown);
     const QString name = comparedEdition(store);
     const QString folder = store.folderOf(name);
     if (folder.isEmpty() || sameFolder(folder, shown)) return;
@@ -69,10 +76,38 @@ void TFOvrikaMain::prepareComparison()
     m_compareById = numberedByIdentifier(folder) && numberedByIdentifier(shown);
 }
 
-// On the loading thread, after the shown edition has been read whole.
+// On the loading thread, after the shown edition has been read whole. Every other edition is
+// read once for the history; the compared one among them is compared right then.
+void TFOvrikaMain::historyOnLoadingThread()
+{
+    if (m_historyEdition.isEmpty() || m_loadFailed || m_loader->isStopping()) return;
+    try {
+        PointsHistoryInput in;
+        in.shownName = m_historyEdition;
+        in.shown = &FDMemTableSource;
+        in.shownByIdentifier = m_historyById;
+        in.cancelled = [this] { return m_loader->isStopping(); };
+        in.eachRead = [this](const EditionInfo &info, const MemTable &table) {
+            if (m_compareFolder.isEmpty() || !sameFolder(info.folder, m_compareFolder)) return;
+            compareWith(table, QString());
+            m_comparedWithHistory = true;
+        };
+        auto history =
+            std::make_shared<PointsHistory>(pointsHistory(EditionStore(m_env.dataDir), in));
+        if (!history->isEmpty()) m_pendingHistory = std::move(history);
+    } catch (const std::bad_alloc &) {
+        // The list works without the history; the comparison below says what memory allows.
+        m_pendingHistory.reset();
+    }
+}
+
+// On the loading thread, after the history: reads the compared edition when the history did
+// not (no history, or that edition could not be read there).
 void TFOvrikaMain::compareOnLoadingThread()
 {
-    if (m_compareFolder.isEmpty() || m_loadFailed || m_loader->isStopping()) return;
+    if (m_compareFolder.isEmpty() || m_comparedWithHistory || m_loadFailed ||
+        m_loader->isStopping())
+        return;
     try {
         MemTable earlier;
         QString failure;
@@ -83,25 +118,29 @@ void TFOvrikaMain::compareOnLoadingThread()
         cb.cancelled = [this] { return m_loader->isStopping(); };
         readCatalogue(m_compareFolder, earlier, cb);
         if (m_loader->isStopping()) return;
-        // A part of an edition would show most of its entries as new.
-        if (!failure.isEmpty()) {
-            m_compareError =
-                QStringLiteral("Nie udało się porównać z wydaniem „%1”: %2\nZmiany nie "
-                               "są pokazane. Inne wydanie do porównania można "
-                               "wybrać w menu: Wydania wykazu….")
-                    .arg(m_compareLabel, failure);
-            return;
-        }
-        auto changes = std::make_shared<EditionChanges>(
-            changesSince(earlier, FDMemTableSource, m_compareById));
-        changes->baseLabel = m_compareLabel;
-        m_pendingChanges = std::move(changes);
+        compareWith(earlier, failure);
     } catch (const std::bad_alloc &) {
         m_compareError = QStringLiteral("Za mało pamięci, by porównać z wydaniem „%1”. Zmiany nie "
                                         "są pokazane; zamknij inne programy i wczytaj wykaz "
                                         "ponownie (F5 odświeża tylko listę).")
                              .arg(m_compareLabel);
     }
+}
+
+void TFOvrikaMain::compareWith(const MemTable &earlier, const QString &failure)
+{
+    // A part of an edition would show most of its entries as new.
+    if (!failure.isEmpty()) {
+        m_compareError = QStringLiteral("Nie udało się porównać z wydaniem „%1”: %2\nZmiany nie "
+                                        "są pokazane. Inne wydanie do porównania można "
+                                        "wybrać w menu: Wydania wykazu….")
+                             .arg(m_compareLabel, failure);
+        return;
+    }
+    auto changes =
+        std::make_shared<EditionChanges>(changesSince(earlier, FDMemTableSource, m_compareById));
+    changes->baseLabel = m_compareLabel;
+    m_pendingChanges = std::move(changes);
 }
 
 // In the load's completion step: the list marks the changed rows, and the type box offers the

@@ -318,7 +318,7 @@ void TFOvrikaMain::buildResultList(QWidget *page)
 {
     ListViewItems = named(new ResultListView(page), "ListViewItems", QStringLiteral("Wyniki"));
     ListViewItems->setFrameShape(QFrame::NoFrame);
-    m_resultModel = new ResultListModel(FDMemTableCzasKonf, this);
+    m_resultModel = new ResultListModel(FDMemTableCzasKonf, m_viewSourceRows, this);
     m_resultDelegate = new ResultItemDelegate(this);
     ImageListFav[0] = renderSvg(QStringLiteral(":/icons/heart_fav.svg"), QSize(512, 512));
     ImageListFav[1] = renderSvg(QStringLiteral(":/icons/heart_not.svg"), QSize(512, 512));

@@ -6,9 +6,27 @@
 
 namespace ovrika {
 
-ResultListModel::ResultListModel(const MemTable &view, QObject *parent)
-    : QAbstractListModel(parent), m_view(view)
+namespace {
+const QString kHistoryCaption = QStringLiteral("Punkty w wydaniach: ");
+}
+
+ResultListModel::ResultListModel(const MemTable &view, const std::vector<quint32> &sourceRows,
+                                 QObject *parent)
+    : QAbstractListModel(parent), m_view(view), m_sourceRows(sourceRows)
 {
+}
+
+QString ResultListModel::historyLine(qsizetype row) const
+{
+    if (!m_history || size_t(row) >= m_sourceRows.size()) return {};
+    const QString line = m_history->line(m_sourceRows[size_t(row)]);
+    return line.isEmpty() ? line : kHistoryCaption + line;
+}
+
+void ResultListModel::setHistory(std::shared_ptr<const PointsHistory> history)
+{
+    m_history = std::move(history);
+    allRowsChanged({Qt::ToolTipRole, Qt::AccessibleDescriptionRole});
 }
 
 void ResultListModel::setFavourites(const QStringList &keys)
@@ -62,6 +80,10 @@ QVariant ResultListModel::data(const QModelIndex &index, int role) const
             tip.insert(tip.lastIndexOf(QStringLiteral("</qt>")),
                        QStringLiteral("<br/>") + text.toHtmlEscaped());
         }
+        // Last, so that the tooltip ends with the journal's way through the editions.
+        if (const QString history = historyLine(row); !history.isEmpty())
+            tip.insert(tip.lastIndexOf(QStringLiteral("</qt>")),
+                       QStringLiteral("<br/>") + history.toHtmlEscaped());
         return tip;
     }
     case Qt::AccessibleTextRole: {
@@ -77,6 +99,8 @@ QVariant ResultListModel::data(const QModelIndex &index, int role) const
                                  .join(QStringLiteral("; ")));
         return text;
     }
+    case Qt::AccessibleDescriptionRole:
+        return historyLine(row);
     default:
         return {};
     }

@@ -4,6 +4,7 @@
 #include "catalogue/disciplinenames.h"
 #include "catalogue/editionchanges.h"
 #include "catalogue/memtable.h"
+#include "import/pointshistory.h"
 
 #include <QAbstractListModel>
 #include <QStringList>
@@ -23,7 +24,9 @@ class ResultListModel : public QAbstractListModel
 public:
     enum Role { PointsRole = Qt::UserRole + 1, TitleRole, DetailsRole, FavouriteRole, ChangeRole };
 
-    explicit ResultListModel(const MemTable &view, QObject *parent = nullptr);
+    // sourceRows: the source row of every view row, as the page transfer keeps it.
+    ResultListModel(const MemTable &view, const std::vector<quint32> &sourceRows,
+                    QObject *parent = nullptr);
     // The user's favourite keys: a row is a favourite while its key is among them, in any
     // letter case. Every row's heart may change.
     void setFavourites(const QStringList &keys);
@@ -35,6 +38,9 @@ public:
     // text a screen reader reads.
     void setChanges(std::shared_ptr<const EditionChanges> changes);
     const EditionChanges *changes() const { return m_changes.get(); }
+    // The points of the source rows in every imported edition, or null: a row's tooltip then
+    // ends with them, and they are its description for a screen reader (its name stays short).
+    void setHistory(std::shared_ptr<const PointsHistory> history);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -50,13 +56,17 @@ private:
     bool isFavourite(qsizetype row) const;
     void allRowsChanged(const QList<int> &roles);
 
+    QString historyLine(qsizetype row) const;
+
     const MemTable &m_view;
+    const std::vector<quint32> &m_sourceRows;
     int m_rows = 0;
     QStringList m_favourites;
     const RowChange *changeOf(qsizetype row) const;
 
     DisciplineNames m_names;
     std::shared_ptr<const EditionChanges> m_changes;
+    std::shared_ptr<const PointsHistory> m_history;
 };
 
 } // namespace ovrika

@@ -6,7 +6,9 @@
 #include "../common/publishedlist.h"
 #include "tst_editions.h"
 
+#include "catalogue/reader.h"
 #include "import/editiondate.h"
+#include "import/pointshistory.h"
 
 using namespace ovrika;
 using namespace ovrika::testing;
@@ -48,6 +50,7 @@ private slots:
     void terminalOnADate();
     void historyThroughTheEditions_data();
     void historyThroughTheEditions();
+    void pointsHistoryOfEveryRow();
 };
 
 void TstEditionDates::dateRules_data()
@@ -289,6 +292,98 @@ void TstEditionDates::historyThroughTheEditions()
                  .endsWith(QStringLiteral("data,wydanie,numer,tytul,punkty,"
                                           "dyscypliny\r")),
              qPrintable(csv.left(80)));
+}
+
+// What the window's rows say of their way through the editions: every row of the shown edition
+// at once, in the order of the dates, with "brak" and "?" where the rule finds none or several;
+// an edition that cannot be read takes no part.
+void TstEditionDates::pointsHistoryOfEveryRow()
+{
+    ToolHome t;
+    QByteArray first = published2019(300);
+    // Another entry with journal 148's title and ISSNs: in that edition it could be either.
+    const qsizetype at = first.indexOf("\n148;") + 1;
+    const QByteArray line = first.mid(at, first.indexOf('\n', at) - at + 1);
+    first += "99999" + line.mid(3);
+    const QList<std::pair<QString, QByteArray>> lists{
+        {"2019-07-31", first},
+        {"2021-02-09", published2019(300, "144")},
+        {"2024-01-05", published2019(300, "144", "145", "146")}};
+    for (int i : {2, 0, 1}) {
+        const QString source = t.home.filePath("wykaz-" + lists[i].first + ".csv");
+        put(source, lists[i].second);
+        const auto [rc, out, err] = t.run({"import", source});
+        QVERIFY2(rc == 0, qPrintable(err));
+    }
+    const EditionStore store = t.store();
+    QString newest;
+    QString middle;
+    for (const EditionInfo &e : store.editions()) {
+        if (e.validFrom == QDate(2024, 1, 5)) newest = e.name;
+        if (e.validFrom == QDate(2021, 2, 9)) middle = e.name;
+    }
+    QVERIFY(!newest.isEmpty() && !middle.isEmpty());
+
+    const auto historyOf = [&store](const QString &name, QStringList *unreadable = nullptr) {
+        auto shown = std::make_shared<MemTable>();
+        shown->setFiltered(false);
+        readCatalogue(store.folderOf(name), *shown, {});
+        PointsHistoryInput in;
+        in.shownName = name;
+        in.shown = shown.get();
+        in.shownByIdentifier = numberedByIdentifier(store.folderOf(name));
+        return std::pair(shown, pointsHistory(store, in, unreadable));
+    };
+    const auto lineOf = [](const MemTable &table, const PointsHistory &h, qint32 number,
+                           const char *title) {
+        for (qsizetype row = 0; row < table.rowCount(); ++row)
+            if (table.intValue(row, Field::Lp) == number &&
+                table.textValue(row, Field::Tytul) == QLatin1StringView(title))
+                return h.line(row);
+        return QStringLiteral("no row %1").arg(number);
+    };
+
+    {
+        const auto [table, h] = historyOf(newest);
+        QCOMPARE(h.editions().size(), 3);
+        QCOMPARE(h.rowCount(), table->rowCount());
+        QCOMPARE(lineOf(*table, h, 144, "Acta Acustica united with Acustica"),
+                 QStringLiteral("2019-07-31: 70 · 2021-02-09: 200 · 2024-01-05: 200"));
+        QCOMPARE(lineOf(*table, h, 146, "ACTA AGRICULTURAE SCANDINAVICA A"),
+                 QStringLiteral("2019-07-31: 40 · 2021-02-09: 40 · 2024-01-05: 40"));
+        QCOMPARE(lineOf(*table, h, 148, "ACTA ALIMENTARIA"),
+                 QStringLiteral("2019-07-31: ? · 2021-02-09: 20 · 2024-01-05: 20"));
+    }
+    {
+        // The middle edition shown: the journal the newest one left out is absent there.
+        const auto [table, h] = historyOf(middle);
+        QCOMPARE(lineOf(*table, h, 145, "ACTA ADRIATICA"),
+                 QStringLiteral("2019-07-31: 40 · 2021-02-09: 40 · 2024-01-05: brak"));
+    }
+    {
+        // An edition without a date goes by the day it was imported and is named by its label.
+        QVERIFY(setEditionDate(store, middle, QDate()).isEmpty());
+        const auto [table, h] = historyOf(newest);
+        QCOMPARE(lineOf(*table, h, 144, "ACTA ACUSTICA UNITED WITH ACUSTICA"),
+                 QStringLiteral("2019-07-31: 70 · 2024-01-05: 200 · „%1”: 200")
+                     .arg(h.editions().at(2).label));
+        QVERIFY(setEditionDate(store, middle, QDate(2021, 2, 9)).isEmpty());
+    }
+    {
+        // A damaged edition takes no part; the others still make the history.
+        const QString folder = store.folderOf(middle);
+        QDir dir(folder);
+        for (const QString &file : dir.entryList(QDir::Files)) {
+            QFile f(dir.filePath(file));
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.resize(f.size() / 2));
+        }
+        QStringList unreadable;
+        const auto [table, h] = historyOf(newest, &unreadable);
+        QCOMPARE(unreadable.size(), 1);
+        QCOMPARE(lineOf(*table, h, 144, "Acta Acustica united with Acustica"),
+                 QStringLiteral("2019-07-31: 70 · 2024-01-05: 200"));
+    }
 }
 
 QTEST_MAIN(TstEditionDates)

@@ -5,8 +5,8 @@
 #include "catalogue/memtable.h"
 #include "catalogue/reader.h"
 #include "import/editions.h"
+#include "import/pointshistory.h"
 
-#include <algorithm>
 #include <memory>
 
 namespace ovrika::cli {
@@ -21,13 +21,6 @@ struct LoadedEdition
     QStringList failures;
     std::unique_ptr<JournalIndex> index;
 };
-
-// Oldest first: by the day each applies from, an edition without one by the day it was
-// imported.
-QDate orderDate(const EditionInfo &e)
-{
-    return e.validFrom.isValid() ? e.validFrom : e.imported.date();
-}
 
 std::vector<qsizetype> rowsMatching(const MemTable &table, const QString &query)
 {
@@ -64,9 +57,7 @@ HistoryReport historyReport(const QString &dataDir, const QString &query)
                                       "ovrika-cli import PLIK");
         return report;
     }
-    std::stable_sort(infos.begin(), infos.end(), [](const EditionInfo &a, const EditionInfo &b) {
-        return orderDate(a) < orderDate(b);
-    });
+    infos = editionsOldestFirst(std::move(infos));
     std::vector<std::unique_ptr<LoadedEdition>> editions;
     for (const EditionInfo &info : infos) {
         auto e = std::make_unique<LoadedEdition>();
