@@ -18,6 +18,17 @@
 //                    and makes its mark, as the list does for every row it paints; the
 //                    difference to refresh/plain is what the marks cost a refresh
 //   refresh/changed  a refresh of the view of changed entries (type box "zmienione")
+//   history/read     reading three other editions whole, one after another, and letting each go:
+//                    what the load's history cannot do without, its floor
+//   history/build    pointsHistory() of the shown edition through four editions (itself and
+//                    the three): what the history adds to a load; the counter bytes_per_row is
+//                    what it keeps afterwards, and peak_mb the resident memory it added at most
+//   history/line     one row's history as its tooltip and screen-reader description give it,
+//                    for rows spread over the table
+//
+// The four editions are folders of hard links to the generated catalogue's files (copies where
+// links cannot be made), each with a manifest of its own date: every row is found in each, by
+// its ISSN, as a journal that stays on the list is.
 //
 //   ovrika_bench_editions [--scales=1,10] [benchmark flags]
 
@@ -30,9 +41,20 @@
 #include "catalogue/reader.h"
 #include "catalogue/record.h"
 #include "catalogue/recordfilter.h"
+#include "import/editions.h"
+#include "import/pointshistory.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -103,6 +125,123 @@ std::unique_ptr<Dataset> prepare(int scale)
         if (issn.size() == 9) d->issns.push_back(issn.toString());
     }
     return d;
+}
+
+// Four editions of the scale's catalogue in a store of their own, the newest current.
+struct HistoryStore
+{
+    QTemporaryDir root{QDir::tempPath() + QStringLiteral("/ovrika-bench-history-XXXXXX")};
+    QStringList names;
+};
+
+std::unique_ptr<HistoryStore> makeHistoryStore(int scale)
+{
+    auto h = std::make_unique<HistoryStore>();
+    const QDir source(bench::catalogueDir(scale));
+    const EditionStore store(h->root.path());
+    const char *dates[] = {"2019-07-31", "2019-12-18", "2021-02-09", "2024-01-05"};
+    for (int i = 0; i < 4; ++i) {
+        const QString name = QStringLiteral("e%1").arg(i + 1);
+        const QDir folder(QDir(store.editionsDir()).filePath(name));
+        if (!QDir().mkpath(folder.path())) {
+            std::cerr << "cannot make " << folder.path().toStdString() << "\n";
+            std::exit(1);
+        }
+        for (const QString &file : source.entryList(QDir::Files)) {
+            const QByteArray from = QFile::encodeName(source.filePath(file));
+            const QByteArray to = QFile::encodeName(folder.filePath(file));
+            if (::link(from.constData(), to.constData()) != 0 &&
+                !QFile::copy(source.filePath(file), folder.filePath(file))) {
+                std::cerr << "cannot copy " << file.toStdString() << "\n";
+                std::exit(1);
+            }
+        }
+        QJsonObject manifest{{"label", QStringLiteral("wydanie %1").arg(i + 1)},
+                             {"validFrom", QString::fromLatin1(dates[i])}};
+        QFile m(folder.filePath(QString(kManifestFileName)));
+        if (!m.open(QIODevice::WriteOnly) || m.write(QJsonDocument(manifest).toJson()) < 0) {
+            std::cerr << "cannot write a manifest\n";
+            std::exit(1);
+        }
+        h->names << name;
+    }
+    return h;
+}
+
+void registerHistory(Dataset &d, const std::string &p)
+{
+    static std::vector<std::unique_ptr<HistoryStore>> stores;
+    stores.push_back(makeHistoryStore(d.scale));
+    HistoryStore *h = stores.back().get();
+    bench::configure(
+        benchmark::RegisterBenchmark((p + "history/read").c_str(), [&d, h](benchmark::State &st) {
+            const EditionStore store(h->root.path());
+            for (auto _ : st) {
+                for (int i = 0; i < 3; ++i) {
+                    MemTable other;
+                    other.setFiltered(false);
+                    readCatalogue(store.folderOf(h->names.at(i)), other, {});
+                    benchmark::DoNotOptimize(other.rowCount());
+                }
+            }
+            st.counters["rows"] = double(d.table.rowCount());
+        }));
+    // Memory, measured once outside the timed runs (sampling it would slow them): what one
+    // more edition's table takes resident, and the most the history's making adds.
+    static std::vector<std::shared_ptr<const PointsHistory>> histories;
+    double tableMb = 0;
+    double peakMb = 0;
+    {
+        const EditionStore store(h->root.path());
+        const qint64 before = bench::residentBytes();
+        {
+            MemTable other;
+            other.setFiltered(false);
+            readCatalogue(store.folderOf(h->names.first()), other, {});
+            tableMb = double(bench::residentBytes() - before) / (1024.0 * 1024.0);
+        }
+        const qint64 start = bench::residentBytes();
+        qint64 most = start;
+        PointsHistoryInput in;
+        in.shownName = h->names.last();
+        in.shown = &d.table;
+        in.cancelled = [&most] {
+            most = std::max(most, bench::residentBytes());
+            return false;
+        };
+        histories.push_back(std::make_shared<const PointsHistory>(pointsHistory(store, in)));
+        peakMb = double(std::max(most, bench::residentBytes()) - start) / (1024.0 * 1024.0);
+    }
+    const PointsHistory *history = histories.back().get();
+    bench::configure(benchmark::RegisterBenchmark(
+        (p + "history/build").c_str(), [&d, h, tableMb, peakMb](benchmark::State &st) {
+            const EditionStore store(h->root.path());
+            PointsHistoryInput in;
+            in.shownName = h->names.last();
+            in.shown = &d.table;
+            qsizetype bytes = 0;
+            for (auto _ : st) {
+                const PointsHistory made = pointsHistory(store, in);
+                if (made.editions().size() != 4) {
+                    st.SkipWithError("an edition was left out");
+                    return;
+                }
+                bytes = made.bytes();
+                benchmark::DoNotOptimize(made.rowCount());
+            }
+            st.counters["bytes_per_row"] = double(bytes) / double(d.table.rowCount());
+            st.counters["table_mb"] = tableMb;
+            st.counters["peak_mb"] = peakMb;
+        }));
+    bench::configure(
+        benchmark::RegisterBenchmark((p + "history/line").c_str(), [history](benchmark::State &st) {
+            qsizetype row = 0;
+            const qsizetype step = std::max<qsizetype>(1, history->rowCount() / 997);
+            for (auto _ : st) {
+                benchmark::DoNotOptimize(history->line(row));
+                row = (row + step) % history->rowCount();
+            }
+        }));
 }
 
 void registerScale(Dataset &d)
@@ -194,6 +333,7 @@ void registerScale(Dataset &d)
                 d.later.setFilter(nullptr);
             }));
     }
+    registerHistory(d, p);
 }
 
 } // namespace

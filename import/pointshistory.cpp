@@ -15,8 +15,9 @@ QList<EditionInfo> editionsOldestFirst(QList<EditionInfo> editions)
     const auto day = [](const EditionInfo &e) {
         return e.validFrom.isValid() ? e.validFrom : e.imported.toLocalTime().date();
     };
-    std::stable_sort(editions.begin(), editions.end(),
-                     [&day](const EditionInfo &a, const EditionInfo &b) { return day(a) < day(b); });
+    std::stable_sort(
+        editions.begin(), editions.end(),
+        [&day](const EditionInfo &a, const EditionInfo &b) { return day(a) < day(b); });
     return editions;
 }
 
@@ -55,11 +56,6 @@ struct PointsHistoryBuilder
 
         const MemTable &shown = *in.shown;
         const qsizetype rows = shown.rowCount();
-        // The shown rows' keys, made once for every edition they are looked up in.
-        std::vector<JournalKey> keys;
-        keys.reserve(size_t(rows));
-        for (qsizetype row = 0; row < rows; ++row)
-            keys.push_back(journalKeyOf(shown, row, in.shownByIdentifier));
 
         // Filled edition by edition into columns, then laid out row by row for the tooltips.
         std::vector<std::vector<qint16>> columns;
@@ -69,7 +65,8 @@ struct PointsHistoryBuilder
                                            info.validFrom, info.name == in.shownName};
             std::vector<qint16> column(static_cast<size_t>(rows));
             if (edition.shown) {
-                for (qsizetype row = 0; row < rows; ++row) column[size_t(row)] = clamp(shown.points(row));
+                for (qsizetype row = 0; row < rows; ++row)
+                    column[size_t(row)] = clamp(shown.points(row));
             } else {
                 MemTable other;
                 other.setFiltered(false);
@@ -88,15 +85,13 @@ struct PointsHistoryBuilder
                 const JournalIndex index(other, byId);
                 for (qsizetype row = 0; row < rows; ++row) {
                     if ((row & 0xfff) == 0 && stop()) return {};
-                    JournalKey key = keys[size_t(row)];
                     // The pairing by identifier holds only between editions both numbered by it.
-                    if (!byId) key.identifier = 0;
+                    const JournalKey key = journalKeyOf(shown, row, byId);
                     const MatchResult found = index.find(key);
-                    column[size_t(row)] = found.kind == MatchResult::Found
-                                              ? clamp(other.points(found.row))
-                                          : found.kind == MatchResult::Ambiguous
-                                              ? PointsHistory::kAmbiguous
-                                              : PointsHistory::kAbsent;
+                    column[size_t(row)] =
+                        found.kind == MatchResult::Found       ? clamp(other.points(found.row))
+                        : found.kind == MatchResult::Ambiguous ? PointsHistory::kAmbiguous
+                                                               : PointsHistory::kAbsent;
                 }
             }
             h.m_editions.append(edition);

@@ -60,6 +60,15 @@ if [ "$window" = yes ]; then
     >"$out/window.log" 2>&1
 fi
 
+# Lists of ISSNs, the comparison of two editions and the rows' history through four editions:
+# our code alone; the history's lines have targets in the table.
+echo "Measuring ISSN lists, edition comparison and history..." >&2
+"$bin/ovrika_bench_editions" --benchmark_repetitions="$repetitions" \
+  --benchmark_min_time="$min_time" --benchmark_report_aggregates_only=true \
+  --benchmark_out="$out/editions.json" --benchmark_out_format=json \
+  --benchmark_format=console 2>&1 | grep -E '^(Benchmark|-|s[0-9]+/.*_min)' |
+  tee "$out/editions.log"
+
 python3 scripts/bench_table.py "$out" "$window" | tee "$build/bench-table.md"
 
 # The import into a new edition and a switch of editions (docs/performance.md, "Import").
@@ -71,9 +80,3 @@ if cmake --build "$build" -j "$jobs" --target ovrika_bench_import >"$build/bench
   grep -E '_(min|mean) ' "$out/import.log" | tee -a "$build/bench-table.md"
 fi
 
-# Lists of ISSNs and the comparison of two editions: our code alone, printed as it comes.
-echo "Measuring ISSN lists and edition comparison..." >&2
-"$bin/ovrika_bench_editions" --benchmark_repetitions="$repetitions" \
-  --benchmark_min_time="$min_time" --benchmark_report_aggregates_only=true \
-  --benchmark_format=console 2>&1 | grep -E '^(Benchmark|-|s[0-9]+/.*_min)' |
-  tee "$out/editions.log"

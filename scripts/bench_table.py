@@ -185,5 +185,43 @@ if window:
         print(f"| first page painted, from the start timer's tick (fresh process, wall time) "
               f"| {ms(first)} | ≤ 300 ms | {verdict(ok)} |")
 
+editions_path = os.path.join(out, "editions.json")
+if os.path.exists(editions_path):
+    ed = minima(editions_path)
+    counters = {}
+    with open(editions_path) as f:
+        for b in json.load(f)["benchmarks"]:
+            name = b.get("run_name", b["name"]).split("/iterations:")[0]
+            if name.endswith("history/build"):
+                counters[name] = b
+    print()
+    print("| history through four editions | time or size | target | |")
+    print("|---|---:|---|---|")
+    for scale in (1, 10):
+        p = f"s{scale}/history/"
+        read, build, line = ed.get(p + "read"), ed.get(p + "build"), ed.get(p + "line")
+        if build is None:
+            continue
+        c = counters.get(p + "build", {})
+        ok = read is not None and build <= 1.5 * read
+        misses += not ok
+        print(f"| scale {scale}: added to the load ({ms(build)}) against reading the three other "
+              f"editions alone ({ms(read)}) | {x(ratio(build, read))} | ≤ 1.5× | {verdict(ok)} |")
+        ok = line is not None and line <= 1.0
+        misses += not ok
+        print(f"| scale {scale}: one row's history when its tooltip asks | {ms(line)} "
+              f"| ≤ 1 ms | {verdict(ok)} |")
+        peak, table = c.get("peak_mb"), c.get("table_mb")
+        ok = peak is not None and table and peak <= 1.5 * table
+        misses += not ok
+        print(f"| scale {scale}: resident memory the making adds at most ({peak or 0:.1f} MB) "
+              f"against one more edition's table ({table or 0:.1f} MB) "
+              f"| {x(ratio(peak, table))} | ≤ 1.5× | {verdict(ok)} |")
+        kept = c.get("bytes_per_row")
+        ok = kept is not None and kept <= 8.0
+        misses += not ok
+        print(f"| scale {scale}: kept after the load, per row | {kept or 0:.1f} bytes "
+              f"| ≤ 8 bytes (2 per edition) | {verdict(ok)} |")
+
 print()
 print(f"{misses} target(s) missed." if misses else "Every target met.")

@@ -3,7 +3,11 @@
 // a mark column for the current and the compared edition, a removal that names the edition it
 // asks about, and buttons that say why they cannot act.
 
+#include "../common/publishedlist.h"
 #include "importwindowfixture.h"
+#include "mainwindow/resultlistmodel.h"
+#include "mainwindow/resultlistview.h"
+#include "mainwindow/searchbox.h"
 
 #include "import/comparededition.h"
 #include "import/editiondate.h"
@@ -11,12 +15,16 @@
 #include "mainwindow/editionsdialog.h"
 #include "mainwindow/importcontroller.h"
 
+#include <QAccessible>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QTextDocument>
+#include <QToolTip>
 
 using namespace ovrika;
 using namespace ovrika::testing;
@@ -85,6 +93,8 @@ private slots:
     void removalNamesTheEditionAndDisabledButtonsSayWhy();
     void theCurrentEditionIsNeverComparedWithItself();
     void theListInForceOnADay();
+    void aRowTellsItsPointsThroughTheEditions();
+    void anEditionsDateIsEditedInItsCell();
 };
 
 void TstEditionsWindow::everyColumnShowsAtTheFirstSize()
@@ -218,6 +228,191 @@ void TstEditionsWindow::theListInForceOnADay()
     QTRY_COMPARE_WITH_TIMEOUT(ToolBarLabel(*e.t.f.window)->text(),
                               QStringLiteral("Wersja " OVRIKA_VERSION " · wykaz 2023"), 30000);
     QVERIFY(e.t.f.waitForLoad());
+}
+
+namespace {
+
+// The published list's first 300 journals in three editions: journal 144 rises from 70 to 200
+// in the second, journal 145 is left out of the third. The window opens on the third.
+struct ThreeEditions
+{
+    ImportWindow t;
+    QTemporaryDir sources;
+    QStringList names; // oldest first
+
+    bool open()
+    {
+        if (!t.prepare() || !sources.isValid()) return false;
+        const FavouritesPlace place{t.f.documents(), t.f.program.path()};
+        const std::pair<QDate, QByteArray> lists[] = {
+            {QDate(2019, 7, 31), published2019(300)},
+            {QDate(2021, 2, 9), published2019(300, "144")},
+            {QDate(2024, 1, 5), published2019(300, "144", "145")}};
+        for (const auto &[date, bytes] : lists) {
+            const QString file = sources.filePath(date.toString(Qt::ISODate) + ".csv");
+            writeFile(file, bytes);
+            ImportOptions o;
+            o.sources = {file};
+            o.label = QStringLiteral("wykaz %1").arg(date.year());
+            o.validFrom = date;
+            o.dir = catalogueFolder(t.root(), t.f.program.path());
+            if (!importEdition(o, EditionStore(t.root()), place).ok) return false;
+            names << EditionStore(t.root()).currentName();
+        }
+        t.open();
+        return t.f.waitForLoad();
+    }
+    TFOvrikaMain &w() { return *t.f.window; }
+
+    // Makes an edition current with "Ustaw jako bieżące" and waits for the window to show it.
+    bool use(const QString &name, const QString &label)
+    {
+        w().importController()->editionsAction()->trigger();
+        EditionsDialog *d = w().importController()->editionsDialog();
+        if (!d || !d->selectEdition(name)) return false;
+        QTest::mouseClick(d->ButtonEditionUse, Qt::LeftButton);
+        const QString header = QStringLiteral("Wersja " OVRIKA_VERSION " · ") + label;
+        if (!QTest::qWaitFor([&] { return ToolBarLabel(w())->text() == header; }, 30000))
+            return false;
+        d->close();
+        return t.f.waitForLoad();
+    }
+
+    // The rows the search for text shows.
+    bool search(const QString &text, int rows)
+    {
+        EditSearch(w())->clear();
+        QTest::keyClicks(EditSearch(w()), text);
+        const auto shown = [&] {
+            const QAbstractItemModel *m = w().resultModel();
+            for (int row = 0; row < m->rowCount(); ++row)
+                if (!m->index(row, 0).data().toString().contains(text, Qt::CaseInsensitive))
+                    return false;
+            return m->rowCount() == rows;
+        };
+        return QTest::qWaitFor(shown, 10000);
+    }
+    // What the list's row shows on hovering, as plain text.
+    QString toolTip(int row)
+    {
+        QAbstractItemView *list = ListViewItems(w());
+        const QPoint at = list->visualRect(w().resultModel()->index(row)).center();
+        QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list->viewport(), &help);
+        if (!QTest::qWaitFor([] { return QToolTip::isVisible(); }, 5000)) return {};
+        QTextDocument shown;
+        shown.setHtml(QToolTip::text());
+        QToolTip::hideText();
+        return shown.toPlainText();
+    }
+    // What a screen reader reads of the row: its name and its description.
+    std::pair<QString, QString> spoken(int row)
+    {
+        // The offscreen platform has no accessibility bridge, so the list never tells the
+        // interfaces it made earlier that its rows were replaced (a bridge would): each reading
+        // starts from a fresh interface, as a bridge's would after the reset.
+        if (QAccessibleInterface *old = QAccessible::queryAccessibleInterface(ListViewItems(w())))
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(old));
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(ListViewItems(w()));
+        QAccessibleInterface *cell =
+            list && list->tableInterface() ? list->tableInterface()->cellAt(row, 0) : nullptr;
+        if (!cell) return {};
+        return {cell->text(QAccessible::Name), cell->text(QAccessible::Description)};
+    }
+};
+
+} // namespace
+
+// Hovering a row, or a screen reader on it, gives the journal's points in every edition, oldest
+// first by the editions' dates; a journal the shown edition lacks never shows, one an earlier
+// edition lacks says "brak". The row's name stays what it was.
+void TstEditionsWindow::aRowTellsItsPointsThroughTheEditions()
+{
+    ThreeEditions e;
+    QVERIFY(e.open());
+    QVERIFY(e.search(QStringLiteral("acta acustica"), 2));
+    const QString history =
+        QStringLiteral("Punkty w wydaniach: 2019-07-31: 70 · 2021-02-09: 200 · 2024-01-05: 200");
+    for (int row : {0, 1}) {
+        const QString tip = e.toolTip(row);
+        QVERIFY2(tip.endsWith(history), qPrintable(tip));
+        QVERIFY2(tip.contains(QStringLiteral("1610-1928")), qPrintable(tip));
+        const auto [name, description] = e.spoken(row);
+        QCOMPARE(description, history);
+        QVERIFY2(name.startsWith(QStringLiteral("200 pkt, ")) && !name.contains(u"2019"),
+                 qPrintable(name));
+    }
+
+    // The second edition shown: the journal the third left out is "brak" there.
+    QVERIFY(e.use(e.names.at(1), QStringLiteral("wykaz 2021")));
+    QVERIFY(e.search(QStringLiteral("acta adriatica"), 2));
+    QCOMPARE(e.spoken(0).second,
+             QStringLiteral("Punkty w wydaniach: 2019-07-31: 40 · 2021-02-09: 40 · 2024-01-05: "
+                            "brak"));
+
+    // The sample takes no part, and shows no history.
+    QVERIFY(e.use(QString(kSampleEdition), QStringLiteral("przykład")));
+    EditSearch(e.w())->setFocus();
+    EditSearch(e.w())->selectAll();
+    QTest::keyClick(EditSearch(e.w()), Qt::Key_Backspace);
+    QTRY_VERIFY(e.w().resultModel()->rowCount() > 0);
+    QCOMPARE(e.spoken(0).second, QString());
+    QVERIFY(!e.toolTip(0).contains(QStringLiteral("Punkty w wydaniach")));
+}
+
+// The date button opens the selected edition's date cell: a typed date is kept in the manifest
+// and the rows' history follows it; words are refused and change nothing; the sample has no
+// date to edit.
+void TstEditionsWindow::anEditionsDateIsEditedInItsCell()
+{
+    ThreeEditions e;
+    QVERIFY(e.open());
+    e.w().importController()->editionsAction()->trigger();
+    EditionsDialog *d = e.w().importController()->editionsDialog();
+    QVERIFY(d && QTest::qWaitForWindowExposed(d));
+    d->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(d));
+    const EditionStore store(e.t.root());
+
+    const auto typeDate = [d](const QString &name, const QString &text) {
+        if (!d->selectEdition(name)) return false;
+        d->TableEditions->setFocus();
+        QTest::keyClick(d, Qt::Key_T, Qt::AltModifier);
+        // A mnemonic clicks its button a moment later, as a click on it shows.
+        QLineEdit *editor = nullptr;
+        const auto opened = [&] {
+            editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+            return editor && d->TableEditions->isAncestorOf(editor);
+        };
+        if (!QTest::qWaitFor(opened, 5000)) return false;
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        return true;
+    };
+
+    QVERIFY(typeDate(e.names.at(0), QStringLiteral("jutro")));
+    QTRY_VERIFY(
+        d->LabelEditionsOnDate->text().startsWith(QStringLiteral("„jutro” to nie jest data")));
+    QCOMPARE(store.info(e.names.at(0))->validFrom, QDate(2019, 7, 31));
+
+    QVERIFY(typeDate(e.names.at(0), QStringLiteral("18.12.2019")));
+    QTRY_COMPARE(d->LabelEditionsOnDate->text(),
+                 QStringLiteral("Wydanie „wykaz 2019” obowiązuje od 2019-12-18."));
+    QCOMPARE(store.info(e.names.at(0))->validFrom, QDate(2019, 12, 18));
+    QCOMPARE(
+        d->TableEditions->item(rowOf(d, e.names.at(0)), EditionsDialog::ColumnValidFrom)->text(),
+        QStringLiteral("2019-12-18"));
+    // The window reads the editions again: the history names the new date.
+    QVERIFY(e.t.f.waitForLoad());
+    QVERIFY(e.search(QStringLiteral("acta acustica"), 2));
+    QTRY_COMPARE(e.spoken(0).second,
+                 QStringLiteral("Punkty w wydaniach: 2019-12-18: 70 · 2021-02-09: 200 · "
+                                "2024-01-05: 200"));
+
+    QVERIFY(d->selectEdition(QString(kSampleEdition)));
+    QVERIFY(!d->ButtonEditionDate->isEnabled());
+    QVERIFY(d->ButtonEditionDate->toolTip().contains(QStringLiteral("nie ma daty")));
 }
 
 QTEST_MAIN(TstEditionsWindow)
