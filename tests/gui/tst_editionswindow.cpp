@@ -343,8 +343,19 @@ void TstEditionsWindow::aRowTellsItsPointsThroughTheEditions()
                  qPrintable(name));
     }
 
-    // The second edition shown: the journal the third left out is "brak" there.
-    QVERIFY(e.use(e.names.at(1), QStringLiteral("wykaz 2021")));
+    // The list in force on 2022-05-01, the second edition, made current from the editions
+    // dialog: the journal the third left out is "brak" there.
+    e.w().importController()->editionsAction()->trigger();
+    EditionsDialog *d = e.w().importController()->editionsDialog();
+    QVERIFY(d && QTest::qWaitForWindowExposed(d));
+    d->EditEditionsOnDate->setFocus();
+    QTest::keyClicks(d->EditEditionsOnDate, QStringLiteral("2022-05-01"));
+    QTest::keyClick(d->EditEditionsOnDate, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(ToolBarLabel(e.w())->text(),
+                              QStringLiteral("Wersja " OVRIKA_VERSION " · wykaz 2021"), 30000);
+    QCOMPARE(EditionStore(e.t.root()).currentName(), e.names.at(1));
+    d->close();
+    QVERIFY(e.t.f.waitForLoad());
     QVERIFY(e.search(QStringLiteral("acta adriatica"), 2));
     QCOMPARE(e.spoken(0).second,
              QStringLiteral("Punkty w wydaniach: 2019-07-31: 40 · 2021-02-09: 40 · 2024-01-05: "
