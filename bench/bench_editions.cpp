@@ -22,7 +22,8 @@
 //                    what the load's history cannot do without, its floor
 //   history/build    pointsHistory() of the shown edition through four editions (itself and
 //                    the three): what the history adds to a load; the counter bytes_per_row is
-//                    what it keeps afterwards, and peak_mb the resident memory it added at most
+//                    what it keeps afterwards, peak_mb the most heap it added on the way, and
+//                    table_mb the heap one edition's table takes
 //   history/line     one row's history as its tooltip and screen-reader description give it,
 //                    for rows spread over the table
 //
@@ -50,6 +51,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
@@ -186,31 +188,36 @@ void registerHistory(Dataset &d, const std::string &p)
             }
             st.counters["rows"] = double(d.table.rowCount());
         }));
-    // Memory, measured once outside the timed runs (sampling it would slow them): what one
-    // more edition's table takes resident, and the most the history's making adds.
+    // Memory, measured once outside the timed runs (sampling it would slow them), as the heap
+    // holds it (resident memory would hide what the allocator keeps from an earlier table):
+    // what one more edition's table takes, and the most the history's making adds.
     static std::vector<std::shared_ptr<const PointsHistory>> histories;
     double tableMb = 0;
     double peakMb = 0;
     {
+        const auto heap = [] {
+            const struct mallinfo2 m = mallinfo2();
+            return double(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+        };
         const EditionStore store(h->root.path());
-        const qint64 before = bench::residentBytes();
         {
+            const double before = heap();
             MemTable other;
             other.setFiltered(false);
             readCatalogue(store.folderOf(h->names.first()), other, {});
-            tableMb = double(bench::residentBytes() - before) / (1024.0 * 1024.0);
+            tableMb = heap() - before;
         }
-        const qint64 start = bench::residentBytes();
-        qint64 most = start;
+        const double start = heap();
+        double most = start;
         PointsHistoryInput in;
         in.shownName = h->names.last();
         in.shown = &d.table;
-        in.cancelled = [&most] {
-            most = std::max(most, bench::residentBytes());
+        in.cancelled = [&most, &heap] {
+            most = std::max(most, heap());
             return false;
         };
         histories.push_back(std::make_shared<const PointsHistory>(pointsHistory(store, in)));
-        peakMb = double(std::max(most, bench::residentBytes()) - start) / (1024.0 * 1024.0);
+        peakMb = std::max(most, heap()) - start;
     }
     const PointsHistory *history = histories.back().get();
     bench::configure(benchmark::RegisterBenchmark(

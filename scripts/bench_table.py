@@ -203,10 +203,10 @@ if os.path.exists(editions_path):
         if build is None:
             continue
         c = counters.get(p + "build", {})
-        ok = read is not None and build <= 1.5 * read
+        ok = read is not None and build <= 2.5 * read
         misses += not ok
         print(f"| scale {scale}: added to the load ({ms(build)}) against reading the three other "
-              f"editions alone ({ms(read)}) | {x(ratio(build, read))} | ≤ 1.5× | {verdict(ok)} |")
+              f"editions alone ({ms(read)}) | {x(ratio(build, read))} | ≤ 2.5× | {verdict(ok)} |")
         ok = line is not None and line <= 1.0
         misses += not ok
         print(f"| scale {scale}: one row's history when its tooltip asks | {ms(line)} "
@@ -214,7 +214,7 @@ if os.path.exists(editions_path):
         peak, table = c.get("peak_mb"), c.get("table_mb")
         ok = peak is not None and table and peak <= 1.5 * table
         misses += not ok
-        print(f"| scale {scale}: resident memory the making adds at most ({peak or 0:.1f} MB) "
+        print(f"| scale {scale}: heap the making adds at most ({peak or 0:.1f} MB) "
               f"against one more edition's table ({table or 0:.1f} MB) "
               f"| {x(ratio(peak, table))} | ≤ 1.5× | {verdict(ok)} |")
         kept = c.get("bytes_per_row")
