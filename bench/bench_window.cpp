@@ -18,7 +18,7 @@
 #include "mainwindow/resultlistmodel.h"
 #include "mainwindow/resultlistview.h"
 #include "mainwindow/searchbox.h"
-#include "tests/gui/windowcontrols.h"
+#include "tests/mainwindow/windowcontrols.h"
 
 #include <benchmark/benchmark.h>
 

@@ -236,4 +236,15 @@ void setSyncFailureHookForTesting(std::function<bool(const QString &)> hook)
     syncHook() = std::move(hook);
 }
 
+QString readPointerFile(const QString &path, qint64 maxBytes)
+{
+    const FileReadResult file = readRegularFile(path, maxBytes);
+    return file.ok ? QString::fromUtf8(file.bytes).trimmed() : QString();
+}
+
+FileWriteResult writePointerFile(const QString &path, const QString &text)
+{
+    return writeFileAtomically(path, (text + u'\n').toUtf8());
+}
+
 } // namespace ovrika

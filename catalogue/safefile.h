@@ -13,7 +13,9 @@ class QFile;
 namespace ovrika {
 
 // Every file the program reads or writes goes through here, so that the rules below hold for
-// catalogue files, the cache, style files and the user's own files alike.
+// catalogue files, the cache, style files and the user's own files alike. The one exception is
+// the export (export/resultexport.cpp), which streams a file of any size rather than hand over
+// its whole bytes; its comment says how it keeps the same all-or-nothing rule.
 
 struct FileReadResult
 {
@@ -72,6 +74,12 @@ struct FileWriteResult
 // otherwise rename a short file into place after a full disk). No temporary file stays behind
 // after a failure.
 FileWriteResult writeFileAtomically(const QString &path, QByteArrayView bytes);
+
+// A pointer file: one short line that names something (an edition, a folder), written whole or
+// not at all. Reads the line without its line end; empty when there is no such file or it holds
+// more than maxBytes, which no pointer of ours does.
+QString readPointerFile(const QString &path, qint64 maxBytes = 16 * 1024);
+FileWriteResult writePointerFile(const QString &path, const QString &text);
 
 // Tests replace the low-level write to simulate a failing disk; nullptr restores the real one.
 // The hook gets the target's path and returns false to fail that write.

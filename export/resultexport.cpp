@@ -440,6 +440,10 @@ ExportResult exportToFile(const ExportRows &rows, ExportFormat format, const QSt
 {
     if (format == ExportFormat::Xlsx && qsizetype(rows.rows.size()) > kMaxXlsxRows)
         return {ExportResult::Status::TooManyRows, {}};
+    // Not through writeFileAtomically(), which takes a file's whole bytes: an export of any size
+    // is streamed, to keep memory flat. QSaveFile gives the same rule (a temporary file beside
+    // the target, synced and renamed over it at commit, removed on cancel), and the flush
+    // checked below mends its one fault, a short file renamed into place after a failed write.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return failed(file.errorString());
     ExportResult result;

@@ -18,10 +18,7 @@ QString pointerOf(const EditionStore &store)
 
 QString comparedEdition(const EditionStore &store)
 {
-    // An edition's name and a line end; anything longer was not written by us.
-    const FileReadResult file = readRegularFile(pointerOf(store), 256);
-    if (!file.ok) return {};
-    const QString name = QString::fromUtf8(file.bytes).trimmed();
+    const QString name = readPointerFile(pointerOf(store));
     return store.folderOf(name).isEmpty() ? QString() : name;
 }
 
@@ -36,7 +33,7 @@ FileWriteResult setComparedEdition(const EditionStore &store, const QString &nam
     if (!QDir().mkpath(store.root()))
         return {false, QStringLiteral("nie można utworzyć folderu %1")
                            .arg(QDir::toNativeSeparators(store.root()))};
-    return writeFileAtomically(path, (name + u'\n').toUtf8());
+    return writePointerFile(path, name);
 }
 
 } // namespace ovrika

@@ -114,9 +114,7 @@ QString EditionStore::folderOf(const QString &name) const
 
 QString EditionStore::currentName() const
 {
-    const FileReadResult file = readRegularFile(pointerPath(), kPointerCap);
-    if (!file.ok) return {};
-    const QString name = QString::fromUtf8(file.bytes).trimmed();
+    const QString name = readPointerFile(pointerPath(), kPointerCap);
     if (name == kSampleEdition) return name;
     return folderOf(name).isEmpty() ? QString() : name;
 }
@@ -240,9 +238,7 @@ QString favouritesMarkerPath(const EditionStore &store)
 
 QString favouritesEdition(const EditionStore &store)
 {
-    const FileReadResult file = readRegularFile(favouritesMarkerPath(store), kPointerCap);
-    if (!file.ok) return {};
-    const QString name = QString::fromUtf8(file.bytes).trimmed();
+    const QString name = readPointerFile(favouritesMarkerPath(store), kPointerCap);
     return name == kSampleEdition || !store.folderOf(name).isEmpty() ? name : QString();
 }
 
@@ -279,7 +275,7 @@ void carryInto(const EditionStore &store, const QString &fromName, const QString
     }
     // Should this fail, the next carrying finds the file already written for toName (the set
     // records it) and only puts the marker right.
-    if (!writeFileAtomically(favouritesMarkerPath(store), (toName + u'\n').toUtf8()).ok) {
+    if (!writePointerFile(favouritesMarkerPath(store), toName).ok) {
         out.error = QStringLiteral("cannot record which edition the favourites follow in %1")
                         .arg(shown(store.root()));
         out.errorPl = QStringLiteral("Nie udało się zapisać w folderze %1, do którego wydania "
@@ -311,7 +307,7 @@ SwitchOutcome useEditionLocked(const EditionStore &store, const QString &name,
     // Before the pointer moves, the favourites' edition is on record: a switch cut short
     // after it is then finished from the right keys.
     if (!favourites.documentsDir.isEmpty() && favouritesEdition(store).isEmpty() &&
-        !writeFileAtomically(favouritesMarkerPath(store), (favouritesFrom + u'\n').toUtf8()).ok) {
+        !writePointerFile(favouritesMarkerPath(store), favouritesFrom).ok) {
         out.error = QStringLiteral("cannot write into %1").arg(shown(store.root()));
         out.errorPl = QStringLiteral("Nie udało się zapisać w folderze wydań %1. Sprawdź, czy na "
                                      "dysku jest miejsce i czy folder można zapisywać.")
@@ -324,7 +320,7 @@ SwitchOutcome useEditionLocked(const EditionStore &store, const QString &name,
         out.errorPl = QStringLiteral("Nie udało się przełączyć wydania (awaria próbna).");
         return out;
     }
-    const FileWriteResult w = writeFileAtomically(store.pointerPath(), (name + u'\n').toUtf8());
+    const FileWriteResult w = writePointerFile(store.pointerPath(), name);
     if (!w.ok) {
         out.error = w.error;
         out.errorPl = QStringLiteral("Nie udało się zapisać wskazania wydania w %1. Sprawdź, czy "

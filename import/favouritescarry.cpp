@@ -107,7 +107,7 @@ CarryOutcome followFavourites(const EditionStore &store, const QString &fromName
         out.error = QStringLiteral("simulated failure");
         return out;
     }
-    const WriteResult written = writeListFile(favouritesPath, projection.keys);
+    const FileWriteResult written = writeListFile(favouritesPath, projection.keys);
     if (!written.ok) {
         out.ok = false;
         out.error = written.error;

@@ -35,9 +35,7 @@ QString importStartFolder(const QString &lastImportFolder)
 QString lastImportFolder(const QString &dataDir)
 {
     if (dataDir.isEmpty()) return {};
-    // A path and a line end; anything longer was not written by us.
-    const FileReadResult file = readRegularFile(pointerOf(dataDir), 16 * 1024);
-    return file.ok ? QString::fromUtf8(file.bytes).trimmed() : QString();
+    return readPointerFile(pointerOf(dataDir));
 }
 
 bool keepImportFolder(const QString &dataDir, const QString &importedFile)
@@ -45,7 +43,7 @@ bool keepImportFolder(const QString &dataDir, const QString &importedFile)
     if (dataDir.isEmpty() || !QDir().mkpath(dataDir)) return false;
     const QString folder = QFileInfo(importedFile).absolutePath();
     if (folder == lastImportFolder(dataDir)) return true;
-    return writeFileAtomically(pointerOf(dataDir), (folder + u'\n').toUtf8()).ok;
+    return writePointerFile(pointerOf(dataDir), folder).ok;
 }
 
 } // namespace ovrika

@@ -67,12 +67,12 @@ struct WindowEnvironment
 // The application's one window: the results page with its filters, and the disciplines page.
 // Fields, methods, handlers and controls keep their long-standing names, and a control's object
 // name is its field's name. The controls and fields are the window's own: tests and UI
-// automation find a control by its object name (tests/gui/windowcontrols.h) and read the state
-// through the accessors below. The controls are built
-// in mainwindow_ui.cpp and wired in mainwindow_wiring.cpp; the start-up, the load, the refresh
-// and the filter boxes are in mainwindow.cpp, the filter panel's states in mainwindow_panel.cpp,
-// the two lists in mainwindow_lists.cpp, the looks in mainwindow_looks.cpp. The window hands
-// what its lists show to their models and delegates; they never call back into it.
+// automation find a control by its object name (tests/mainwindow/windowcontrols.h) and read the
+// state through the accessors below. The controls are built in mainwindow_ui.cpp and wired in
+// mainwindow_wiring.cpp; the start-up, the load, the refresh and the filter boxes are in
+// mainwindow.cpp, the filter panel's states in mainwindow_panel.cpp, the two lists in
+// mainwindow_lists.cpp, the looks in mainwindow_looks.cpp. The window hands what its lists show to
+// their models and delegates; they never call back into it.
 class TFOvrikaMain : public QWidget
 {
     Q_OBJECT

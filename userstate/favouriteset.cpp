@@ -173,7 +173,7 @@ QByteArray encodeFavouriteSet(const FavouriteSet &set)
         .toJson(QJsonDocument::Indented);
 }
 
-WriteResult writeFavouriteSet(const QString &path, const FavouriteSet &set)
+FileWriteResult writeFavouriteSet(const QString &path, const FavouriteSet &set)
 {
     return writeUserFile(path, encodeFavouriteSet(set));
 }
@@ -302,7 +302,7 @@ SetUpdate updateFavouriteSet(const QString &dataDir,
         out.ok = true;
         return out;
     }
-    const WriteResult written = writeFavouriteSet(path, out.set);
+    const FileWriteResult written = writeFavouriteSet(path, out.set);
     out.ok = written.ok;
     out.error = written.error;
     out.changed = written.ok;

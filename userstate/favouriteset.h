@@ -57,7 +57,7 @@ QString favouriteSetPath(const QString &dataDir);
 FavouriteSetRead readFavouriteSet(const QString &path);
 QByteArray encodeFavouriteSet(const FavouriteSet &set);
 // Atomic and checked: a failed write leaves the previous file whole.
-WriteResult writeFavouriteSet(const QString &path, const FavouriteSet &set);
+FileWriteResult writeFavouriteSet(const QString &path, const FavouriteSet &set);
 
 // One edition's table as the set sees it: its rows by key, and by the matching rule.
 struct EditionView

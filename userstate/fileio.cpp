@@ -42,10 +42,9 @@ QString writeFailureText(const QString &path, const QString &reason)
     return writeFailureText(path) + QStringLiteral(": ") + reason;
 }
 
-WriteResult writeUserFile(const QString &path, QByteArrayView bytes)
+FileWriteResult writeUserFile(const QString &path, QByteArrayView bytes)
 {
-    const FileWriteResult r = writeFileAtomically(path, bytes);
-    return {r.ok, r.error};
+    return writeFileAtomically(path, bytes);
 }
 
 } // namespace ovrika

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "catalogue/safefile.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -25,12 +27,6 @@ struct TextReadResult
     QString error; // empty when ok
 };
 
-struct WriteResult
-{
-    bool ok = false;
-    QString error; // empty when ok
-};
-
 // Reads a whole regular file of at most maxBytes. A folder, a device or a pipe in the file's
 // place is a failure, and so is a file that grows past the limit while it is being read.
 BytesReadResult readWholeFile(const QString &path, qint64 maxBytes = kMaxUserFileBytes);
@@ -48,6 +44,6 @@ QString writeFailureText(const QString &path);
 QString writeFailureText(const QString &path, const QString &reason);
 
 // Replaces the file atomically: on any failure the previous file stays whole (writeFileAtomically).
-WriteResult writeUserFile(const QString &path, QByteArrayView bytes);
+FileWriteResult writeUserFile(const QString &path, QByteArrayView bytes);
 
 } // namespace ovrika

@@ -45,7 +45,7 @@ ListReadResult readListFile(const QString &path)
     return result;
 }
 
-WriteResult writeListFile(const QString &path, const QStringList &entries)
+FileWriteResult writeListFile(const QString &path, const QStringList &entries)
 {
     return writeUserFile(path, encodeListFile(entries));
 }

@@ -33,7 +33,7 @@ QByteArray encodeListFile(const QStringList &entries);
 ListReadResult readListFile(const QString &path);
 
 // Atomic: a failed or interrupted write leaves the previous file as it was.
-WriteResult writeListFile(const QString &path, const QStringList &entries);
+FileWriteResult writeListFile(const QString &path, const QStringList &entries);
 
 // Editing with the lists' find rule (findIgnoringCase): an entry differing only in letter
 // case counts as already present.

@@ -277,9 +277,9 @@ bool isAndMode(QStringView rawAndOr)
     return rawAndOr == kAndValue;
 }
 
-WriteResult writeAndOrSetting(const QString &iniPath, bool andMode)
+FileWriteResult writeAndOrSetting(const QString &iniPath, bool andMode)
 {
-    const WriteResult failure{false, settingsWriteErrorText(iniPath)};
+    const FileWriteResult failure{false, settingsWriteErrorText(iniPath)};
     const bool existed = QFileInfo::exists(iniPath);
     QByteArray old;
     if (existed) {

@@ -49,7 +49,7 @@ bool isAndMode(QStringView rawAndOr);
 
 // Sets General/andor to "AND" or "OR", creating the file and the section when missing. The
 // write is atomic. Any failure carries settingsWriteErrorText(iniPath).
-WriteResult writeAndOrSetting(const QString &iniPath, bool andMode);
+FileWriteResult writeAndOrSetting(const QString &iniPath, bool andMode);
 
 // writeFailureText(iniPath): "Unable to write to " followed by the file's path.
 QString settingsWriteErrorText(const QString &iniPath);

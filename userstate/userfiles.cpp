@@ -234,7 +234,7 @@ bool UserStateStore::saveList(const QString &path, ListTrack &track, QStringList
             return false;
         }
     }
-    const WriteResult written = writeListFile(path, toWrite);
+    const FileWriteResult written = writeListFile(path, toWrite);
     if (!written.ok) {
         error = written.error;
         return false;
@@ -270,7 +270,7 @@ SaveResult UserStateStore::save(QStringList &favourites, QStringList &checked, b
         const QString now = readAndOrSetting(m_files.settingsPath());
         if (!now.isEmpty()) toWrite = isAndMode(now);
     }
-    const WriteResult settings = writeAndOrSetting(m_files.settingsPath(), toWrite);
+    const FileWriteResult settings = writeAndOrSetting(m_files.settingsPath(), toWrite);
     result.settingsSaved = settings.ok;
     result.settingsError = settings.error;
     if (settings.ok) {

@@ -7,7 +7,7 @@
 // the tests themselves are in tst_faults*.cpp by theme.
 
 #include "../common/referencefilter.h"
-#include "../gui/windowfixture.h"
+#include "../mainwindow/windowfixture.h"
 
 #include "catalogue/memtable.h"
 #include "catalogue/reader.h"

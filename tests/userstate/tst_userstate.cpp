@@ -39,7 +39,7 @@ void TstUserState::listRoundTrip()
     // A longer old file must be replaced, not overwritten in place.
     place(path, QByteArray(200, 'x'));
 
-    const WriteResult written = writeListFile(path, entries);
+    const FileWriteResult written = writeListFile(path, entries);
     QVERIFY2(written.ok, qPrintable(written.error));
     QCOMPARE(contentOf(path), bytes);
 
@@ -186,7 +186,7 @@ void TstUserState::failedListWriteKeepsOldFile()
         }
     }
 
-    const WriteResult written = writeListFile(target, {QStringLiteral("new")});
+    const FileWriteResult written = writeListFile(target, {QStringLiteral("new")});
     if (setup == QLatin1String("readOnly"))
         QFile::setPermissions(QFileInfo(target).absolutePath(), kWritableDir);
     QVERIFY(!written.ok);

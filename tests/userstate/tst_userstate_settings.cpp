@@ -98,7 +98,7 @@ void TstUserState::andOrWrite()
     const QString path = dir.filePath(QStringLiteral("ovrika.ini"));
     place(path, before);
 
-    const WriteResult written = writeAndOrSetting(path, andMode);
+    const FileWriteResult written = writeAndOrSetting(path, andMode);
     QVERIFY2(written.ok, qPrintable(written.error));
     QCOMPARE(contentOf(path), after);
     QCOMPARE(isAndMode(readAndOrSetting(path)), andMode);
@@ -137,7 +137,7 @@ void TstUserState::andOrWriteFailure()
         path = sub + QStringLiteral("/ovrika.ini");
     }
 
-    const WriteResult written = writeAndOrSetting(path, true);
+    const FileWriteResult written = writeAndOrSetting(path, true);
     if (setup == QLatin1String("readOnly"))
         QFile::setPermissions(QFileInfo(path).absolutePath(), kWritableDir);
     QVERIFY(!written.ok);
