@@ -35,6 +35,27 @@ EditionInfo dated(const QString &name, const QString &date, int importedHour = 0
     return e;
 }
 
+// Three editions made from the published list, dated by their files' names as the
+// announcements: `first`, then journal 144 with other points, then also 145 left out and 146
+// renamed. Imported out of order: the dates, not the imports, give the order.
+bool importThreeEditions(const ToolHome &t, const QByteArray &first)
+{
+    const QList<std::pair<QString, QByteArray>> lists{
+        {"2019-07-31", first},
+        {"2021-02-09", published2019(300, "144")},
+        {"2024-01-05", published2019(300, "144", "145", "146")}};
+    for (int i : {2, 0, 1}) {
+        const QString source = t.home.filePath("wykaz-" + lists[i].first + ".csv");
+        put(source, lists[i].second);
+        const auto [rc, out, err] = t.run({"import", source});
+        if (rc != 0) {
+            qWarning("%s", qPrintable(err));
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 class TstEditionDates : public QObject
@@ -259,17 +280,7 @@ void TstEditionDates::historyThroughTheEditions()
     QFETCH(QString, query);
     QFETCH(QStringList, lines);
     ToolHome t;
-    const QList<std::pair<QString, QByteArray>> lists{
-        {"2019-07-31", published2019(300)},
-        {"2021-02-09", published2019(300, "144")},
-        {"2024-01-05", published2019(300, "144", "145", "146")}};
-    // Imported out of order: the dates, not the imports, give the order.
-    for (int i : {2, 0, 1}) {
-        const QString source = t.home.filePath("wykaz-" + lists[i].first + ".csv");
-        put(source, lists[i].second);
-        const auto [rc, out, err] = t.run({"import", source});
-        QVERIFY2(rc == 0, qPrintable(err));
-    }
+    QVERIFY(importThreeEditions(t, published2019(300)));
     const auto [rc, out, err] = t.run({"history", query});
     if (lines.isEmpty()) {
         QCOMPARE(rc, 1);
@@ -305,16 +316,7 @@ void TstEditionDates::pointsHistoryOfEveryRow()
     const qsizetype at = first.indexOf("\n148;") + 1;
     const QByteArray line = first.mid(at, first.indexOf('\n', at) - at + 1);
     first += "99999" + line.mid(3);
-    const QList<std::pair<QString, QByteArray>> lists{
-        {"2019-07-31", first},
-        {"2021-02-09", published2019(300, "144")},
-        {"2024-01-05", published2019(300, "144", "145", "146")}};
-    for (int i : {2, 0, 1}) {
-        const QString source = t.home.filePath("wykaz-" + lists[i].first + ".csv");
-        put(source, lists[i].second);
-        const auto [rc, out, err] = t.run({"import", source});
-        QVERIFY2(rc == 0, qPrintable(err));
-    }
+    QVERIFY(importThreeEditions(t, first));
     const EditionStore store = t.store();
     QString newest;
     QString middle;
