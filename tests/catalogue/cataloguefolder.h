@@ -4,6 +4,7 @@
 // A catalogue folder of given files and a recorder of what reading it reported, for the tests of
 // the reader and of the cache that stands in for the text files.
 
+#include "../common/testfiles.h"
 #include "catalogue/memtable.h"
 #include "catalogue/reader.h"
 
@@ -32,13 +33,6 @@ struct Recorder
     }
 };
 
-inline void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
-    f.write(bytes);
-}
-
 // A catalogue folder made of the given file contents; a null array leaves that file out.
 class Folder
 {
@@ -51,7 +45,7 @@ public:
     }
     void put(const char *name, const QByteArray &bytes)
     {
-        if (!bytes.isNull()) writeFile(path(name), bytes);
+        if (!bytes.isNull()) testing::writeFile(path(name), bytes);
     }
     QString path(const char *name) const { return m_dir.filePath(QString::fromLatin1(name)); }
     QString dir() const { return m_dir.path(); }

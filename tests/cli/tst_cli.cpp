@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "../common/clirun.h"
+#include "../common/testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,8 @@
 
 #include <sys/stat.h>
 
+using ovrika::testing::writeFile;
+
 namespace {
 
 using Run = ovrika::testing::CliRun;
@@ -19,16 +22,9 @@ Run cli(const QStringList &args)
     return ovrika::testing::runCli(args);
 }
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
 QString fixture(const char *name)
 {
-    return QStringLiteral(OVRIKA_TEST_DATA "/cli/") + QString::fromLatin1(name);
+    return ovrika::testing::testData(QStringLiteral("cli/") + QString::fromLatin1(name));
 }
 
 // The titles (third column) of query output.

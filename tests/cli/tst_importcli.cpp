@@ -2,12 +2,15 @@
 // ovrika-cli import end to end: the fixtures of both layouts into a folder, then check and query
 // on that folder with the program's own reading.
 #include "../common/clirun.h"
+#include "../common/testfiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+using ovrika::testing::readFile;
 
 namespace {
 
@@ -20,13 +23,7 @@ Run cli(const QStringList &args)
 
 QString fixture(const QString &name)
 {
-    return QStringLiteral(OVRIKA_TEST_DATA "/import/") + name;
-}
-
-QByteArray bytesOf(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return ovrika::testing::importFixture(name);
 }
 
 // Layout of the first edition, as its workbook holds it (rows without a title, with points in
@@ -144,9 +141,9 @@ void TstImportCli::label()
         cli({"import", fixture("layout-b.xlsx"), "--into", dir.path(), "--label", "wykaz 2024"})
             .exitCode,
         0);
-    const QString edition = QString::fromUtf8(bytesOf(dir.filePath("current"))).trimmed();
+    const QString edition = QString::fromUtf8(readFile(dir.filePath("current"))).trimmed();
     QCOMPARE(
-        QString::fromUtf8(bytesOf(dir.filePath("editions/" + edition + "/ovrika_app_ver.dat"))),
+        QString::fromUtf8(readFile(dir.filePath("editions/" + edition + "/ovrika_app_ver.dat"))),
         QStringLiteral("Wersja " OVRIKA_VERSION " · wykaz 2024"));
 }
 

@@ -252,7 +252,7 @@ void TstExport::unfinishedExportLeavesThePreviousFile()
     Fixture f;
     QTemporaryDir dir;
     const QString previous = dir.filePath("wyniki");
-    put(previous, "the user's earlier export");
+    writeFile(previous, "the user's earlier export");
     // A folder cannot be made under a file: the write fails at its start.
     const QString path = cancel ? previous : dir.filePath("wyniki/inside");
     const ExportResult r =
@@ -260,7 +260,7 @@ void TstExport::unfinishedExportLeavesThePreviousFile()
     QCOMPARE(r.status,
              cancel ? ExportResult::Status::Cancelled : ExportResult::Status::WriteFailed);
     if (!cancel) QVERIFY(!r.detail.isEmpty());
-    QCOMPARE(bytesOf(previous), QByteArray("the user's earlier export"));
+    QCOMPARE(readFile(previous), QByteArray("the user's earlier export"));
     QCOMPARE(
         QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot),
         QStringList{"wyniki"});

@@ -46,7 +46,7 @@ bool importThreeEditions(const ToolHome &t, const QByteArray &first)
         {"2024-01-05", published2019(300, "144", "145", "146")}};
     for (int i : {2, 0, 1}) {
         const QString source = t.home.filePath("wykaz-" + lists[i].first + ".csv");
-        put(source, lists[i].second);
+        writeFile(source, lists[i].second);
         const auto [rc, out, err] = t.run({"import", source});
         if (rc != 0) {
             qWarning("%s", qPrintable(err));
@@ -175,7 +175,7 @@ void TstEditionDates::importKeepsTheDate()
     Fixture f;
     QVERIFY(f.init());
     const QString source = f.tmp.filePath(fileName);
-    put(source, journalsList(titleRow, 100));
+    writeFile(source, journalsList(titleRow, 100));
     ImportOptions o;
     o.sources = {source};
     o.dir = f.store().currentFolder();
@@ -189,10 +189,10 @@ void TstEditionDates::importKeepsTheDate()
     QCOMPARE(f.store().info(r.edition)->validFrom.toString(Qt::ISODate), expected);
 
     const QString folder = f.store().folderOf(r.edition);
-    const QByteArray list = bytesOf(folder + "/czasopisma.dat");
+    const QByteArray list = readFile(folder + "/czasopisma.dat");
     QVERIFY(setEditionDate(f.store(), r.edition, QDate(2020, 3, 1)).isEmpty());
     QCOMPARE(f.store().info(r.edition)->validFrom, QDate(2020, 3, 1));
-    QCOMPARE(bytesOf(folder + "/czasopisma.dat"), list);
+    QCOMPARE(readFile(folder + "/czasopisma.dat"), list);
     QVERIFY(setEditionDate(f.store(), r.edition, QDate()).isEmpty());
     QVERIFY(!f.store().info(r.edition)->validFrom.isValid());
     QVERIFY(!setEditionDate(f.store(), QStringLiteral("20990101-000000"), QDate()).isEmpty());
@@ -208,7 +208,7 @@ void TstEditionDates::terminalOnADate()
     QStringList names;
     for (const auto &[date, points] : lists) {
         const QString source = t.home.filePath("wykaz-" + date + ".csv");
-        put(source, journalsList("Wykaz czasopism naukowych", points));
+        writeFile(source, journalsList("Wykaz czasopism naukowych", points));
         const auto [rc, out, err] = t.run({"import", source});
         QVERIFY2(rc == 0, qPrintable(err));
         QVERIFY2(out.contains("obowiązuje od: " + date + " (z nazwy pliku)"), qPrintable(out));

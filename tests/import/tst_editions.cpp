@@ -20,7 +20,7 @@ void TstEditions::importSwitchesAndCarriesFavourites()
     QVERIFY2(r.ok, qPrintable(r.error));
     QCOMPARE(f.store().currentName(), r.edition);
     verifyWhole(f.store());
-    QCOMPARE(QString::fromUtf8(bytesOf(r.folder + "/ovrika_app_ver.dat")),
+    QCOMPARE(QString::fromUtf8(readFile(r.folder + "/ovrika_app_ver.dat")),
              QStringLiteral("Wersja " OVRIKA_VERSION " · drugie"));
     QCOMPARE(catalogueFolder(f.root, f.program), r.folder);
     // Without a pointer (or with the sample named) the program's own folder is read.
@@ -36,7 +36,7 @@ void TstEditions::importSwitchesAndCarriesFavourites()
              (QStringList{"Historical Review [Czas.(Id.2, Kol.2)]", "Czas.(Id.99, Kol.1)"}));
     // The file as it was, kept aside under the previous edition's name, byte for byte.
     QCOMPARE(r.switched.favouritesAside, f.favouritesPath() + ".przed-" + f.first);
-    QCOMPARE(bytesOf(r.switched.favouritesAside), encodeListFile(f.favourites));
+    QCOMPARE(readFile(r.switched.favouritesAside), encodeListFile(f.favourites));
     QCOMPARE(leftovers(f.store()), QStringList());
 }
 
@@ -53,7 +53,7 @@ void TstEditions::favouritesCarriedBothWays()
     QCOMPARE(f.store().currentName(), f.first);
     QCOMPARE(favouritesIn(f.favouritesPath()), f.favourites);
     QCOMPARE(back.favouritesAside, f.favouritesPath() + ".przed-" + r.edition);
-    QCOMPARE(bytesOf(back.favouritesAside), encodeListFile(kCarried));
+    QCOMPARE(readFile(back.favouritesAside), encodeListFile(kCarried));
     // Through the sample and back, twice: nothing is lost on the way, whatever the sample has.
     for (int round = 0; round < 2; ++round) {
         QVERIFY(useEdition(f.store(), QString(kSampleEdition), f.place()).ok);
@@ -77,11 +77,11 @@ namespace {
 void catalogueIn(const QString &dir, const QString &journals, const QString &conferences, bool byId)
 {
     QDir().mkpath(dir);
-    put(dir + "/dyscypliny.dat", "historia;103\r\n");
-    put(dir + "/czasopisma.dat", journals.toUtf8());
-    put(dir + "/konferencje.dat", conferences.toUtf8());
-    put(dir + "/manifest.json",
-        byId ? R"({"numbering": "identifier"})" : R"({"numbering": "Lp."})");
+    writeFile(dir + "/dyscypliny.dat", "historia;103\r\n");
+    writeFile(dir + "/czasopisma.dat", journals.toUtf8());
+    writeFile(dir + "/konferencje.dat", conferences.toUtf8());
+    writeFile(dir + "/manifest.json",
+              byId ? R"({"numbering": "identifier"})" : R"({"numbering": "Lp."})");
 }
 
 } // namespace

@@ -39,7 +39,7 @@ namespace ovrika::testing::editions {
 
 inline QString fixture(const QString &name)
 {
-    return QStringLiteral(OVRIKA_TEST_DATA "/import/") + name;
+    return importFixture(name);
 }
 
 // A store with the first layout's edition current and favourites in its keys (one journal
@@ -104,8 +104,8 @@ inline void verifyWhole(const EditionStore &store)
     QVERIFY(loadCache(folder + "/baza.adb", cache).ok);
     QCOMPARE(cache.rowCount(), qsizetype(check.journalRows + check.conferenceRows));
     const QJsonObject manifest =
-        QJsonDocument::fromJson(bytesOf(folder + "/manifest.json")).object();
-    QCOMPARE(QString::fromUtf8(bytesOf(folder + "/ovrika_app_ver.dat")),
+        QJsonDocument::fromJson(readFile(folder + "/manifest.json")).object();
+    QCOMPARE(QString::fromUtf8(readFile(folder + "/ovrika_app_ver.dat")),
              manifest.value("version").toString());
     QCOMPARE(QFile::permissions(folder + "/czasopisma.dat") & QFile::ReadOther, QFile::ReadOther);
 }

@@ -124,7 +124,7 @@ void TstEditions::failureLeavesThePreviousEdition()
     QFETCH(bool, damage);
     Fixture f;
     QVERIFY(f.init());
-    const QByteArray pointer = bytesOf(f.store().pointerPath());
+    const QByteArray pointer = readFile(f.store().pointerPath());
     auto matches = [&](const QString &path) {
         return failFile.isEmpty() || QFileInfo(path).fileName() == failFile;
     };
@@ -147,7 +147,7 @@ void TstEditions::failureLeavesThePreviousEdition()
     const ImportOutcome r = f.importSecond();
     QVERIFY(!r.ok);
     QVERIFY(!r.errorPl.isEmpty());
-    QCOMPARE(bytesOf(f.store().pointerPath()), pointer);
+    QCOMPARE(readFile(f.store().pointerPath()), pointer);
     QCOMPARE(f.store().currentName(), f.first);
     verifyWhole(f.store());
     QCOMPARE(favouritesIn(f.favouritesPath()), f.favourites);
@@ -161,12 +161,12 @@ void TstEditions::failedFsyncKeepsTheOldFile()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("plik.dat");
-    put(path, "stara treść\r\n");
+    writeFile(path, "stara treść\r\n");
     setSyncFailureHookForTesting([](const QString &) { return false; });
     const FileWriteResult w = writeFileAtomically(path, QByteArray(100000, 'x'));
     QVERIFY(!w.ok);
     QVERIFY(w.error.contains("fsync"));
-    QCOMPARE(bytesOf(path), QByteArray("stara treść\r\n"));
+    QCOMPARE(readFile(path), QByteArray("stara treść\r\n"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"plik.dat"});
 }
 

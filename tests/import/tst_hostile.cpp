@@ -93,8 +93,8 @@ Child runLimited(const QStringList &args, const QString &outDir, const QByteArra
     c.exited = WIFEXITED(status);
     c.exitCode = c.exited ? WEXITSTATUS(status) : -1;
     c.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-    c.out = QString::fromUtf8(bytesOf(QString::fromUtf8(outPath)));
-    c.err = QString::fromUtf8(bytesOf(QString::fromUtf8(errPath)));
+    c.out = QString::fromUtf8(readFile(QString::fromUtf8(outPath)));
+    c.err = QString::fromUtf8(readFile(QString::fromUtf8(errPath)));
     return c;
 }
 
@@ -403,7 +403,7 @@ void TstHostile::folderThatIsAFile()
     QCOMPARE(c.exitCode, 2);
     QVERIFY2(c.err.contains(QStringLiteral("%1 to plik, a nie folder").arg(file)),
              qPrintable(c.err));
-    QCOMPARE(bytesOf(file), QByteArray());
+    QCOMPARE(readFile(file), QByteArray());
 }
 
 QTEST_GUILESS_MAIN(TstHostile)

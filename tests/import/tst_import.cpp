@@ -29,7 +29,7 @@ namespace {
 
 QString fixture(const QString &name)
 {
-    return QStringLiteral(OVRIKA_TEST_DATA "/import/") + name;
+    return ovrika::testing::importFixture(name);
 }
 
 // Every row as "number|col:text|col:text", sheets as "#name".
@@ -86,7 +86,7 @@ private slots:
 void TstImport::workbookCells()
 {
     RecordingSink sink;
-    const ReadResult r = readXlsx(bytesOf(fixture("inline.xlsx")), ImportLimits(), sink);
+    const ReadResult r = readXlsx(readFile(fixture("inline.xlsx")), ImportLimits(), sink);
     QVERIFY2(r.ok, qPrintable(r.error));
     const QStringList expected{
         "#Arkusz1",
@@ -164,7 +164,7 @@ void TstImport::hostileWorkbooks()
     else if (limit == u"token")
         limits.tokenBytes = 1 << 20;
     RecordingSink sink;
-    const ReadResult r = readXlsx(bytesOf(fixture(file)), limits, sink);
+    const ReadResult r = readXlsx(readFile(fixture(file)), limits, sink);
     QVERIFY(!r.ok);
     QVERIFY2(r.error.contains(message), qPrintable(r.error));
 }
@@ -220,7 +220,7 @@ void TstImport::justOverEachLimit()
     for (const bool isOver : {true, false}) {
         QVERIFY(writeZip(path, workbookParts(isOver ? over : within)));
         RecordingSink sink;
-        const ReadResult r = readXlsx(bytesOf(path), limits, sink);
+        const ReadResult r = readXlsx(readFile(path), limits, sink);
         QCOMPARE(r.ok, !isOver);
         if (isOver) QVERIFY2(r.error.contains(message), qPrintable(r.error));
     }
@@ -243,12 +243,12 @@ void TstImport::cellsAreCutToWhatIsKept()
     QVERIFY(writeZip(path,
                      workbookParts(rows, sharedStrings({"Lp.", "Tytuł 1", "Punkty", longTitle}))));
     RecordingSink sink;
-    QVERIFY(readXlsx(bytesOf(path), ImportLimits(), sink).ok);
+    QVERIFY(readXlsx(readFile(path), ImportLimits(), sink).ok);
     QCOMPARE(sink.lines.at(2).size(),
              QStringLiteral("2|0:1|1:").size() + 1024 + QStringLiteral("|2:20").size());
     CatalogueCollector collector(builtinDisciplines(), false);
     collector.setSource("w.xlsx");
-    QVERIFY(readXlsx(bytesOf(path), ImportLimits(), collector).ok);
+    QVERIFY(readXlsx(readFile(path), ImportLimits(), collector).ok);
     QCOMPARE(collector.journals().size(), size_t(2));
     for (const JournalEntry &e : collector.journals())
         QCOMPARE(e.title[0], QString(200, u'ż'));
@@ -438,9 +438,9 @@ void TstImport::failedImportLeavesFolderAsItWas()
     QFETCH(QString, message);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    if (!disciplines.isEmpty()) put(dir.filePath("dyscypliny.dat"), disciplines);
-    put(dir.filePath("czasopisma.dat"), "1;Stary;;;;;;20\r\n");
-    put(dir.filePath("baza.adb"), "old cache");
+    if (!disciplines.isEmpty()) writeFile(dir.filePath("dyscypliny.dat"), disciplines);
+    writeFile(dir.filePath("czasopisma.dat"), "1;Stary;;;;;;20\r\n");
+    writeFile(dir.filePath("baza.adb"), "old cache");
     if (sabotage == u"folder") QVERIFY(QDir(dir.path()).mkdir("konferencje.dat"));
     if (sabotage == u"disk")
         setWriteFailureHookForTesting(
@@ -461,7 +461,7 @@ void TstImport::cacheIsRebuilt()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    put(dir.filePath("baza.adb"), "a cache of some older list");
+    writeFile(dir.filePath("baza.adb"), "a cache of some older list");
     ImportOptions o;
     o.sources = {fixture("layout-b.xlsx")};
     o.dir = dir.path();

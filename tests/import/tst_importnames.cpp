@@ -103,7 +103,7 @@ void TstImportNames::publishedConferencesBesideJournals()
     QCOMPARE(r.problemCount, 0);
     QVERIFY(checkCatalogue(dir.path()).problems.isEmpty());
 
-    const QString text = *decodeSpreadsheetText(bytesOf(published("wykaz-konferencji-2021.csv")));
+    const QString text = *decodeSpreadsheetText(readFile(published("wykaz-konferencji-2021.csv")));
     TitleSink source;
     QVERIFY(readCsv(text, u';', QString(), ImportLimits(), source).ok);
     int conferences = 0;

@@ -141,10 +141,10 @@ void TstPublished::initTestCase()
     QDir().mkpath(m_documents);
     QDir().mkpath(m_program);
     // A sample of its own whose numbers are the list's: its keys name other journals.
-    put(m_program + "/dyscypliny.dat", "historia;103\r\n");
-    put(m_program + "/czasopisma.dat",
-        "27452;Przykładowe Czasopismo;1234-5679;;;;;20;x\r\n1;Inne;;;Inne 2;;;40;x\r\n");
-    put(m_program + "/konferencje.dat", "");
+    writeFile(m_program + "/dyscypliny.dat", "historia;103\r\n");
+    writeFile(m_program + "/czasopisma.dat",
+              "27452;Przykładowe Czasopismo;1234-5679;;;;;20;x\r\n1;Inne;;;Inne 2;;;40;x\r\n");
+    writeFile(m_program + "/konferencje.dat", "");
 
     ImportOptions o;
     o.sources = {published("wykaz-czasopism-2019.csv")};
@@ -157,7 +157,7 @@ void TstPublished::initTestCase()
     QVERIFY(writeListFile(favouritesPath(), kFavourites).ok);
 
     const QString copy = m_tmp.filePath("wykaz-2021-kopia.csv");
-    put(copy, "\xEF\xBB\xBF" + laterLayoutCopy(bytesOf(o.sources.first())));
+    writeFile(copy, "\xEF\xBB\xBF" + laterLayoutCopy(readFile(o.sources.first())));
     o.sources = {copy};
     o.dir = store().currentFolder();
     o.builtinDisciplines = false;

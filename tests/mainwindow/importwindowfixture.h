@@ -11,11 +11,6 @@
 
 namespace ovrika::testing {
 
-inline QString importFixture(const QString &name)
-{
-    return QStringLiteral(OVRIKA_TEST_DATA "/import/") + name;
-}
-
 // Answers the dialog for a list with answer and records the folders it was asked to start in.
 class FakeFileDialogs : public FileDialogService
 {

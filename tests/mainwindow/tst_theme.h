@@ -6,6 +6,7 @@
 // the desktop portal conversation of the system appearance service, on a private bus. The test
 // class and the helpers its files share; the tests themselves are in tst_theme*.cpp by theme.
 
+#include "../common/testfiles.h"
 #include "fakes.h"
 #include "mainwindow/appearance.h"
 #include "mainwindow/calloutpanel.h"
@@ -63,12 +64,6 @@ inline const QColor kLightBookFill(0xE0, 0xF0, 0xD0);
 inline QString resourcesDir()
 {
     return QStringLiteral(OVRIKA_TEST_DATA "/../../resources");
-}
-
-inline QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // Counts the times the window is given a new style.

@@ -4,6 +4,7 @@
 // A real main window on temporary Documents and program folders, with fakes for the dialogs,
 // the clipboard, the system theme and the browser.
 
+#include "../common/testfiles.h"
 #include "fakes.h"
 #include "windowcontrols.h"
 
@@ -23,19 +24,6 @@
 #include <memory>
 
 namespace ovrika::testing {
-
-inline void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
-    f.write(bytes);
-}
-
-inline QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // n journal lines with one title each; points cycle through the six values.
 inline QByteArray journals(int n, int firstNumber = 1)
