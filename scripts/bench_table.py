@@ -195,6 +195,30 @@ if os.path.exists(editions_path):
             if name.endswith("history/build"):
                 counters[name] = b
     print()
+    print("| comparing two editions and marking the list | time | against | target | |")
+    print("|---|---:|---|---|---|")
+    for scale in (1, 10):
+        p = f"s{scale}/"
+        read = ed.get(p + "history/read")
+        one = read / 3 if read is not None else None  # reading one edition whole
+        rows = [
+            ("the whole comparison (`ovrika-cli diff`: both editions' entries, pairing)",
+             ed.get(p + "diff"), one, "reading one edition", 2.0),
+            ("what a comparing load adds (`changesSince()`)", ed.get(p + "changes"), one,
+             "reading one edition", 2.0),
+            ("a refresh with the 50 rows' marks", ed.get(p + "refresh/marked"),
+             ed.get(p + "refresh/plain"), "the same refresh without marks", 1.5),
+        ]
+        for label, t, base, what, limit in rows:
+            if t is None:
+                continue
+            r = ratio(t, base)
+            ok = r is not None and r <= limit
+            misses += not ok
+            print(f"| scale {scale}: {label} | {ms(t)} | {what} ({ms(base)}) "
+                  f"| ≤ {limit:g}× (now {x(r)}) | {verdict(ok)} |")
+
+    print()
     print("| history through four editions | time or size | target | |")
     print("|---|---:|---|---|")
     for scale in (1, 10):
