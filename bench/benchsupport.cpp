@@ -11,11 +11,16 @@
 
 namespace ovrika::bench {
 
-QString catalogueDir(int scale)
+QString dataRoot()
 {
     QString root = qEnvironmentVariable("OVRIKA_BENCH_DATA");
     if (root.isEmpty()) root = QStringLiteral(OVRIKA_BENCH_DATA);
-    return QDir(root).filePath(QStringLiteral("scale%1").arg(scale));
+    return root;
+}
+
+QString catalogueDir(int scale)
+{
+    return QDir(dataRoot()).filePath(QStringLiteral("scale%1").arg(scale));
 }
 
 bool hasCatalogue(const QString &dir)

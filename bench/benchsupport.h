@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// What both benchmark programs share: where the generated catalogues are, how resident memory
+// What the benchmark programs share: where the generated catalogues are, how resident memory
 // is read, and the settings every benchmark gets.
 
 #include <benchmark/benchmark.h>
@@ -12,8 +12,10 @@
 
 namespace ovrika::bench {
 
-// The folder holding the generated catalogue of the given scale: $OVRIKA_BENCH_DATA/scaleN when
-// that variable is set, else the build tree's bench-data/scaleN.
+// The bench data folder: $OVRIKA_BENCH_DATA when that variable is set, else the build tree's
+// bench-data.
+QString dataRoot();
+// The folder holding the generated catalogue of the given scale: dataRoot()/scaleN.
 QString catalogueDir(int scale);
 // True when the folder holds all three catalogue text files.
 bool hasCatalogue(const QString &dir);

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Builds the release benchmarks and prints how the catalogue compares with an indexed SQLite, with
 # Qt's proxy model and with floors, at the realistic catalogue size and ten times that, plus its
-# memory and the window's refresh and paging on the UI thread. Each figure is the CPU time of
+# memory, the window's refresh and paging on the UI thread, and the export and import of
+# spreadsheet files beside Python's csv module and openpyxl. Each figure is the CPU time of
 # the measuring thread, the least of several repetitions run in random order (see
 # docs/performance.md). The table is also written to <build>/bench-table.md.
 #
@@ -68,6 +69,45 @@ echo "Measuring ISSN lists, edition comparison and history..." >&2
   --benchmark_out="$out/editions.json" --benchmark_out_format=json \
   --benchmark_format=console 2>&1 | grep -E '^(Benchmark|-|s[0-9]+/.*_min)' |
   tee "$out/editions.log"
+
+# The export of the whole result set and the import of the published 2019 list, each beside
+# Python's csv module and openpyxl, the system's /usr/bin/python3 with Debian's openpyxl
+# (docs/performance.md, "Spreadsheet files"). Built apart, like the import's benchmark, so that
+# an import or export library that does not build yet leaves only these lines out.
+rm -f "$out/spreadsheets.json" "$out/peer-export.json" "$out/peer-import.json"
+if cmake --build "$build" -j "$jobs" --target ovrika_bench_spreadsheets \
+  >"$build/bench-spreadsheets-build.log" 2>&1; then
+  list=tests/data/published/wykaz-czasopism-2019.csv
+  workbook="$data/published/wykaz-czasopism-2019.xlsx"
+  # Made once, and again only when the list or the script that makes it changes.
+  if [ ! "$workbook" -nt "$list" ] || [ ! "$workbook" -nt bench/peer_import.py ]; then
+    mkdir -p "$data/published"
+    /usr/bin/python3 bench/peer_import.py --make-xlsx "$list" "$workbook"
+  fi
+  # The peers write the rows of our own CSV export, so both sides write the same values.
+  "$bin/ovrika_bench_spreadsheets" --write-export="$data/exports"
+  echo "Measuring the export and the import of spreadsheet files..." >&2
+  "$bin/ovrika_bench_spreadsheets" --benchmark_repetitions="$repetitions" \
+    --benchmark_min_time="$min_time" --benchmark_report_aggregates_only=true \
+    --benchmark_out="$out/spreadsheets.json" --benchmark_out_format=json \
+    >"$out/spreadsheets.log" 2>&1
+  echo "Measuring Python's csv module and openpyxl (a few minutes)..." >&2
+  # A peer that fails (the csv module's file unlike ours, the two files' cells not the same)
+  # leaves its figures out; the table then marks those lines missed.
+  if ! /usr/bin/python3 bench/peer_export.py "$data/exports" 1,10 "$repetitions" \
+    >"$out/peer-export.json"; then
+    rm -f "$out/peer-export.json"
+    echo "The export's peer failed; its figures are left out." >&2
+  fi
+  if ! /usr/bin/python3 bench/peer_import.py "$list" "$workbook" "$repetitions" \
+    >"$out/peer-import.json"; then
+    rm -f "$out/peer-import.json"
+    echo "The import's peer failed; its figures are left out." >&2
+  fi
+else
+  echo "The spreadsheet benchmark does not build (see $build/bench-spreadsheets-build.log);" \
+    "its lines are left out." >&2
+fi
 
 python3 scripts/bench_table.py "$out" "$window" | tee "$build/bench-table.md"
 

@@ -61,6 +61,15 @@ def memory_of(scale):
         return json.load(f)
 
 
+def peer_times(name):
+    """name -> least CPU time in ms, as the Python peers write them (bench/peer_*.py)."""
+    path = os.path.join(out, name)
+    if not os.path.exists(path):
+        return {}
+    with open(path) as f:
+        return json.load(f)["cpu_ms"]
+
+
 cat = minima(os.path.join(out, "catalogue.json"))
 scales = [s for s in (1, 10) if memory_of(s) is not None]
 misses = 0
@@ -246,6 +255,62 @@ if os.path.exists(editions_path):
         misses += not ok
         print(f"| scale {scale}: kept after the load, per row | {kept or 0:.1f} bytes "
               f"| ≤ 8 bytes (2 per edition) | {verdict(ok)} |")
+
+sheets = minima(os.path.join(out, "spreadsheets.json"))
+exported = peer_times("peer-export.json")
+if any(k.startswith("s") for k in sheets):
+    print()
+    print("Export of the whole result set as the window exports it (the reader's nine columns), against")
+    print("the same rows written by Python's csv module and by openpyxl in write-only mode.")
+    print()
+    print("| export | rows | ours | peer | peer / ours | target | |")
+    print("|---|---:|---:|---:|---:|---|---|")
+    for scale in (1, 10):
+        rows = memory_of(scale)
+        rows = f"{rows['rows']:,}" if rows else "–"
+        for fmt, label, peer_key in (("csv", "CSV (peer: csv module)", "csv_module"),
+                                     ("xlsx", "XLSX (peer: openpyxl, write-only)", "openpyxl")):
+            ours = sheets.get(f"s{scale}/export/{fmt}")
+            if ours is None:
+                continue
+            peer = exported.get(f"s{scale}/export/{fmt}/{peer_key}")
+            faster = ratio(peer, ours)
+            ok = faster is not None and faster >= 5.0
+            misses += not ok
+            print(f"| {label} | {rows} | {ms(ours)} | {ms(peer)} | {x(faster)} | ≥ 5× | {verdict(ok)} |")
+
+imported = peer_times("peer-import.json")
+if any(k.startswith("published/") for k in sheets):
+    by_csv = imported.get("published/import/csv/csv_module")
+    by_openpyxl = imported.get("published/import/xlsx/openpyxl")
+    print()
+    print("Import of the published 2019 journals list (29,037 journals) into a new edition, against")
+    print("Python reading the same cells: the csv module from the CSV, openpyxl (read-only) from the")
+    print("workbook made of it. The reading lines are the import's own first step alone (no target).")
+    print()
+    print("| published 2019 list | ours | csv module | openpyxl | csv module / ours | openpyxl / ours | target | |")
+    print("|---|---:|---:|---:|---:|---:|---|---|")
+    # The imports are held to openpyxl whichever file they read; each reading line only to the
+    # reader of its own file.
+    for key, label, csv_peer, xlsx_peer, targeted in (
+            ("published/import/csv", "import from the CSV", by_csv, by_openpyxl, True),
+            ("published/import/xlsx", "import from the XLSX", None, by_openpyxl, True),
+            ("published/read/csv", "of it: reading the CSV's cells", by_csv, None, False),
+            ("published/read/xlsx", "of it: reading the XLSX's cells", None, by_openpyxl, False)):
+        ours = sheets.get(key)
+        if ours is None:
+            continue
+        vs_openpyxl = ratio(xlsx_peer, ours)
+        row = (f"| {label} | {ms(ours)} | {ms(csv_peer) if csv_peer else ''} "
+               f"| {ms(xlsx_peer) if xlsx_peer else ''} | {x(ratio(csv_peer, ours)) if csv_peer else ''} "
+               f"| {x(vs_openpyxl) if xlsx_peer else ''} |")
+        if targeted:
+            ok = vs_openpyxl is not None and vs_openpyxl >= 10.0
+            misses += not ok
+            row += f" ≥ 10× openpyxl | {verdict(ok)} |"
+        else:
+            row += " | |"
+        print(row)
 
 print()
 print(f"{misses} target(s) missed." if misses else "Every target met.")

@@ -37,7 +37,7 @@ if [ "${1:-}" = check ]; then
   for p in "${build[@]}" "${fuzz[@]}" "${validators[@]}" "${xserver[@]}" clang-format; do
     installed "$p" || { echo "deps.sh: $p is still not installed" >&2; bad=1; }
   done
-  for p in libbenchmark-dev libsqlite3-dev python3 lintian; do
+  for p in libbenchmark-dev libsqlite3-dev python3 python3-openpyxl lintian; do
     installed "$p" && continue
     policy=$(apt-cache policy "$p" 2>/dev/null || true)
     if ! [[ $policy =~ Candidate:\ [^\(] ]]; then
@@ -52,7 +52,7 @@ case "${1:-}" in
   run) packages=("${build[@]}") ;;
   test) packages=("${build[@]}" "${fuzz[@]}" "${validators[@]}" "${xserver[@]}" clang-format) ;;
   fuzz) packages=("${build[@]}" "${fuzz[@]}") ;;
-  bench) packages=("${build[@]}" libbenchmark-dev libsqlite3-dev python3) ;;
+  bench) packages=("${build[@]}" libbenchmark-dev libsqlite3-dev python3 python3-openpyxl) ;;
   package) packages=("${build[@]}" "${validators[@]}" lintian) ;;
   *)
     echo "usage: bash scripts/deps.sh run|test|fuzz|bench|package" >&2
