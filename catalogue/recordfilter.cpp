@@ -248,16 +248,29 @@ void RecordFilter::select(const MemTable &t, const std::vector<quint32> *order,
         views ? selectRows<false, true>(t, order, out) : selectRows<false, false>(t, order, out);
 }
 
-QString sortIndexFieldNames(int sortPosition)
+SortOrder sortOrderAt(int sortPosition)
 {
     switch (sortPosition) {
     case 0:
-        return QString();
+        return SortOrder::None;
     case 1:
-        return QStringLiteral("Ovrika");
+        return SortOrder::Ascending;
     default:
-        return QStringLiteral("Ovrika:D");
+        return SortOrder::Descending;
     }
+}
+
+QString sortIndexFieldNames(SortOrder order)
+{
+    switch (order) {
+    case SortOrder::None:
+        return QString();
+    case SortOrder::Ascending:
+        return QStringLiteral("Ovrika");
+    case SortOrder::Descending:
+        break;
+    }
+    return QStringLiteral("Ovrika:D");
 }
 
 } // namespace ovrika

@@ -148,7 +148,17 @@ private:
     std::shared_ptr<const std::vector<quint8>> m_changed;
 };
 
-// The index field names for a position of the sort box.
-QString sortIndexFieldNames(int sortPosition);
+// The orders the list can be sorted in, as the sort box offers them, in its order.
+enum class SortOrder : int {
+    None = 0,       // the catalogue's own order
+    Ascending = 1,  // by points, lowest first
+    Descending = 2, // by points, highest first
+};
+
+// The order at a position of the sort box (or a number given on the command line): any other
+// number sorts by points, highest first, as the box's last item does.
+SortOrder sortOrderAt(int sortPosition);
+// The table's index field names for an order.
+QString sortIndexFieldNames(SortOrder order);
 
 } // namespace ovrika

@@ -3,10 +3,12 @@
 
 #include "catalogue/editionchanges.h"
 #include "import/comparededition.h"
+#include "import/editionsstate.h"
+#include "mainwindow/cataloguehost.h"
 #include "mainwindow/editionsdialog.h"
 #include "mainwindow/importdialog.h"
 #include "mainwindow/importsummary.h"
-#include "mainwindow/mainwindow.h"
+#include "mainwindow/windowenvironment.h"
 
 #include <QAction>
 #include <QDir>
@@ -66,9 +68,10 @@ QString favouritesSummary(const SwitchOutcome &s)
     return lines.join(u'\n');
 }
 
-ImportController::ImportController(TFOvrikaMain *window, const WindowEnvironment &env)
-    : QObject(window), m_window(window), m_dataDir(env.dataDir), m_programDir(env.programDir),
-      m_documentsDir(env.documentsDir),
+ImportController::ImportController(CatalogueHost *host, EditionsState *editions,
+                                   const WindowEnvironment &env)
+    : QObject(host->hostWidget()), m_host(host), m_window(host->hostWidget()), m_state(editions),
+      m_dataDir(env.dataDir), m_programDir(env.programDir), m_documentsDir(env.documentsDir),
       m_fileDialogs(env.fileDialogs ? env.fileDialogs : &m_platformFileDialogs)
 {
     m_importAction = new QAction(QStringLiteral("Wczytaj wykaz…"), this);
@@ -88,10 +91,10 @@ ImportController::ImportController(TFOvrikaMain *window, const WindowEnvironment
     connect(m_importAction, &QAction::triggered, this, &ImportController::chooseFile);
     connect(m_editionsAction, &QAction::triggered, this, &ImportController::showEditions);
     // The shortcut works wherever the focus is in the window, menu open or not.
-    window->addAction(m_importAction);
+    m_window->addAction(m_importAction);
     if (usable) {
-        window->setAcceptDrops(true);
-        window->installEventFilter(this);
+        m_window->setAcceptDrops(true);
+        m_window->installEventFilter(this);
     }
 }
 
@@ -151,11 +154,11 @@ bool ImportController::offerTheEditionOfTheSameFile(const QString &path)
                  edition->imported.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")),
                  edition->label);
     if (edition->name == store.currentName()) {
-        m_window->showImportMessage(said + QStringLiteral(" To wydanie jest bieżące; nie trzeba "
-                                                          "wczytywać pliku drugi raz."));
+        m_host->showImportMessage(said + QStringLiteral(" To wydanie jest bieżące; nie trzeba "
+                                                        "wczytywać pliku drugi raz."));
         return false;
     }
-    if (m_window->confirmImportAction(
+    if (m_host->confirmImportAction(
             said + QStringLiteral(" Wczytanie go drugi raz dałoby tylko kopię tego wydania.\n\n"
                                   "Ustawić wydanie „%1” jako bieżące?")
                        .arg(edition->label)))
@@ -205,7 +208,7 @@ void ImportController::startImport(const QString &path, const QString &label, QD
     options.label = label;
     options.validFrom = validFrom;
     // The discipline columns are mapped to the lines of the catalogue shown until now.
-    options.dir = m_window->catalogueDir();
+    options.dir = m_host->shownFolder();
     // The sample's disciplines file lacks the newest disciplines: the first edition takes the
     // built-in table, whose codes are the sample's.
     options.builtinDisciplines = options.dir == m_programDir;
@@ -242,7 +245,7 @@ void ImportController::finishImport(const ImportOutcome &o)
             m_dialog->close();
             m_dialog->deleteLater();
         }
-        if (!o.cancelled) m_window->showImportMessage(o.errorPl.isEmpty() ? o.error : o.errorPl);
+        if (!o.cancelled) m_host->showImportMessage(o.errorPl.isEmpty() ? o.error : o.errorPl);
         emit workFinished(false);
         return;
     }
@@ -257,36 +260,33 @@ void ImportController::finishImport(const ImportOutcome &o)
     if (m_editions) m_editions->refresh();
     // The rows, the counts of changes and the favourites they touch come from the window once it
     // has read the new edition and compared it; until then the summary goes without them.
-    auto once = std::make_shared<QMetaObject::Connection>();
-    *once = connect(m_window, &TFOvrikaMain::loadFinished, this, [this, o, facts, details, once] {
-        if (QFileInfo(m_window->catalogueDir()).canonicalFilePath() !=
-            QFileInfo(o.folder).canonicalFilePath())
-            return; // a load that began before the import ended
-        disconnect(*once);
-        ShownEditionFacts shown = facts;
-        shown.shown = true;
-        shown.rows = m_window->sourceTable().rowCount();
-        shown.changes = m_window->changes();
-        shown.favouritesWithNewPoints = m_window->favouritesWithNewPoints();
-        if (m_dialog) m_dialog->showSummary(importHeadline(o, shown), details);
-    });
-    m_window->ReloadCatalogue();
+    QPointer<ImportController> self(this);
+    m_host->afterEachLoad(
+        [self, o, facts, details](const QString &folder, const ShownEditionFacts &now) {
+            if (!self) return true;
+            if (QFileInfo(folder).canonicalFilePath() != QFileInfo(o.folder).canonicalFilePath())
+                return false; // a load that began before the import ended
+            ShownEditionFacts shown = now;
+            shown.previousConferences = facts.previousConferences;
+            if (self->m_dialog) self->m_dialog->showSummary(importHeadline(o, shown), details);
+            return true;
+        });
+    m_state->currentWritten();
     emit workFinished(true);
 }
 
 void ImportController::compareWith(const QString &name)
 {
     if (isBusy()) return;
-    const FileWriteResult w = setComparedEdition(EditionStore(m_dataDir), name);
+    const FileWriteResult w = m_state->setCompared(name);
     if (!w.ok) {
-        m_window->showImportMessage(
+        m_host->showImportMessage(
             QStringLiteral("Nie udało się zapisać wyboru wydania do porównania: %1. Sprawdź, czy "
                            "w folderze %2 można zapisywać, i spróbuj ponownie.")
                 .arg(w.error, QDir::toNativeSeparators(m_dataDir)));
         return;
     }
     if (m_editions) m_editions->refresh();
-    m_window->ReloadCatalogue();
 }
 
 void ImportController::showEditions()
@@ -305,8 +305,7 @@ void ImportController::showEditions()
     connect(dialog, &EditionsDialog::compareRequested, this, &ImportController::compareWith);
     // The rows' history names the editions by their dates, in the order of the dates.
     connect(dialog, &EditionsDialog::dateChanged, this, [this] {
-        if (!isBusy() && !EditionStore(m_dataDir).currentFolder().isEmpty())
-            m_window->ReloadCatalogue();
+        if (!isBusy()) m_state->datesEdited();
     });
     dialog->setBusy(isBusy());
     dialog->show();
@@ -329,13 +328,13 @@ void ImportController::switchTo(const QString &name)
                 m_editions->refresh();
             }
             if (!outcome->ok) {
-                m_window->showImportMessage(outcome->errorPl);
+                m_host->showImportMessage(outcome->errorPl);
                 emit workFinished(false);
                 return;
             }
-            m_window->ReloadCatalogue();
+            m_state->currentWritten();
             const QString favourites = favouritesSummary(*outcome);
-            if (!favourites.isEmpty()) m_window->showImportMessage(favourites);
+            if (!favourites.isEmpty()) m_host->showImportMessage(favourites);
             emit workFinished(true);
         });
 }
@@ -346,18 +345,18 @@ void ImportController::remove(const QString &name)
     const EditionStore store(m_dataDir);
     const std::optional<EditionInfo> info = store.info(name);
     const QString label = info && !info->label.isEmpty() ? info->label : name;
-    if (!m_window->confirmImportAction(
+    if (!m_host->confirmImportAction(
             QStringLiteral("Usunąć wydanie wykazu „%1”? Jego plików nie będzie można przywrócić.")
                 .arg(label)))
         return;
     const bool wasCompared = comparedEdition(store) == name;
     if (const QString error = removeEdition(store, name); !error.isEmpty()) {
-        m_window->showImportMessage(QStringLiteral("Nie udało się usunąć wydania: %1").arg(error));
+        m_host->showImportMessage(QStringLiteral("Nie udało się usunąć wydania: %1").arg(error));
     } else if (wasCompared) {
         // Its changes must not stay on the list as if it were still there. Should the pointer
-        // outlive this, it names no edition, which reads as no comparison.
-        setComparedEdition(store, {});
-        m_window->ReloadCatalogue();
+        // outlive this, it names no edition, which reads as no comparison: the state reads it
+        // again either way.
+        if (!m_state->setCompared({}).ok) m_state->reread();
     }
     if (m_editions) m_editions->refresh();
 }

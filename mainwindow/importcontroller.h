@@ -18,17 +18,18 @@ class QThread;
 
 namespace ovrika {
 
-class TFOvrikaMain;
+class CatalogueHost;
+class EditionsState;
 struct WindowEnvironment;
 
 // The window's commands for the user's own lists: "Wczytaj wykaz…" (also a file dropped on
 // the window) and "Wydania wykazu…". Imports and switches run on a thread of their own; the
-// window reloads through its start-up load once another edition is current.
+// window learns of another current or compared edition from the editions state.
 class ImportController : public QObject
 {
     Q_OBJECT
 public:
-    ImportController(TFOvrikaMain *window, const WindowEnvironment &env);
+    ImportController(CatalogueHost *host, EditionsState *editions, const WindowEnvironment &env);
     ~ImportController() override;
 
     QAction *importAction() const { return m_importAction; }
@@ -58,7 +59,9 @@ private:
     void compareWith(const QString &name);
     void runInThread(std::function<void()> work, std::function<void()> done);
 
-    TFOvrikaMain *m_window;
+    CatalogueHost *m_host;
+    QWidget *m_window; // the host's widget
+    EditionsState *m_state;
     QString m_dataDir;
     QString m_programDir;
     QString m_documentsDir;

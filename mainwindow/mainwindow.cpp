@@ -5,13 +5,16 @@
 #include "catalogue/editionchanges.h"
 #include "catalogue/paging.h"
 #include "catalogue/reader.h"
+#include "import/editionsstate.h"
+#include "import/pointshistory.h"
 #include "mainwindow/animator.h"
 #include "mainwindow/catalogueloader.h"
-#include "mainwindow/clickablelabel.h"
 #include "mainwindow/disciplineslistview.h"
 #include "mainwindow/disciplinesmodel.h"
-#include "mainwindow/panelwidget.h"
-#include "mainwindow/pieshape.h"
+#include "mainwindow/exportcommand.h"
+#include "mainwindow/filterpanel.h"
+#include "mainwindow/importsummary.h"
+#include "mainwindow/loadjob.h"
 #include "mainwindow/resultlistmodel.h"
 #include "mainwindow/resultlistview.h"
 #include "mainwindow/searchbox.h"
@@ -22,8 +25,10 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDate>
 #include <QDir>
 #include <QLabel>
+#include <QMenu>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QToolButton>
@@ -32,8 +37,6 @@ namespace ovrika {
 
 namespace {
 
-const QString kWaitText = QStringLiteral("Proszę czekać...");
-const QString kCountText = QStringLiteral("Pozycji: ");
 const QString kOldFavouritesNotice =
     QStringLiteral("Z powodu zmiany kodowania czasopism ulubione trzeba dodać od nowa!");
 
@@ -85,10 +88,33 @@ TFOvrikaMain::TFOvrikaMain(const WindowEnvironment &env, QWidget *parent)
     resize(594, 480);
     m_animator = new PropertyAnimator(this);
     m_loader = new CatalogueLoader(this);
+    m_editions = new EditionsState(env.dataDir, env.programDir, this);
     buildUi();
     buildShortcuts();
-    buildExportAction();
+    ExportCommand::Setup exporting;
+    exporting.window = this;
+    exporting.dialogs = env.dialogs;
+    exporting.saveDialog = env.saveDialog;
+    exporting.documentsDir = env.documentsDir;
+    // Until the load has ended the loading thread owns the table.
+    exporting.mayStart = [this] { return !m_loading; };
+    exporting.rowsNow = [this] {
+        // What the list shows now: the visible rows of the last refresh, in their order.
+        ExportRows job;
+        job.table = &FDMemTableSource;
+        job.rows = visibleRows(FDMemTableSource);
+        job.names = DisciplineNames(m_disciplinesModel->items());
+        job.sheetName = xlsxSheetName(FAppVersion, QDate::currentDate());
+        // Read in a spreadsheet by people, not by scripts: their words for the columns.
+        job.columns = ExportColumns::Reader;
+        return job;
+    };
+    m_export = std::make_unique<ExportCommand>(std::move(exporting));
+    MenuMain->addAction(m_export->action());
+    // Also on the window itself, so that Ctrl+E works while the menu is closed.
+    addAction(m_export->action());
     buildImportCommands();
+    connectEditions();
     giveWindowKeysPriority();
     // Every text a label shows may come from a file (a title in the callout, the version text
     // in the header): none of it is ever read as markup.
@@ -113,11 +139,8 @@ void TFOvrikaMain::FormCreate()
     showThemeInRows();
     applyStartupTheme();
     gidx = -1;
-    // The boxes' values: 20 and 200 when the window is made, and whatever the user chose when
-    // an import or a switch of editions runs this again, so the list never filters by other
-    // bounds than the boxes show.
-    FOvrOd = ComboBoxOvrOd->currentText().toInt();
-    FOvrDo = ComboBoxOvrDo->currentText().toInt();
+    // The points range is not reset: its boxes are its only record, so an import or a switch
+    // of editions that runs this again filters by the bounds the boxes show.
     FMaxRecN = kRestartPaging;
     FChecked.clear();
     FFavourites.clear();
@@ -125,7 +148,7 @@ void TFOvrikaMain::FormCreate()
     showChecked();
     resolveCatalogueFolder();
     readUserFiles();
-    collapseWithoutAnimation();
+    m_filters->collapseAtOnce();
     LoadData();
 }
 
@@ -151,7 +174,7 @@ void TFOvrikaMain::readUserFiles()
 void TFOvrikaMain::LoadData()
 {
     if (TimerStart->isActive()) return;
-    showWaiting();
+    m_filters->showWaiting();
     ListViewItems->beginUpdate();
     m_loading = true;
     TimerStart->start();
@@ -170,45 +193,72 @@ void TFOvrikaMain::DoLoadData()
     // The loading thread evaluates the filter when it ends a batch. The inputs cannot change
     // while it runs, so it works on what they are now; the controls belong to this thread.
     m_filter.compile(currentFilterInputs());
-    prepareComparison();
-    prepareFavouriteSet();
-    m_loader->start([this] { readCatalogueOnLoadingThread(); });
+    startLoadJob(planLoad());
 }
 
-// On the loading thread: everything it shows goes through the loader's blocking calls.
-void TFOvrikaMain::readCatalogueOnLoadingThread()
+LoadPlan TFOvrikaMain::planLoad() const
 {
-    ReaderCallbacks cb;
-    cb.disciplines = [this](const QList<Discipline> &items) {
-        m_loader->callOnUiThread([&] {
-            m_disciplinesModel->append(items);
-            m_resultModel->setDisciplineNames(DisciplineNames(m_disciplinesModel->items()));
+    LoadPlan plan;
+    plan.catalogueDir = m_catalogueDir;
+    plan.dataDir = m_env.dataDir;
+    plan.favouritesEdition = m_setEdition;
+    plan.favouritesById = m_setById;
+    plan.favourites = FFavourites;
+    // Only imported editions make a row's history and are compared: the generated sample's
+    // points next to an official list's would look like the ministry's.
+    if (m_editions->showsImportedEdition() && m_editions->catalogueFolder() == m_catalogueDir) {
+        plan.historyEdition = m_editions->current();
+        plan.historyById = m_setById;
+        plan.comparison = m_editions->comparison();
+    }
+    return plan;
+}
+
+// The job runs on the loading thread; everything it shows goes through the loader's blocking
+// calls, and its completion step takes over what it made.
+void TFOvrikaMain::startLoadJob(LoadPlan plan)
+{
+    const bool whole = !plan.catalogueDir.isEmpty();
+    m_job = std::make_shared<LoadJob>(std::move(plan), FDMemTableSource);
+    m_loader->start([this, job = m_job, whole] {
+        ReaderCallbacks cb;
+        cb.disciplines = [this](const QList<Discipline> &items) {
+            m_loader->callOnUiThread([&] {
+                m_disciplinesModel->append(items);
+                m_resultModel->setDisciplineNames(DisciplineNames(m_disciplinesModel->items()));
+            });
+        };
+        cb.progress = [this](int value) {
+            m_loader->callOnUiThread([&] { m_filters->showProgress(value); });
+        };
+        cb.failure = [this](const QString &message) {
+            m_loader->callOnUiThread([&] { reportError(message); });
+        };
+        cb.cancelled = [this] { return m_loader->isStopping(); };
+        job->run(cb);
+        // The last touch of the window: the thread ends right after this call.
+        m_loader->callOnUiThread([this, whole] {
+            if (whole)
+                FinishLoadData();
+            else
+                finishComparison();
         });
-    };
-    cb.progress = [this](int value) {
-        m_loader->callOnUiThread([&] {
-            LabelInfoMini->setText(QStringLiteral("Pozycji: > %1tys.").arg(value));
-            PieProgress->setEndAngle(float(double(value) / 52.0 * 360.0));
-        });
-    };
-    cb.failure = [this](const QString &message) {
-        m_loadFailed = true;
-        m_loader->callOnUiThread([&] { reportError(message); });
-    };
-    cb.cancelled = [this] { return m_loader->isStopping(); };
-    readCatalogue(m_catalogueDir, FDMemTableSource, cb);
-    historyOnLoadingThread();
-    compareOnLoadingThread();
-    if (!m_loadFailed && !m_loader->isStopping()) keepFavouriteSet(m_favouritesAtLoad);
-    // The last touch of the window: the thread ends right after this call.
-    m_loader->callOnUiThread([this] { FinishLoadData(); });
+    });
 }
 
 void TFOvrikaMain::FinishLoadData()
 {
+    LoadResult result = m_job->takeResult();
+    // A comparison chosen while the thread ran is made once this load has ended.
+    const bool compareAgainAfter =
+        m_job->plan().comparison.folder != (m_editions->catalogueFolder() == m_catalogueDir
+                                                ? m_editions->comparison().folder
+                                                : QString());
+    m_job.reset();
+    m_lastLoadFailed = result.failed;
+    m_resultModel->setHistory(std::move(result.history));
     // The loading thread filtered the views of changes by the comparison of the load before.
-    m_resultModel->setHistory(std::move(m_pendingHistory));
-    if (showComparison()) {
+    if (takeOverComparison(result)) {
         m_filter.compile(currentFilterInputs());
         FDMemTableSource.rebuild();
     }
@@ -217,24 +267,43 @@ void TFOvrikaMain::FinishLoadData()
     FMaxRecN = kRestartPaging;
     TransferData();
     ListViewItems->endUpdate();
-    setWaitingColour(LabelInfo, false);
     UpdateDisciplinesCaption();
-    LabelInfo->setText(kCountText + QString::number(FDMemTableSource.visibleCount()));
-    setWaitingColour(LabelInfoMini, false);
-    LabelInfoMini->setText(LabelInfo->text());
+    showCount();
     showEmptyHint();
-    PieProgress->setVisible(false);
-    ImageSettings->setVisible(true);
-    ImageUpdate->setVisible(false);
+    m_filters->showLoadEnded();
     LayoutMiniClick();
     ButtonDyscypliny->setEnabled(true);
     ButtonRefresh->setEnabled(true);
     m_loading = false;
-    if (m_refreshAfterLoad) {
+    tellAfterLoad();
+    if (compareAgainAfter) {
+        m_refreshAfterLoad = false; // the comparison's completion refreshes the list
+        compareAgain();
+    } else if (m_refreshAfterLoad) {
         m_refreshAfterLoad = false;
         RefreshData();
     }
     emit loadFinished();
+}
+
+void TFOvrikaMain::tellAfterLoad()
+{
+    ShownEditionFacts shown;
+    shown.shown = true;
+    shown.rows = FDMemTableSource.rowCount();
+    shown.changes = m_changes.get();
+    shown.favouritesWithNewPoints = favouritesWithNewPoints();
+    auto waiting = std::move(m_afterLoad);
+    m_afterLoad.clear();
+    for (auto &done : waiting) {
+        if (!done(m_catalogueDir, shown)) m_afterLoad.push_back(std::move(done));
+    }
+}
+
+void TFOvrikaMain::afterEachLoad(
+    std::function<bool(const QString &, const ShownEditionFacts &)> done)
+{
+    m_afterLoad.push_back(std::move(done));
 }
 
 // ---- refresh and paging -------------------------------------------------------------------
@@ -242,10 +311,8 @@ void TFOvrikaMain::FinishLoadData()
 void TFOvrikaMain::RefreshData()
 {
     if (TimerRefresh->isActive()) return;
-    showWaiting();
-    ImageUpdate->setVisible(true);
-    ImageUpdateBig->setVisible(true);
-    ImageSettings->setVisible(false);
+    m_filters->showWaiting();
+    m_filters->showRefreshing(true);
     FMaxRecN = kRestartPaging;
     TimerRefresh->start();
 }
@@ -268,7 +335,7 @@ void TFOvrikaMain::DoRefreshData()
     ListViewItems->beginUpdate();
     // The inputs as they are now, not as they were at the request.
     m_filter.compile(currentFilterInputs());
-    FDMemTableSource.setIndexFieldNames(sortIndexFieldNames(ComboBoxSort->currentIndex()));
+    FDMemTableSource.setIndexFieldNames(sortIndexFieldNames(m_filters->sortOrder()));
     FDMemTableSource.rebuild();
     // A scroll transfer while the refresh was pending may have set the marker to "continue";
     // the new result set always starts at its first row.
@@ -278,9 +345,7 @@ void TFOvrikaMain::DoRefreshData()
     ListViewItems->endUpdate();
     showCount();
     showEmptyHint();
-    ImageUpdate->setVisible(false);
-    ImageUpdateBig->setVisible(false);
-    ImageSettings->setVisible(true);
+    m_filters->showRefreshing(false);
 }
 
 int TFOvrikaMain::TransferData()
@@ -296,22 +361,10 @@ int TFOvrikaMain::TransferData()
     return copied.value_or(0);
 }
 
-// Reaching the end of the list brings the next page.
+// The list reached its end: the next page joins it. The list keeps its place itself.
 void TFOvrikaMain::ListViewItemsScrollViewChange()
 {
-    const int n = m_resultModel->rowCount();
-    if (n == 0) return;
-    const QRect last = ListViewItems->visualRect(m_resultModel->index(n - 1));
-    if (last.y() + last.height() != ListViewItems->viewport()->height()) return;
-    QScrollBar *bar = ListViewItems->verticalScrollBar();
-    const int position = bar->value();
-    const int copied = TransferData();
-    if (copied == 0) {
-        bar->setValue(position - 1);
-    } else {
-        ListViewItems->doItemsLayout(); // the scroll range must know the new rows first
-        bar->setValue(position);
-    }
+    TransferData();
 }
 
 // A change of the wait while the timer runs starts the wait over, as a pending refresh after
@@ -329,29 +382,15 @@ void TFOvrikaMain::ButtonRefreshClick()
 FilterInputs TFOvrikaMain::currentFilterInputs() const
 {
     FilterInputs in;
-    in.type = ComboBoxTyp->currentIndex();
-    in.ovrOd = FOvrOd;
-    in.ovrDo = FOvrDo;
+    in.type = m_filters->type();
+    in.ovrOd = m_filters->pointsFrom();
+    in.ovrDo = m_filters->pointsTo();
     in.checked = FChecked;
     in.andMode = SwitchAndOr->isChecked();
     in.favourites = FFavourites;
-    in.search = EditSearch->text();
+    in.search = m_filters->searchText();
     if (m_changes) in.changed = m_changes->changedRows();
     return in;
-}
-
-void TFOvrikaMain::setWaitingColour(QLabel *label, bool waiting)
-{
-    label->setStyleSheet(waiting ? QStringLiteral("color: #DC143C;") : QString());
-    label->setProperty("waiting", waiting);
-}
-
-void TFOvrikaMain::showWaiting()
-{
-    setWaitingColour(LabelInfo, true);
-    setWaitingColour(LabelInfoMini, true);
-    LabelInfo->setText(kWaitText);
-    LabelInfoMini->setText(kWaitText);
 }
 
 // The hint over an empty list: no catalogue at all, or choices that leave nothing.
@@ -361,24 +400,41 @@ void TFOvrikaMain::showEmptyHint()
     if (FDMemTableSource.rowCount() == 0)
         hint = emptyCatalogueHint(m_env.programDir);
     else if (FDMemTableSource.visibleCount() == 0)
-        hint = emptyResultHint(currentFilterInputs(), ComboBoxTyp->currentText());
+        hint = emptyResultHint(currentFilterInputs(), m_filters->ComboBoxTyp->currentText());
     ListViewItems->setEmptyHint(hint);
 }
 
 void TFOvrikaMain::showCount()
 {
-    setWaitingColour(LabelInfo, false);
-    setWaitingColour(LabelInfoMini, false);
-    LabelInfo->setText(kCountText + QString::number(FDMemTableSource.visibleCount()));
-    LabelInfoMini->setText(LabelInfo->text());
+    m_filters->showCount(FDMemTableSource.visibleCount());
+}
+
+qint32 TFOvrikaMain::ovrOd() const
+{
+    return m_filters->pointsFrom();
+}
+
+qint32 TFOvrikaMain::ovrDo() const
+{
+    return m_filters->pointsTo();
 }
 
 // ---- the filter panel ---------------------------------------------------------------------
 
+// A click on the count collapses the filters to their bar; a click on the bar expands them.
+void TFOvrikaMain::LabelInfoClick()
+{
+    m_filters->collapse();
+}
+
+void TFOvrikaMain::LayoutMiniClick()
+{
+    m_filters->expand();
+}
+
+// Any of the four boxes: the filter reads them when the refresh runs.
 void TFOvrikaMain::ComboBoxTypChange()
 {
-    FOvrOd = ComboBoxOvrOd->currentText().toInt();
-    FOvrDo = ComboBoxOvrDo->currentText().toInt();
     RefreshData();
 }
 
@@ -386,7 +442,7 @@ void TFOvrikaMain::ComboBoxTypChange()
 void TFOvrikaMain::EditSearchChangeTracking()
 {
     TimerTyping->start(); // restarts a running pause
-    ButtonSearch->setVisible(EditSearch->text().isEmpty());
+    m_filters->ButtonSearch->setVisible(m_filters->searchText().isEmpty());
 }
 
 void TFOvrikaMain::TimerTypingTimer()
@@ -397,9 +453,9 @@ void TFOvrikaMain::TimerTypingTimer()
 
 void TFOvrikaMain::ButtonClearEditSearchClick()
 {
-    EditSearch->clear();
-    ButtonSearch->setVisible(true);
-    EditSearch->setFocus();
+    m_filters->EditSearch->clear();
+    m_filters->ButtonSearch->setVisible(true);
+    m_filters->EditSearch->setFocus();
 }
 
 void TFOvrikaMain::UpdateDisciplinesCaption()
@@ -481,6 +537,7 @@ void TFOvrikaMain::stopLoading()
 {
     m_loading = false;
     m_loader->stop();
+    m_job.reset();
 }
 
 // ---- events -------------------------------------------------------------------------------

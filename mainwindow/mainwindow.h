@@ -3,10 +3,11 @@
 
 #include "catalogue/memtable.h"
 #include "catalogue/recordfilter.h"
-#include "export/resultexport.h"
+#include "mainwindow/cataloguehost.h"
 #include "mainwindow/disciplineitemdelegate.h"
 #include "mainwindow/resultitemdelegate.h"
 #include "mainwindow/services.h"
+#include "mainwindow/windowenvironment.h"
 #include "userstate/userfiles.h"
 
 #include <QAction>
@@ -14,6 +15,8 @@
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
+
+#include <functional>
 
 #include <memory>
 #include <vector>
@@ -31,49 +34,36 @@ namespace ovrika {
 
 class CalloutPanel;
 class CatalogueLoader;
+class EditionsState;
+class ExportCommand;
+class FilterPanel;
+class LoadJob;
+struct LoadPlan;
+struct LoadResult;
+struct ShownEditionFacts;
 class FileDialogService;
 class ImportController;
-class ClickableLabel;
 class DisciplinesListView;
 class DisciplinesModel;
-class PanelWidget;
-class PieShape;
 class PropertyAnimator;
-class ResultExporter;
 class ResultListModel;
 class ResultListView;
-class SearchBox;
 class ToolBarTitle;
 class SlidingPages;
 class SwitchButton;
 
-// What the window needs from the world outside it. Tests pass temporary folders and fakes.
-struct WindowEnvironment
-{
-    QString documentsDir;
-    QString programDir;
-    DialogService *dialogs = nullptr;
-    ClipboardService *clipboard = nullptr;   // null: the platform has no clipboard
-    AppearanceService *appearance = nullptr; // null: the platform reports no theme
-    UrlOpener *urlOpener = nullptr;
-    SaveFileDialogService *saveDialog = nullptr; // null: the export is not offered
-    QString privacyPolicyAddress;
-    QString cacheTarget; // where the hidden command writes the binary cache
-    // The user's editions of the catalogue (imported lists); empty: the program's folder only.
-    QString dataDir;
-    FileDialogService *fileDialogs = nullptr; // null: the platform's own file dialog
-};
-
 // The application's one window: the results page with its filters, and the disciplines page.
-// Fields, methods, handlers and controls keep their long-standing names, and a control's object
-// name is its field's name. The controls and fields are the window's own: tests and UI
-// automation find a control by its object name (tests/mainwindow/windowcontrols.h) and read the
-// state through the accessors below. The controls are built in mainwindow_ui.cpp and wired in
-// mainwindow_wiring.cpp; the start-up, the load, the refresh and the filter boxes are in
-// mainwindow.cpp, the filter panel's states in mainwindow_panel.cpp, the two lists in
-// mainwindow_lists.cpp, the looks in mainwindow_looks.cpp. The window hands what its lists show to
-// their models and delegates; they never call back into it.
-class TFOvrikaMain : public QWidget
+// It assembles parts that each keep their own state: the filter panel (FilterPanel), the load
+// of the catalogue (LoadJob on the CatalogueLoader's thread), the export (ExportCommand), the
+// import and editions commands (ImportController) and which edition is current and compared
+// (EditionsState). The window keeps the long-standing names of its fields, methods and
+// handlers and wires the parts; a control's object name is its field's name, so tests and UI
+// automation find every control by it (tests/mainwindow/windowcontrols.h). The controls are
+// built in mainwindow_ui.cpp and wired in mainwindow_wiring.cpp; the start-up, the load and the
+// refresh are in mainwindow.cpp, the two lists in mainwindow_lists.cpp, the looks in
+// mainwindow_looks.cpp, the comparison in mainwindow_changes.cpp. Its lists' models and
+// delegates never call back into it.
+class TFOvrikaMain : public QWidget, private CatalogueHost
 {
     Q_OBJECT
 public:
@@ -85,8 +75,9 @@ public:
     const QStringList &favourites() const { return FFavourites; }
     // Replaces the favourites as a toggle would, without writing the user files.
     void setFavourites(const QStringList &keys);
-    qint32 ovrOd() const { return FOvrOd; }
-    qint32 ovrDo() const { return FOvrDo; }
+    // The points range, as its two boxes show it: they are its only record.
+    qint32 ovrOd() const;
+    qint32 ovrDo() const;
     // The result row of the latest row click, and whether it fell on the heart.
     int clickedRow() const { return gidx; }
     bool clickWasOnHeart() const { return FToggleFav; }
@@ -101,69 +92,38 @@ public:
     ResultItemDelegate *resultDelegate() const { return m_resultDelegate; }
     DisciplineItemDelegate *disciplinesDelegate() const { return m_disciplinesDelegate; }
     PropertyAnimator *animator() const { return m_animator; }
-    // From the load request until its completion step has run.
+    // From the load request until its completion step has run; a comparison made again counts
+    // as a load, since its thread reads the table meanwhile.
     bool isLoading() const { return m_loading; }
     // The folder whose catalogue the window shows: the current edition, or the program's.
     QString catalogueDir() const { return m_catalogueDir; }
-    // Reads the catalogue again the way the start-up does, after another edition became
-    // current (mainwindow_import.cpp).
+    // Reads which edition is current again, and the catalogue with it, the way the start-up
+    // does (mainwindow_import.cpp).
     void ReloadCatalogue();
     ImportController *importController() const { return m_import; }
-    // Through the window's dialog service, so that tests answer them.
-    void showImportMessage(const QString &text);
-    bool confirmImportAction(const QString &text);
+    EditionsState *editionsState() const { return m_editions; }
     // The changes of the shown edition since the compared one; null without a comparison
     // (mainwindow_changes.cpp).
     const EditionChanges *changes() const { return m_changes.get(); }
-    // The favourites among the changed entries whose points changed, each as
-    // "Title: 100 → 140", in the list's order.
-    QStringList favouritesWithNewPoints() const;
     // The style sheet in force ("StyleBook1", "StyleBookLight" or "StyleBookDark").
     QString styleBookName() const { return m_styleBookName; }
+    // From the start of an export until its file is written or given up.
+    bool isExporting() const;
 
-    // Methods.
+    // Methods that tests and benchmarks drive as the controls do.
     void LoadData();
-    void DoLoadData();
-    void FinishLoadData();
     int TransferData();
     void RefreshData();
     void DoRefreshData();
-    void SaveFavs();
-    void UpdateDisciplinesCaption();
     void CopyItem(int item);
     void ToggleFavItem(int item);
-    void AdjustTheme();
 
-    // Handlers.
-    void FormCreate();
-    void FormClose();
-    void TimerStartTimer();
+    // Handlers that tests run as their timer or control would.
     void TimerRefreshTimer();
     void TimerTypingTimer();
-    void TimerTapTimer();
-    void ButtonRefreshClick();
-    void ButtonInfoClick();
-    void ButtonSaveClick();
-    void ButtonWrocClick();
     void ButtonClearAllClick();
-    void ButtonClearEditSearchClick();
-    void ComboBoxTypChange();
-    void EditSearchChangeTracking();
-    void LabelInfoClick();
-    void LayoutMiniClick();
-    void SwitchAndOrSwitch();
-    void ListViewItemsItemClickEx(int row, QPointF positionInRow);
-    void ListViewItemsDblClick();
-    // A double tap at a point in window coordinates.
-    bool ListViewItemsGesture(QPointF windowPos);
-    void ListViewItemsScrollViewChange();
     void ListViewDyscyplinyItemClick(int row);
     void SystemAppearanceChangedListener();
-    // Saves the current result set, every row the list would show in its order, to a CSV or
-    // XLSX file the user picks (mainwindow_export.cpp).
-    void ActionEksportujExecute();
-    // From the start of an export until its file is written or given up.
-    bool isExporting() const;
 
     // The row of the result list at a vertical position: (Y - T + S - H/2) / H, halves to even.
     int rowAtWindowY(qreal y) const;
@@ -178,7 +138,47 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    // Controls, named as their object names: tests and UI automation find them by those.
+    // Methods.
+    void DoLoadData();
+    void FinishLoadData();
+    void SaveFavs();
+    void UpdateDisciplinesCaption();
+    void AdjustTheme();
+
+    // Handlers.
+    void FormCreate();
+    void FormClose();
+    void TimerStartTimer();
+    void TimerTapTimer();
+    void ButtonRefreshClick();
+    void ButtonInfoClick();
+    void ButtonSaveClick();
+    void ButtonWrocClick();
+    void ButtonClearEditSearchClick();
+    void ComboBoxTypChange();
+    void EditSearchChangeTracking();
+    void LabelInfoClick();
+    void LayoutMiniClick();
+    void SwitchAndOrSwitch();
+    void ListViewItemsItemClickEx(int row, QPointF positionInRow);
+    void ListViewItemsDblClick();
+    // A double tap at a point in window coordinates.
+    bool ListViewItemsGesture(QPointF windowPos);
+    // The list reached its end: the next page is brought.
+    void ListViewItemsScrollViewChange();
+    // Saves the current result set to a CSV or XLSX file the user picks (ExportCommand).
+    void ActionEksportujExecute();
+
+    // What the import and editions commands see of the window.
+    QWidget *hostWidget() override { return this; }
+    QString shownFolder() const override { return m_catalogueDir; }
+    void showImportMessage(const QString &text) override;
+    bool confirmImportAction(const QString &text) override;
+    void
+    afterEachLoad(std::function<bool(const QString &, const ShownEditionFacts &)> done) override;
+
+    // Controls, named as their object names: tests and UI automation find them by those. The
+    // filter panel's are its own (FilterPanel).
     SlidingPages *TabControlMain = nullptr;
     QWidget *TabItemListaWynik = nullptr;
     QWidget *TabItemDyscypliny = nullptr;
@@ -190,26 +190,6 @@ private:
     QToolButton *ButtonMenu = nullptr;
     QMenu *MenuMain = nullptr; // the import, editions and export commands
     QToolButton *ButtonDyscypliny = nullptr;
-    PanelWidget *LayoutFiltersOuter = nullptr;
-    PanelWidget *LayoutFilters = nullptr;
-    QWidget *Layout2 = nullptr;
-    QWidget *Layout3 = nullptr;
-    QComboBox *ComboBoxTyp = nullptr;
-    QComboBox *ComboBoxSort = nullptr;
-    QLabel *ImageUpdateBig = nullptr;
-    QLabel *Label1 = nullptr;
-    QComboBox *ComboBoxOvrOd = nullptr;
-    ClickableLabel *LabelInfo = nullptr;
-    QLabel *Label4 = nullptr;
-    QComboBox *ComboBoxOvrDo = nullptr;
-    SearchBox *EditSearch = nullptr;
-    QToolButton *ButtonSearch = nullptr;
-    QToolButton *ButtonClearEditSearch = nullptr;
-    PanelWidget *LayoutMini = nullptr;
-    ClickableLabel *LabelInfoMini = nullptr;
-    QLabel *ImageUpdate = nullptr;
-    QLabel *ImageSettings = nullptr;
-    PieShape *PieProgress = nullptr;
     ResultListView *ListViewItems = nullptr;
     QWidget *ToolBar1 = nullptr;
     QLabel *Label3 = nullptr;
@@ -227,14 +207,11 @@ private:
     QTimer *TimerTap = nullptr;
     QAction *NextTabActionDyscypliny = nullptr;
     QAction *PreviousTabActionOvrika = nullptr;
-    QAction *ActionEksportuj = nullptr; // "Eksportuj…" in MenuMain, Ctrl+E
-    QPixmap ImageListFav[2];            // 0: favourite, 1: not
+    QPixmap ImageListFav[2]; // 0: favourite, 1: not
 
     // Fields.
     QStringList FChecked;
     QStringList FFavourites;
-    qint32 FOvrOd = 20;
-    qint32 FOvrDo = 200;
     qint32 gidx = -1;
     bool FToggleFav = false;
     qint32 FMaxRecN = -1;
@@ -247,11 +224,7 @@ private:
     // The source row of every row of FDMemTableCzasKonf, kept by the page transfer.
     std::vector<quint32> m_viewSourceRows;
 
-    static constexpr int kMiniHeight = 50;   // the collapsed filter bar
-    static constexpr int kPanelHeight = 150; // the expanded filter panel
-    static constexpr int kAnimationMs = 500;
-    // A double click or tap this far from the list's right edge, or nearer, is on the heart.
-    static constexpr int kHeartZone = 70;
+    static constexpr int kCalloutFadeMs = 500;
     // The timers' waits, each set once when the timer is made, except the refresh's, which
     // the return from the disciplines page lengthens for one refresh.
     static constexpr int kStartWaitMs = 300;
@@ -264,9 +237,6 @@ private:
     void buildUi();
     void buildResultsPage();
     void buildToolBarHeader(QWidget *page);
-    void buildFilterPanel(QWidget *page);
-    QWidget *buildFilterRows();
-    void buildMiniBar();
     void buildResultList(QWidget *page);
     void buildDisciplinesPage();
     void buildCallout();
@@ -274,6 +244,7 @@ private:
     void buildTimers();
     void connectResultsPage();
     void connectDisciplinesPage();
+    void connectEditions();
     // The tool buttons' icons in the colours of the style book in force (mainwindow_looks.cpp).
     void applyToolIcons();
     // Keyboard shortcuts (mainwindow_keys.cpp).
@@ -283,9 +254,6 @@ private:
     // Size limits and first placement (mainwindow_fit.cpp).
     void applyMinimumSize();
     void fitIntoScreen();
-    // The export of the result set (mainwindow_export.cpp).
-    void buildExportAction();
-    void exportFinished(const ExportResult &result, const QString &path, qsizetype rows);
 
     // The import and editions commands in the header's menu (mainwindow_import.cpp).
     void buildImportCommands();
@@ -299,33 +267,31 @@ private:
     void showFavourites();
     void showChecked();
     void showThemeInRows();
-    // The comparison with an earlier edition (mainwindow_changes.cpp): which edition, read and
-    // compared on the loading thread after the shown one, then shown by the list and the type
-    // box.
-    void prepareComparison();
-    void compareOnLoadingThread();
-    void compareWith(const MemTable &earlier, const QString &failure);
-    void historyOnLoadingThread();
-    // The user's set of favourite journals follows what the favourites file holds: after a
-    // load (on the loading thread) and after every save of the file.
-    void prepareFavouriteSet();
-    void keepFavouriteSet(const QStringList &keys);
+    // The load (mainwindow.cpp) and the comparison (mainwindow_changes.cpp): what the job is
+    // to make, and what the window does with what it made.
+    LoadPlan planLoad() const;
+    void startLoadJob(LoadPlan plan);
+    // The other editions' signals: another current edition is read whole, another compared one
+    // is compared again without reading the shown one, new dates reorder the rows' history.
+    void reloadShown();
+    void compareAgain();
+    void finishComparison();
+    // What a load's completion tells those waiting for it (the import's summary).
+    void tellAfterLoad();
     // True when the type box shows a view that depends on the comparison.
-    bool showComparison();
+    bool takeOverComparison(LoadResult &result);
+    // The favourites among the changed entries whose points changed, each as
+    // "Title: 100 → 140", in the list's order.
+    QStringList favouritesWithNewPoints() const;
+    void keepFavouriteSet(const QStringList &keys);
 
     void applyStartupTheme();
     void readUserFiles();
-    // The filter panel's states (mainwindow_panel.cpp).
-    void collapseWithoutAnimation();
-    void setFiltersReachable(bool expanded);
-    void setWaitingColour(QLabel *label, bool waiting);
-    void showWaiting();
     void showCount();
     void showEmptyHint();
     void setStyleBook(const QString &name, const QString &styleSheet);
     QString favouriteKeyOfRow(int item) const;
     void stopLoading();
-    void readCatalogueOnLoadingThread();
     void takeOverMergedState(const SaveResult &saved);
     void showAndOr();
     void reportError(const QString &text);
@@ -333,13 +299,17 @@ private:
 
     WindowEnvironment m_env;
     RecordFilter m_filter;
+    FilterPanel *m_filters = nullptr;
     ResultListModel *m_resultModel = nullptr;
     ResultItemDelegate *m_resultDelegate = nullptr;
     DisciplinesModel *m_disciplinesModel = nullptr;
     DisciplineItemDelegate *m_disciplinesDelegate = nullptr;
     PropertyAnimator *m_animator = nullptr;
     CatalogueLoader *m_loader = nullptr;
+    EditionsState *m_editions = nullptr;
     ImportController *m_import = nullptr;
+    // The folder whose catalogue the table holds or is being read into; the editions state may
+    // already name the next one.
     QString m_catalogueDir;
     QString m_startHeader; // the header's text when no version file gives one
     UserStateStore m_userStore;
@@ -347,34 +317,22 @@ private:
     bool m_closed = false;
     bool m_shownOnce = false;
     bool m_refreshAfterLoad = false;
+    bool m_lastLoadFailed = false;
     bool m_themeFollowing = false;
     QString m_styleBookName = QStringLiteral("StyleBook1");
     QString m_darkStyle;
     QString m_lightStyle;
-    // The comparison: set up on this thread before a load, filled in by the loading thread,
-    // taken over when the load completes.
-    QString m_compareFolder;
-    QString m_compareLabel;
-    bool m_compareById = false;
-    bool m_loadFailed = false;
-    std::shared_ptr<EditionChanges> m_pendingChanges;
-    QString m_compareError;
+    // The running load, from its start until its completion step takes its result.
+    std::shared_ptr<LoadJob> m_job;
+    // The comparison shown; null without one.
     std::shared_ptr<const EditionChanges> m_changes;
-    // The shown rows' points through the imported editions: named on this thread before a load
-    // (empty when the sample is shown), made by the loading thread, taken over at completion.
-    QString m_historyEdition;
-    bool m_historyById = false;
-    std::shared_ptr<const PointsHistory> m_pendingHistory;
-    // The edition the loading thread compared while making the history, which it reads anyway.
-    bool m_comparedWithHistory = false;
-    // The edition whose keys the favourites file holds while it is shown; empty without a data
-    // folder. Set on this thread before a load.
+    // The edition whose keys the favourites file holds while it is shown, and whether it
+    // numbers its journals by identifier; empty without a data folder.
     QString m_setEdition;
     bool m_setById = false;
-    QStringList m_favouritesAtLoad;
+    std::vector<std::function<bool(const QString &, const ShownEditionFacts &)>> m_afterLoad;
     // Last, so that it goes first: its thread reads FDMemTableSource until it has stopped.
-    // Shared only for its deleter, which lives where the class is complete.
-    std::shared_ptr<ResultExporter> m_exporter;
+    std::unique_ptr<ExportCommand> m_export;
 };
 
 } // namespace ovrika

@@ -4,6 +4,7 @@
 #include "mainwindow.h"
 
 #include "mainwindow/clickablelabel.h"
+#include "mainwindow/filterpanel.h"
 #include "mainwindow/slidingpages.h"
 #include "mainwindow/windowplacement.h"
 
@@ -19,14 +20,14 @@ namespace ovrika {
 // The lowest shows the toolbar, the expanded filter panel and one row of the list.
 void TFOvrikaMain::applyMinimumSize()
 {
-    const QFontMetrics fm(LabelInfo->font());
+    const QFontMetrics fm(m_filters->LabelInfo->font());
     const int statusWidth = std::max(fm.horizontalAdvance(QStringLiteral("Pozycji: 88888888")),
                                      fm.horizontalAdvance(QStringLiteral("Proszę czekać...")));
-    LabelInfo->setMinimumWidth(statusWidth + fm.averageCharWidth());
+    m_filters->LabelInfo->setMinimumWidth(statusWidth + fm.averageCharWidth());
     int width = TabControlMain->minimumSizeHint().width();
-    for (const QWidget *row : {Layout2, Layout3})
+    for (const QWidget *row : {m_filters->Layout2, m_filters->Layout3})
         width = std::max(width, row->minimumSizeHint().width());
-    setMinimumSize(width, 44 + kPanelHeight + 60);
+    setMinimumSize(width, 44 + FilterPanel::kPanelHeight + 60);
 }
 
 // Centred on its screen when it fits, as it has always opened; on a small screen or at a large

@@ -5,6 +5,7 @@
 
 #include "mainwindow.h"
 
+#include "mainwindow/filterpanel.h"
 #include "mainwindow/panelwidget.h"
 #include "mainwindow/searchbox.h"
 #include "mainwindow/slidingpages.h"
@@ -117,7 +118,8 @@ void TFOvrikaMain::buildShortcuts()
         connect(quit, &QShortcut::activated, this, &QWidget::close);
     }
 
-    EditSearch->installEventFilter(new EscapeClears(EditSearch, ButtonClearEditSearch));
+    m_filters->EditSearch->installEventFilter(
+        new EscapeClears(m_filters->EditSearch, m_filters->ButtonClearEditSearch));
 }
 
 // The search box lives in the filter panel of the results page: a collapsed panel is expanded
@@ -126,14 +128,12 @@ void TFOvrikaMain::buildShortcuts()
 void TFOvrikaMain::focusSearchBox()
 {
     if (TabControlMain->currentWidget() != TabItemListaWynik) return;
-    const QObjectList &order = LayoutFiltersOuter->children();
-    const bool collapsed = order.indexOf(LayoutMini) > order.indexOf(LayoutFilters);
-    if (collapsed) {
-        if (!LayoutMini->hitTest()) return;
+    if (!m_filters->isExpanded()) {
+        if (!m_filters->canExpand()) return;
         LayoutMiniClick();
     }
-    EditSearch->setFocus(Qt::ShortcutFocusReason);
-    EditSearch->selectAll();
+    m_filters->EditSearch->setFocus(Qt::ShortcutFocusReason);
+    m_filters->EditSearch->selectAll();
 }
 
 } // namespace ovrika

@@ -9,6 +9,7 @@
 #include "mainwindow/calloutpanel.h"
 #include "mainwindow/disciplineslistview.h"
 #include "mainwindow/disciplinesmodel.h"
+#include "mainwindow/filterpanel.h"
 #include "mainwindow/resultlistmodel.h"
 #include "mainwindow/resultlistview.h"
 #include "mainwindow/switchbutton.h"
@@ -18,8 +19,6 @@
 #include <QLabel>
 #include <QScrollBar>
 
-#include <cmath>
-
 namespace ovrika {
 
 // ---- the result list ----------------------------------------------------------------------
@@ -28,7 +27,7 @@ namespace ovrika {
 void TFOvrikaMain::ListViewItemsItemClickEx(int row, QPointF positionInRow)
 {
     gidx = row;
-    FToggleFav = positionInRow.x() > ListViewItems->width() - kHeartZone;
+    FToggleFav = ListViewItems->isOnHeart(positionInRow.x());
 }
 
 void TFOvrikaMain::ListViewItemsDblClick()
@@ -41,11 +40,7 @@ void TFOvrikaMain::ListViewItemsDblClick()
 
 int TFOvrikaMain::rowAtWindowY(qreal y) const
 {
-    const qreal top = ListViewItems->mapTo(this, QPoint(0, 0)).y();
-    const qreal scroll = ListViewItems->verticalScrollBar()->value();
-    const qreal h = ResultItemDelegate::kRowHeight;
-    // nearbyint rounds half to even in the default rounding mode.
-    return int(std::nearbyint((y - top + scroll - h / 2) / h));
+    return ListViewItems->rowAtY(y - ListViewItems->mapTo(this, QPoint(0, 0)).y());
 }
 
 // A double tap acts at once on the row under the finger, then the list ignores taps for a
@@ -55,7 +50,7 @@ bool TFOvrikaMain::ListViewItemsGesture(QPointF windowPos)
     if (TimerTap->isActive()) return true;
     TimerTap->start();
     const int row = rowAtWindowY(windowPos.y());
-    if (windowPos.x() > ListViewItems->width() - kHeartZone)
+    if (ListViewItems->isOnHeart(windowPos.x()))
         ToggleFavItem(row);
     else
         CopyItem(row);
@@ -100,8 +95,8 @@ void TFOvrikaMain::showCallout(int item, const QString &copied)
     CalloutPanelInfo->setGeometry((windowWidth - width) / 2, listTop + titleRect.top() - height,
                                   width, height);
     CalloutPanelInfo->raise();
-    m_animator->start(CalloutPanelInfo, "opacity", 0.9, kAnimationMs);
-    m_animator->start(CalloutPanelInfo, "opacity", 0.0, kAnimationMs, 2000, /*endRunning=*/false);
+    m_animator->start(CalloutPanelInfo, "opacity", 0.9, kCalloutFadeMs);
+    m_animator->start(CalloutPanelInfo, "opacity", 0.0, kCalloutFadeMs, 2000, /*endRunning=*/false);
 }
 
 void TFOvrikaMain::ToggleFavItem(int item)
@@ -112,7 +107,7 @@ void TFOvrikaMain::ToggleFavItem(int item)
     SaveFavs();
     // In the favourites view a removed favourite leaves the list, as it does in the view of
     // changed favourites.
-    const int type = ComboBoxTyp->currentIndex();
+    const int type = m_filters->ComboBoxTyp->currentIndex();
     if (!added && (type == TypeFavourites || type == TypeChangedFavourites)) RefreshData();
 }
 

@@ -7,6 +7,7 @@
 #include "catalogue/safefile.h"
 #include "mainwindow/calloutpanel.h"
 #include "mainwindow/disciplineslistview.h"
+#include "mainwindow/filterpanel.h"
 #include "mainwindow/resultlistview.h"
 #include "mainwindow/svgpixmap.h"
 #include "userstate/fileio.h"
@@ -113,9 +114,13 @@ void TFOvrikaMain::SystemAppearanceChangedListener()
 void TFOvrikaMain::applyToolIcons()
 {
     const std::pair<QToolButton *, const char *> icons[] = {
-        {ButtonRefresh, "refresh"},      {ButtonInfo, "info"}, {ButtonMenu, "menu"},
-        {ButtonClearAll, "trash"},       {ButtonWroc, "back"}, {ButtonSearch, "search"},
-        {ButtonClearEditSearch, "clear"}};
+        {ButtonRefresh, "refresh"},
+        {ButtonInfo, "info"},
+        {ButtonMenu, "menu"},
+        {ButtonClearAll, "trash"},
+        {ButtonWroc, "back"},
+        {m_filters->ButtonSearch, "search"},
+        {m_filters->ButtonClearEditSearch, "clear"}};
     for (const auto &[button, shape] : icons) {
         button->ensurePolished();
         const QColor colour = button->palette().color(QPalette::ButtonText);

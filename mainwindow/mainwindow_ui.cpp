@@ -7,17 +7,17 @@
 #include "mainwindow/animator.h"
 #include "mainwindow/calloutpanel.h"
 #include "mainwindow/clickablelabel.h"
+#include "mainwindow/controlfactory.h"
 #include "mainwindow/coveredtoolbar.h"
 #include "mainwindow/disciplineslistview.h"
 #include "mainwindow/disciplinesmodel.h"
+#include "mainwindow/filterpanel.h"
 #include "mainwindow/listtouchfilter.h"
 #include "mainwindow/namedcontrol.h"
 #include "mainwindow/panelwidget.h"
 #include "mainwindow/pieshape.h"
-#include "mainwindow/raisehook.h"
 #include "mainwindow/resultlistmodel.h"
 #include "mainwindow/resultlistview.h"
-#include "mainwindow/returnpresses.h"
 #include "mainwindow/searchbox.h"
 #include "mainwindow/slidingpages.h"
 #include "mainwindow/svgpixmap.h"
@@ -34,53 +34,6 @@
 #include <QVBoxLayout>
 
 namespace ovrika {
-
-namespace {
-
-QToolButton *toolButton(QWidget *parent, const char *objectName, const QString &text,
-                        const QString &accessibleName, const char *look)
-{
-    auto *b = named(new QToolButton(parent), objectName, accessibleName);
-    b->setText(text);
-    // A button that shows only its icon still tells a mouse user what it does.
-    if (!accessibleName.isEmpty()) b->setToolTip(accessibleName);
-    b->setProperty("look", QString::fromLatin1(look));
-    b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::TabFocus);
-    b->installEventFilter(new ReturnPresses(b));
-    return b;
-}
-
-QComboBox *comboBox(QWidget *parent, const char *objectName, const QString &accessibleName,
-                    const QStringList &items, int selected, QSize size)
-{
-    auto *c = named(new QComboBox(parent), objectName, accessibleName);
-    c->addItems(items);
-    c->setCurrentIndex(selected);
-    c->setFixedSize(size);
-    return c;
-}
-
-QLabel *statusImage(QWidget *parent, const char *objectName, const QString &accessibleName,
-                    const QString &icon)
-{
-    auto *image = named(new QLabel(parent), objectName, accessibleName);
-    image->setPixmap(renderSvg(icon, QSize(50, 40), parent->devicePixelRatioF()));
-    image->setFixedSize(50, 40);
-    auto *effect = new QGraphicsOpacityEffect(image);
-    effect->setOpacity(0.7);
-    image->setGraphicsEffect(effect);
-    return image;
-}
-
-QFont boldFont(const QWidget *widget)
-{
-    QFont bold = widget->font();
-    bold.setBold(true);
-    return bold;
-}
-
-} // namespace
 
 void TFOvrikaMain::buildUi()
 {
@@ -105,10 +58,10 @@ void TFOvrikaMain::buildResultsPage()
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
     buildToolBarHeader(TabItemListaWynik);
-    buildFilterPanel(TabItemListaWynik);
+    m_filters = new FilterPanel(TabItemListaWynik, m_animator);
     buildResultList(TabItemListaWynik);
     page->addWidget(ToolBarHeader);
-    page->addWidget(LayoutFiltersOuter);
+    page->addWidget(m_filters->LayoutFiltersOuter);
     page->addWidget(ListViewItems, 1);
 }
 
@@ -153,165 +106,6 @@ void TFOvrikaMain::buildToolBarHeader(QWidget *page)
     bar->addSpacing(5);
     bar->addWidget(ButtonDyscypliny);
     bar->addSpacing(5);
-}
-
-// The filter panel and its collapsed bar lie on top of each other in the frame around them;
-// the frame's height, the panel's height and both opacities animate between the two.
-void TFOvrikaMain::buildFilterPanel(QWidget *page)
-{
-    LayoutFiltersOuter = named(new PanelWidget(page), "LayoutFiltersOuter");
-    LayoutFiltersOuter->setPanelHeight(kPanelHeight);
-    LayoutFiltersOuter->setHitTest(false);
-
-    LayoutFilters = named(new PanelWidget(LayoutFiltersOuter), "LayoutFilters");
-    LayoutFilters->setPanelHeight(kPanelHeight);
-    LayoutFilters->setHitTest(false);
-    LayoutFilters->setContent(buildFilterRows(), kPanelHeight);
-
-    LayoutMini =
-        named(new PanelWidget(LayoutFiltersOuter), "LayoutMini", QStringLiteral("Rozwiń filtry"));
-    LayoutMini->setPanelHeight(kMiniHeight);
-    LayoutMini->setOpacity(0.0);
-    buildMiniBar();
-
-    // Each panel spans the frame's width from its top, at the panel's own height.
-    auto *overlap = new QStackedLayout(LayoutFiltersOuter);
-    overlap->addWidget(LayoutFilters);
-    overlap->addWidget(LayoutMini);
-    overlap->setStackingMode(QStackedLayout::StackAll);
-
-    // Whichever of the panel and the bar lies on top is the one shown: every collapse and
-    // expansion, animated or not, raises it.
-    auto *hook = new RaiseHook(LayoutFiltersOuter, [this] {
-        const QObjectList &order = LayoutFiltersOuter->children();
-        setFiltersReachable(order.indexOf(LayoutFilters) > order.indexOf(LayoutMini));
-    });
-    LayoutFilters->installEventFilter(hook);
-    LayoutMini->installEventFilter(hook);
-}
-
-QWidget *TFOvrikaMain::buildFilterRows()
-{
-    auto *content = new QWidget(LayoutFilters);
-    auto *filters = new QVBoxLayout(content);
-    filters->setContentsMargins(0, 0, 0, 0);
-    filters->setSpacing(0);
-
-    Layout2 = named(new QWidget(content), "Layout2");
-    Layout2->setFixedHeight(50);
-    auto *row2 = new QHBoxLayout(Layout2);
-    row2->setContentsMargins(5, 5, 5, 5);
-    ComboBoxTyp = comboBox(Layout2, "ComboBoxTyp", QStringLiteral("Typ pozycji"),
-                           {QStringLiteral("czasopisma"), QStringLiteral("konferencje"),
-                            QStringLiteral("wszystko"), QStringLiteral("ulubione")},
-                           2, QSize(100, 30));
-    ImageUpdateBig = statusImage(Layout2, "ImageUpdateBig", QStringLiteral("Odświeżanie"),
-                                 QStringLiteral(":/icons/update.svg"));
-    ImageUpdateBig->setVisible(false);
-    ComboBoxSort = comboBox(Layout2, "ComboBoxSort", QStringLiteral("Sortowanie"),
-                            {QStringLiteral("nie sortuj"), QStringLiteral("ovrika rosnąco"),
-                             QStringLiteral("ovrika malejąco")},
-                            0, QSize(100, 30));
-    ComboBoxSort->view()->setMinimumWidth(120);
-    // On Linux a combo box is announced by its current item; its name reaches a screen reader
-    // only from a label it is the buddy of. The labels stay hidden: the row has no room.
-    for (QComboBox *box : {ComboBoxTyp, ComboBoxSort}) {
-        auto *label = new QLabel(box->accessibleName(), Layout2);
-        label->setBuddy(box);
-        label->setVisible(false);
-    }
-    row2->addWidget(ComboBoxTyp);
-    row2->addStretch(1);
-    row2->addWidget(ImageUpdateBig);
-    row2->addStretch(1);
-    row2->addWidget(ComboBoxSort);
-    filters->addWidget(Layout2);
-
-    Layout3 = named(new QWidget(content), "Layout3");
-    Layout3->setFixedHeight(50);
-    auto *row3 = new QHBoxLayout(Layout3);
-    row3->setContentsMargins(5, 0, 5, 0);
-    row3->setSpacing(0);
-    const QStringList points{QStringLiteral("20"),  QStringLiteral("40"),  QStringLiteral("70"),
-                             QStringLiteral("100"), QStringLiteral("140"), QStringLiteral("200")};
-    Label1 = named(new QLabel(QStringLiteral("od:"), Layout3), "Label1");
-    ComboBoxOvrOd =
-        comboBox(Layout3, "ComboBoxOvrOd", QStringLiteral("Punkty od"), points, 0, QSize(64, 30));
-    LabelInfo = named(new ClickableLabel(Layout3), "LabelInfo");
-    LabelInfo->setAlignment(Qt::AlignCenter);
-    LabelInfo->setFont(boldFont(LabelInfo));
-    LabelInfo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    Label4 = named(new QLabel(QStringLiteral("do:"), Layout3), "Label4");
-    ComboBoxOvrDo =
-        comboBox(Layout3, "ComboBoxOvrDo", QStringLiteral("Punkty do"), points, 5, QSize(64, 30));
-    Label1->setBuddy(ComboBoxOvrOd);
-    Label4->setBuddy(ComboBoxOvrDo);
-    row3->addWidget(Label1);
-    row3->addWidget(ComboBoxOvrOd);
-    row3->addWidget(LabelInfo, 1);
-    row3->addSpacing(5);
-    row3->addWidget(Label4);
-    row3->addWidget(ComboBoxOvrDo);
-    filters->addWidget(Layout3);
-
-    auto *searchRow = new QWidget(content);
-    auto *searchLayout = new QHBoxLayout(searchRow);
-    searchLayout->setContentsMargins(5, 5, 5, 10);
-    ButtonSearch = toolButton(nullptr, "ButtonSearch", QStringLiteral("⌕"), QStringLiteral("Lupa"),
-                              "searcheditbutton");
-    ButtonSearch->setFixedSize(22, 26);
-    auto *faded = new QGraphicsOpacityEffect(ButtonSearch);
-    faded->setOpacity(0.7);
-    ButtonSearch->setGraphicsEffect(faded);
-    ButtonClearEditSearch = toolButton(nullptr, "ButtonClearEditSearch", QStringLiteral("✕"),
-                                       QStringLiteral("Wyczyść wyszukiwanie"), "cleareditbutton");
-    ButtonClearEditSearch->setFixedSize(22, 27);
-    for (QToolButton *b : {ButtonSearch, ButtonClearEditSearch}) {
-        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
-        b->setIconSize(QSize(16, 16));
-    }
-    EditSearch = named(new SearchBox(searchRow, ButtonSearch, ButtonClearEditSearch), "EditSearch",
-                       QStringLiteral("Szukaj"));
-    EditSearch->setFixedHeight(30);
-    EditSearch->setTextMargins(24, 0, 24, 0);
-    searchLayout->addWidget(EditSearch);
-    filters->addWidget(searchRow);
-    filters->addStretch(1);
-    return content;
-}
-
-void TFOvrikaMain::buildMiniBar()
-{
-    LabelInfoMini = named(new ClickableLabel(LayoutMini), "LabelInfoMini");
-    LabelInfoMini->setAlignment(Qt::AlignCenter);
-    LabelInfoMini->setFont(boldFont(LabelInfo));
-    LabelInfoMini->setAttribute(Qt::WA_TransparentForMouseEvents);
-    LabelInfoMini->setVisible(false);
-    LayoutMini->setContent(LabelInfoMini, kMiniHeight);
-    ImageUpdate = statusImage(LayoutMini, "ImageUpdate", QStringLiteral("Odświeżanie"),
-                              QStringLiteral(":/icons/update.svg"));
-    ImageSettings = statusImage(LayoutMini, "ImageSettings", QStringLiteral("Filtry"),
-                                QStringLiteral(":/icons/settings.svg"));
-    ImageSettings->setVisible(false);
-    PieProgress =
-        named(new PieShape(LayoutMini), "PieProgress", QStringLiteral("Postęp wczytywania"));
-    PieProgress->setFixedSize(41, 40);
-    PieProgress->setRotationAngle(-90.0f);
-    PieProgress->setStartAngle(0.0f);
-    PieProgress->setEndAngle(0.01f);
-    // The bar's label takes the clicks of the whole bar; its images let them through.
-    for (QLabel *image : {ImageUpdate, ImageSettings})
-        image->setAttribute(Qt::WA_TransparentForMouseEvents);
-
-    // The update and settings images share the left end (one shows at a time), the progress
-    // pie stands at the right end.
-    auto *row = new QHBoxLayout(LayoutMini);
-    row->setContentsMargins(0, 5, 5, 0);
-    row->setSpacing(0);
-    row->addWidget(ImageUpdate, 0, Qt::AlignTop);
-    row->addWidget(ImageSettings, 0, Qt::AlignTop);
-    row->addStretch(1);
-    row->addWidget(PieProgress, 0, Qt::AlignTop);
 }
 
 void TFOvrikaMain::buildResultList(QWidget *page)

@@ -4,6 +4,7 @@
 
 #include "mainwindow/clickablelabel.h"
 #include "mainwindow/disciplineslistview.h"
+#include "mainwindow/filterpanel.h"
 #include "mainwindow/namedcontrol.h"
 #include "mainwindow/panelwidget.h"
 #include "mainwindow/resultlistview.h"
@@ -50,16 +51,18 @@ void TFOvrikaMain::connectResultsPage()
     // The action's text stands on the button until the load sets the disciplines caption.
     ButtonDyscypliny->setText(NextTabActionDyscypliny->text());
     connect(ButtonDyscypliny, &QToolButton::clicked, NextTabActionDyscypliny, &QAction::trigger);
-    for (QComboBox *box : {ComboBoxTyp, ComboBoxSort, ComboBoxOvrOd, ComboBoxOvrDo})
+    for (QComboBox *box : {m_filters->ComboBoxTyp, m_filters->ComboBoxSort,
+                           m_filters->ComboBoxOvrOd, m_filters->ComboBoxOvrDo})
         connect(box, &QComboBox::currentIndexChanged, this, &TFOvrikaMain::ComboBoxTypChange);
-    connect(EditSearch, &QLineEdit::textChanged, this, &TFOvrikaMain::EditSearchChangeTracking);
-    connect(ButtonClearEditSearch, &QToolButton::clicked, this,
+    connect(m_filters->EditSearch, &QLineEdit::textChanged, this,
+            &TFOvrikaMain::EditSearchChangeTracking);
+    connect(m_filters->ButtonClearEditSearch, &QToolButton::clicked, this,
             &TFOvrikaMain::ButtonClearEditSearchClick);
-    connect(LabelInfo, &ClickableLabel::clicked, this, &TFOvrikaMain::LabelInfoClick);
-    connect(LayoutMini, &PanelWidget::clicked, this, &TFOvrikaMain::LayoutMiniClick);
+    connect(m_filters->LabelInfo, &ClickableLabel::clicked, this, &TFOvrikaMain::LabelInfoClick);
+    connect(m_filters->LayoutMini, &PanelWidget::clicked, this, &TFOvrikaMain::LayoutMiniClick);
     // The collapsed bar's label is the bar for the keyboard, and acts only when the bar would.
-    connect(LabelInfoMini, &ClickableLabel::clicked, this, [this] {
-        if (LayoutMini->hitTest()) LayoutMiniClick();
+    connect(m_filters->LabelInfoMini, &ClickableLabel::clicked, this, [this] {
+        if (m_filters->LayoutMini->hitTest()) LayoutMiniClick();
     });
     connect(ListViewItems, &ResultListView::rowClicked, this,
             &TFOvrikaMain::ListViewItemsItemClickEx);
@@ -67,7 +70,7 @@ void TFOvrikaMain::connectResultsPage()
             &TFOvrikaMain::ListViewItemsDblClick);
     connect(ListViewItems, &ResultListView::copyRequested, this, &TFOvrikaMain::CopyItem);
     connect(ListViewItems, &ResultListView::favouriteRequested, this, &TFOvrikaMain::ToggleFavItem);
-    connect(ListViewItems->verticalScrollBar(), &QScrollBar::valueChanged, this,
+    connect(ListViewItems, &ResultListView::endReached, this,
             &TFOvrikaMain::ListViewItemsScrollViewChange);
 }
 

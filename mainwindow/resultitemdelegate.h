@@ -27,6 +27,11 @@ public:
     // The drawable's rectangle for a row whose rectangle (in list coordinates) is rowRect. The
     // title wraps within the list's width, short of the points and the heart.
     QRect drawableRect(Drawable drawable, const QRect &rowRect, int listWidth) const;
+    // Whether a point x pixels from the row's left edge is on the heart. The zone is the
+    // heart's column (ImageFav, 40 pixels) and 30 more to its left, so that a finger that
+    // misses the small picture by a little still reaches it.
+    static constexpr int kHeartZone = 70;
+    static bool isOnHeart(qreal xInRow, int listWidth) { return xInRow > listWidth - kHeartZone; }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;

@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "resultlistview.h"
 
+#include "mainwindow/resultitemdelegate.h"
+
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollBar>
+
+#include <cmath>
 
 namespace ovrika {
 
@@ -18,6 +22,38 @@ ResultListView::ResultListView(QWidget *parent) : QListView(parent)
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(false);
     verticalScrollBar()->setSingleStep(20);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &ResultListView::scrolled);
+}
+
+void ResultListView::scrolled()
+{
+    if (!model()) return;
+    const int n = model()->rowCount();
+    if (n == 0) return;
+    const QRect last = visualRect(model()->index(n - 1, 0));
+    if (last.y() + last.height() != viewport()->height()) return;
+    QScrollBar *bar = verticalScrollBar();
+    const int position = bar->value();
+    emit endReached();
+    if (model()->rowCount() == n) {
+        bar->setValue(position - 1);
+    } else {
+        doItemsLayout(); // the scroll range must know the new rows first
+        bar->setValue(position);
+    }
+}
+
+int ResultListView::rowAtY(qreal y) const
+{
+    const qreal scroll = verticalScrollBar()->value();
+    const qreal h = ResultItemDelegate::kRowHeight;
+    // nearbyint rounds half to even in the default rounding mode.
+    return int(std::nearbyint((y + scroll - h / 2) / h));
+}
+
+bool ResultListView::isOnHeart(qreal xInRow) const
+{
+    return ResultItemDelegate::isOnHeart(xInRow, width());
 }
 
 // The update state holds back the rows and their layout only: a list with its updates

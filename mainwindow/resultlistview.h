@@ -28,12 +28,22 @@ public:
     void setEmptyHint(const QString &text);
     QLabel *emptyHint() const { return m_emptyHint; }
 
+    // The row at y pixels below the list's top edge: (y + S - H/2) / H with the scroll position
+    // S and the row height H, halves to even. It may lie past the last row.
+    int rowAtY(qreal y) const;
+    // Whether a point x pixels from a row's left edge is on its heart, by the delegate's zone.
+    bool isOnHeart(qreal xInRow) const;
+
 signals:
     void rowClicked(int row, QPointF positionInRow);
     void doubleClickedList();
     // The keyboard's copy and favourite toggle of the current row.
     void copyRequested(int row);
     void favouriteRequested(int row);
+    // The list's last row reached the bottom of the view while scrolling: a slot connected
+    // here may append the next page to the model at once; the list then keeps its place, or
+    // steps back a pixel when nothing came, so that the end can be reached again.
+    void endReached();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -45,6 +55,7 @@ protected:
 
 private:
     void reportRowAt(QPointF position);
+    void scrolled();
 
     int m_updateDepth = 0;
     QLabel *m_emptyHint = nullptr;

@@ -210,16 +210,17 @@ void TstTable::sortKeepsLoadOrderForTies()
     t.append(journal(3, 1, u"C", 40));
     t.append(journal(4, 1, u"D", 70));
 
-    QVERIFY(t.setIndexFieldNames(sortIndexFieldNames(1)));
+    QVERIFY(t.setIndexFieldNames(sortIndexFieldNames(sortOrderAt(1))));
     t.rebuild();
     QCOMPARE(visibleTitles(t), QStringList({"A", "C", "B", "D"}));
-    QVERIFY(t.setIndexFieldNames(sortIndexFieldNames(2)));
+    QVERIFY(t.setIndexFieldNames(sortIndexFieldNames(sortOrderAt(2))));
     t.rebuild();
     QCOMPARE(visibleTitles(t), QStringList({"B", "D", "A", "C"}));
-    QVERIFY(t.setIndexFieldNames(sortIndexFieldNames(7))); // any other position: descending
+    QVERIFY(t.setIndexFieldNames(
+        sortIndexFieldNames(sortOrderAt(7)))); // any other position: descending
     t.rebuild();
     QCOMPARE(visibleTitles(t), QStringList({"B", "D", "A", "C"}));
-    QVERIFY(t.setIndexFieldNames(sortIndexFieldNames(0)));
+    QVERIFY(t.setIndexFieldNames(sortIndexFieldNames(sortOrderAt(0))));
     t.rebuild();
     QCOMPARE(visibleTitles(t), QStringList({"A", "B", "C", "D"}));
     QVERIFY(!t.setIndexFieldNames(u"Tytul:X"));

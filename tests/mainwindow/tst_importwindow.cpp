@@ -6,12 +6,14 @@
 #include "importwindowfixture.h"
 
 #include "import/editions.h"
+#include "mainwindow/disciplinesmodel.h"
 #include "mainwindow/editionsdialog.h"
 #include "mainwindow/importcontroller.h"
 #include "mainwindow/importdialog.h"
 
 #include "catalogue/safefile.h"
 #include "import/comparededition.h"
+#include "import/editionsstate.h"
 #include "userstate/listfile.h"
 
 #include <QApplication>
@@ -365,7 +367,11 @@ void TstImportWindow::changesSinceThePreviousEdition()
     w.ToggleFavItem(0);
     QTRY_COMPARE(model->rowCount(), 0);
 
-    // Off through the editions dialog: the list shows everything again, unmarked.
+    // Off through the editions dialog: the list shows everything again, unmarked. Only the
+    // comparison is made again: the shown edition is not read anew (that would clear the
+    // disciplines list and fill it again).
+    QSignalSpy reads(w.disciplinesModel(), &QAbstractItemModel::modelReset);
+    QSignalSpy compared(w.editionsState(), &EditionsState::comparedChanged);
     w.importController()->editionsAction()->trigger();
     EditionsDialog *editions = w.importController()->editionsDialog();
     QVERIFY(editions);
@@ -379,6 +385,8 @@ void TstImportWindow::changesSinceThePreviousEdition()
     for (int row = 0; row < 3; ++row)
         QCOMPARE(model->index(row, 0).data(ResultListModel::ChangeRole).toString(), QString());
     QCOMPARE(comparedEdition(EditionStore(t.root())), QString());
+    QCOMPARE(compared.count(), 1);
+    QCOMPARE(reads.count(), 0);
 
     // A choice that cannot be written is said, and changes nothing.
     QTRY_VERIFY(editions->ButtonEditionNoCompare->isEnabled() == false);
@@ -391,6 +399,7 @@ void TstImportWindow::changesSinceThePreviousEdition()
     QVERIFY(t.f.dialogs.messages.first().contains(
         QStringLiteral("Nie udało się zapisać wyboru wydania do porównania")));
     QCOMPARE(comparedEdition(EditionStore(t.root())), QString());
+    QCOMPARE(compared.count(), 1);
 
     // On again, with any edition the user picks.
     QTest::mouseClick(editions->ButtonEditionCompare, Qt::LeftButton);
@@ -400,6 +409,8 @@ void TstImportWindow::changesSinceThePreviousEdition()
                      .data(ResultListModel::ChangeRole)
                      .toString(),
                  QStringLiteral("↑"));
+    QCOMPARE(compared.count(), 2);
+    QCOMPARE(reads.count(), 0);
     QTest::mouseClick(editions->ButtonEditionsClose, Qt::LeftButton);
 
     // An earlier edition that can no longer be read is said, and the list goes unmarked.

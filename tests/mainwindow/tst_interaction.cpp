@@ -220,8 +220,10 @@ void TstInteraction::typeAndSortBoxesReReadTheRange()
         ComboBoxOvrOd(w)->setCurrentIndex(1); // 40
         ComboBoxOvrDo(w)->setCurrentIndex(3); // 100
     }
-    QCOMPARE(w.ovrOd(), 20);
-    QCOMPARE(w.ovrDo(), 200);
+    // The boxes are the range's only record: the window reads what they show, and the refresh
+    // the type or sort box starts filters by it.
+    QCOMPARE(w.ovrOd(), 40);
+    QCOMPARE(w.ovrDo(), 100);
     auto *combo = w.findChild<QComboBox *>(box);
     QVERIFY(combo);
     combo->setFocus();

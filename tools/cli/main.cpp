@@ -261,7 +261,7 @@ int query(const QStringList &args)
     DisciplineNames names;
     cb.disciplines = [&](const QList<Discipline> &list) { names = DisciplineNames(list); };
     readCatalogue(dir, source, cb);
-    source.setIndexFieldNames(sortIndexFieldNames(sort));
+    source.setIndexFieldNames(sortIndexFieldNames(sortOrderAt(sort)));
     source.rebuild();
 
     if (countOnly) {

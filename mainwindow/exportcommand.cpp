@@ -1,18 +1,17 @@
 // SPDX-License-Identifier: MIT
 // The export of the current result set to a CSV or XLSX file: the menu's "Eksportuj…" command.
 
-#include "mainwindow.h"
-#include "namedcontrol.h"
+#include "exportcommand.h"
 
-#include "catalogue/disciplinenames.h"
-#include "mainwindow/disciplinesmodel.h"
+#include "mainwindow/namedcontrol.h"
 #include "mainwindow/resultexporter.h"
+#include "mainwindow/services.h"
 
+#include <QAction>
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
-#include <QMenu>
 #include <QProgressDialog>
 #include <QTimer>
 
@@ -42,47 +41,39 @@ QString number(qsizetype n)
 
 } // namespace
 
-void TFOvrikaMain::buildExportAction()
+ExportCommand::ExportCommand(Setup setup) : m_setup(std::move(setup))
 {
-    ActionEksportuj = named(new QAction(QStringLiteral("Eksportuj…"), this), "ActionEksportuj");
-    ActionEksportuj->setToolTip(QStringLiteral("Zapisz bieżące wyniki w pliku CSV lub XLSX"));
-    ActionEksportuj->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
-    ActionEksportuj->setShortcutContext(Qt::WindowShortcut);
-    ActionEksportuj->setEnabled(m_env.saveDialog != nullptr);
-    MenuMain->addAction(ActionEksportuj);
-    // Also on the window itself, so that Ctrl+E works while the menu is closed.
-    addAction(ActionEksportuj);
-    connect(ActionEksportuj, &QAction::triggered, this, &TFOvrikaMain::ActionEksportujExecute);
+    m_action = named(new QAction(QStringLiteral("Eksportuj…"), m_setup.window), "ActionEksportuj");
+    m_action->setToolTip(QStringLiteral("Zapisz bieżące wyniki w pliku CSV lub XLSX"));
+    m_action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    m_action->setShortcutContext(Qt::WindowShortcut);
+    m_action->setEnabled(m_setup.saveDialog != nullptr);
+    connect(m_action, &QAction::triggered, this, &ExportCommand::execute);
 }
 
-bool TFOvrikaMain::isExporting() const
+ExportCommand::~ExportCommand() = default;
+
+bool ExportCommand::isRunning() const
 {
     return m_exporter && m_exporter->isRunning();
 }
 
-void TFOvrikaMain::ActionEksportujExecute()
+void ExportCommand::execute()
 {
-    // Until the load has ended the loading thread owns the table.
-    if (m_loading || isExporting() || !m_env.saveDialog) return;
-    const QString suggested = QDir(m_env.documentsDir)
+    if (isRunning() || !m_setup.saveDialog || (m_setup.mayStart && !m_setup.mayStart())) return;
+    QWidget *window = m_setup.window;
+    const QString suggested = QDir(m_setup.documentsDir)
                                   .filePath(QStringLiteral("ovrika-wyniki-%1.xlsx")
                                                 .arg(QDate::currentDate().toString(Qt::ISODate)));
-    const SaveFileChoice choice = m_env.saveDialog->askSaveFile(
-        this, QStringLiteral("Eksportuj wyniki"), suggested, kExportFilters);
+    const SaveFileChoice choice = m_setup.saveDialog->askSaveFile(
+        window, QStringLiteral("Eksportuj wyniki"), suggested, kExportFilters);
     if (choice.path.isEmpty()) return;
 
-    // What the list shows now: the visible rows of the last refresh, in their order.
-    ExportRows job;
-    job.table = &FDMemTableSource;
-    job.rows = visibleRows(FDMemTableSource);
-    job.names = DisciplineNames(m_disciplinesModel->items());
-    job.sheetName = xlsxSheetName(FAppVersion, QDate::currentDate());
-    // Read in a spreadsheet by people, not by scripts: their words for the columns.
-    job.columns = ExportColumns::Reader;
+    ExportRows job = m_setup.rowsNow();
     const qsizetype total = qsizetype(job.rows.size());
-    if (!m_exporter) m_exporter = std::make_shared<ResultExporter>();
+    if (!m_exporter) m_exporter = std::make_unique<ResultExporter>();
 
-    auto *progress = new QProgressDialog(this);
+    auto *progress = new QProgressDialog(window);
     progress->setObjectName(QStringLiteral("ProgressEksport"));
     progress->setAccessibleName(QStringLiteral("Postęp eksportu"));
     progress->setWindowTitle(QStringLiteral("Eksport"));
@@ -107,37 +98,42 @@ void TFOvrikaMain::ActionEksportujExecute()
             progress->hide();
             progress->deleteLater();
             // Not from within a step of the modal progress dialog, which runs events itself.
-            QTimer::singleShot(
-                0, this, [this, result, path, total] { exportFinished(result, path, total); });
+            QTimer::singleShot(0, this,
+                               [this, result, path, total] { report(result, path, total); });
+            emit finished();
         },
         Qt::SingleShotConnection);
     m_exporter->start(std::move(job), formatFor(choice), path);
 }
 
-void TFOvrikaMain::exportFinished(const ExportResult &result, const QString &path, qsizetype rows)
+void ExportCommand::report(const ExportResult &result, const QString &path, qsizetype rows)
 {
-    if (!m_env.dialogs) return;
+    DialogService *dialogs = m_setup.dialogs;
+    if (!dialogs) return;
     const QString name = QDir::toNativeSeparators(path);
     switch (result.status) {
     case ExportResult::Status::Ok:
-        m_env.dialogs->showMessage(
-            this, QStringLiteral("Zapisano pozycji: %1.\nPlik: %2").arg(number(rows), name));
+        dialogs->showMessage(
+            m_setup.window,
+            QStringLiteral("Zapisano pozycji: %1.\nPlik: %2").arg(number(rows), name));
         break;
     case ExportResult::Status::Cancelled:
         break; // the user's own choice; nothing was written
     case ExportResult::Status::TooManyRows:
-        m_env.dialogs->showMessage(
-            this, QStringLiteral("Arkusz XLSX mieści najwyżej %1 pozycji, a wyników jest %2. "
-                                 "Zawęź wyniki filtrami albo zapisz je w formacie CSV.")
-                      .arg(number(kMaxXlsxRows), number(rows)));
+        dialogs->showMessage(
+            m_setup.window,
+            QStringLiteral("Arkusz XLSX mieści najwyżej %1 pozycji, a wyników jest %2. "
+                           "Zawęź wyniki filtrami albo zapisz je w formacie CSV.")
+                .arg(number(kMaxXlsxRows), number(rows)));
         break;
     case ExportResult::Status::WriteFailed:
-        m_env.dialogs->showMessage(
-            this, QStringLiteral("Nie udało się zapisać pliku %1 (%2).\nNic nie zostało zapisane, "
-                                 "a plik o tej nazwie, jeśli był, pozostał bez zmian. Sprawdź, czy "
-                                 "na dysku jest wolne miejsce i czy do folderu można pisać, albo "
-                                 "wybierz inne miejsce.")
-                      .arg(name, result.detail));
+        dialogs->showMessage(
+            m_setup.window,
+            QStringLiteral("Nie udało się zapisać pliku %1 (%2).\nNic nie zostało zapisane, "
+                           "a plik o tej nazwie, jeśli był, pozostał bez zmian. Sprawdź, czy "
+                           "na dysku jest wolne miejsce i czy do folderu można pisać, albo "
+                           "wybierz inne miejsce.")
+                .arg(name, result.detail));
         break;
     }
 }
