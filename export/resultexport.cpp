@@ -10,7 +10,16 @@
 
 #include <xlsxwriter.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <optional>
+#include <string_view>
+#include <unordered_map>
 
 namespace ovrika {
 
@@ -77,21 +86,59 @@ public:
           m_codes(size_t(rows.table->disciplinesCount()))
     {
     }
+    // The codes' names joined, a code without a name standing for itself.
     const QString &namesOf(qsizetype row)
     {
         return cached(m_names, row, [this](QStringView text) {
-            return m_rows.names.namesOf(text.toString()).join(kSeparator);
+            return joined(text, [this](QStringView code) { return nameOf(code); });
         });
     }
     const QString &codesOf(qsizetype row)
     {
-        return cached(m_codes, row, [](QStringView text) {
-            return text.toString().split(u',', Qt::SkipEmptyParts).join(kSeparator);
+        return cached(m_codes, row, [this](QStringView text) {
+            return joined(text, [](QStringView code) { return code; });
         });
     }
+    // The same texts as CSV fields in UTF-8, so that the CSV writer copies the long names
+    // column rather than encoding it again on every row.
+    const QByteArray &csvNamesOf(qsizetype row) { return encoded(m_csvNames, row, namesOf(row)); }
+    const QByteArray &csvCodesOf(qsizetype row) { return encoded(m_csvCodes, row, codesOf(row)); }
 
 private:
     static constexpr QStringView kSeparator = u"; ";
+
+    // The stored text's codes (between commas, empty ones skipped), each as part() makes it,
+    // joined by the separator: without a list or a string made for each code, since a large
+    // catalogue holds thousands of distinct texts.
+    template <typename Part> static QString joined(QStringView text, Part part)
+    {
+        QString out;
+        out.reserve(text.size() * 2);
+        bool first = true;
+        qsizetype from = 0;
+        while (from < text.size()) {
+            qsizetype comma = text.indexOf(u',', from);
+            if (comma < 0) comma = text.size();
+            if (comma > from) {
+                if (!first) out += kSeparator;
+                out += part(text.sliced(from, comma - from));
+                first = false;
+            }
+            from = comma + 1;
+        }
+        return out;
+    }
+
+    // A code's name, looked up once per code of the export.
+    QStringView nameOf(QStringView code)
+    {
+        const std::u16string_view key(code.utf16(), size_t(code.size()));
+        auto it = m_codeNames.find(key);
+        if (it == m_codeNames.end())
+            it = m_codeNames.emplace(key, m_rows.names.namesOf(code).value(0, code.toString()))
+                     .first;
+        return it->second;
+    }
 
     template <typename Make>
     const QString &cached(std::vector<std::optional<QString>> &cache, qsizetype row, Make make)
@@ -103,13 +150,31 @@ private:
         return *text;
     }
 
+    const QByteArray &encoded(std::vector<std::optional<QByteArray>> &cache, qsizetype row,
+                              const QString &text)
+    {
+        const quint32 id = m_rows.table->disciplinesId(row);
+        if (id >= cache.size()) cache.resize(size_t(id) + 1);
+        std::optional<QByteArray> &bytes = cache[id];
+        if (!bytes) {
+            bytes.emplace();
+            appendCsvFieldUtf8(*bytes, text);
+        }
+        return *bytes;
+    }
+
     const ExportRows &m_rows;
     std::vector<std::optional<QString>> m_names;
     std::vector<std::optional<QString>> m_codes;
+    std::vector<std::optional<QByteArray>> m_csvNames;
+    std::vector<std::optional<QByteArray>> m_csvCodes;
+    // Keys are views of the table's texts, which outlive the export.
+    std::unordered_map<std::u16string_view, QString> m_codeNames;
 };
 
 // Hands one row's cells to out, left to right: text(QStringView), number(qint32), empty() for
-// a null number, then endRow(); each returns false to stop.
+// a null number, codes() and names() for the disciplines (from the cache), then endRow(); each
+// returns false to stop.
 template <typename Out>
 bool emitRow(Out &out, const std::vector<Column> &columns, const MemTable &t, qsizetype row,
              DisciplinesCache &disciplines)
@@ -132,10 +197,10 @@ bool emitRow(Out &out, const std::vector<Column> &columns, const MemTable &t, qs
                                                 : t.textValue(row, Field::Typ));
             break;
         case Cell::CodesList:
-            ok = out.text(disciplines.codesOf(row));
+            ok = out.codes(disciplines, row);
             break;
         case Cell::Names:
-            ok = out.text(disciplines.namesOf(row));
+            ok = out.names(disciplines, row);
             break;
         }
         if (!ok) return false;
@@ -166,21 +231,137 @@ void appendCsvField(QString &out, QStringView text)
     if (quote) out += u'"';
 }
 
-// One row's cells onto the CSV text.
+// The replacement character in UTF-8.
+char *putReplacement(char *d)
+{
+    *d++ = char(0xEF);
+    *d++ = char(0xBF);
+    *d++ = char(0xBD);
+    return d;
+}
+
+// Writes text as one CSV field in UTF-8 at d, which has room for csvFieldRoom(text) bytes, in
+// one pass: control characters as U+FFFD, quotes doubled, and the whole field quoted once a
+// comma or a quote is met (the bytes written so far move by one, which is rare). Returns the
+// end, or null for a field outside the basic plane (or a broken surrogate pair): those are
+// rare in a list of titles, and Qt's own conversion decides them, as it did for every field.
+char *encodeCsvField(char *d, QStringView text)
+{
+    char *const start = d;
+    bool quoted = false;
+    const char16_t *p = text.utf16();
+    const char16_t *const end = p + text.size();
+#if defined(__SSE2__)
+    // Most of a title is printable ASCII with nothing to quote: eight units at a time, copied as
+    // bytes, until the first unit that needs a look of its own.
+    const __m128i low = _mm_set1_epi16(0x20);
+    const __m128i high = _mm_set1_epi16(0x7E);
+    const __m128i comma = _mm_set1_epi16(u',');
+    const __m128i quote = _mm_set1_epi16(u'"');
+    while (end - p >= 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        // Signed: a unit from 0x8000 up compares below 0x20 and takes the slow way too.
+        const __m128i odd =
+            _mm_or_si128(_mm_or_si128(_mm_cmplt_epi16(v, low), _mm_cmpgt_epi16(v, high)),
+                         _mm_or_si128(_mm_cmpeq_epi16(v, comma), _mm_cmpeq_epi16(v, quote)));
+        if (_mm_movemask_epi8(odd) != 0) break;
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(d), _mm_packus_epi16(v, v));
+        d += 8;
+        p += 8;
+    }
+#endif
+    for (; p != end; ++p) {
+        const char16_t c = *p;
+        if (c < 0x80) {
+            if (c < 0x20 || c == 0x7F) {
+                d = putReplacement(d);
+                continue;
+            }
+            if ((c == u',' || c == u'"') && !quoted) {
+                std::memmove(start + 1, start, size_t(d - start));
+                *start = '"';
+                ++d;
+                quoted = true;
+            }
+            if (c == u'"') *d++ = '"';
+            *d++ = char(c);
+        } else if (c < 0x800) {
+            if (c <= 0x9F) {
+                d = putReplacement(d);
+                continue;
+            }
+            *d++ = char(0xC0 | (c >> 6));
+            *d++ = char(0x80 | (c & 0x3F));
+        } else if (QChar::isSurrogate(c)) {
+            return nullptr;
+        } else {
+            *d++ = char(0xE0 | (c >> 12));
+            *d++ = char(0x80 | ((c >> 6) & 0x3F));
+            *d++ = char(0x80 | (c & 0x3F));
+        }
+    }
+    if (quoted) *d++ = '"';
+    return d;
+}
+
+// At most three bytes for each unit (a doubled quote takes two, a replacement three), and the
+// two quotes.
+qsizetype csvFieldRoom(QStringView text)
+{
+    return 3 * text.size() + 2;
+}
+
+// The CSV's bytes between two writes to the file: grown as needed, never shrunk, so that the
+// writer asks for memory a few times per export rather than for every field.
+class ByteSink
+{
+public:
+    char *room(qsizetype bytes)
+    {
+        if (m_used + bytes > qsizetype(m_bytes.size()))
+            m_bytes.resize(std::max(m_bytes.size() * 2, size_t(m_used + bytes)));
+        return m_bytes.data() + m_used;
+    }
+    void wrote(char *end) { m_used = end - m_bytes.data(); }
+    void append(const char *bytes, qsizetype size)
+    {
+        std::memcpy(room(size), bytes, size_t(size));
+        m_used += size;
+    }
+    void append(const QByteArray &bytes) { append(bytes.constData(), bytes.size()); }
+    void append(char c) { append(&c, 1); }
+    bool writeTo(QIODevice &out)
+    {
+        const bool ok = out.write(m_bytes.data(), m_used) == m_used;
+        m_used = 0;
+        return ok;
+    }
+
+private:
+    std::vector<char> m_bytes;
+    qsizetype m_used = 0;
+};
+
+// One row's cells onto the CSV bytes.
 class CsvRow
 {
 public:
-    explicit CsvRow(QString &out) : m_out(out) {}
+    explicit CsvRow(ByteSink &out) : m_out(out) {}
     bool text(QStringView value)
     {
         separate();
-        appendCsvField(m_out, value);
+        char *end = encodeCsvField(m_out.room(csvFieldRoom(value)), value);
+        if (end)
+            m_out.wrote(end);
+        else
+            m_out.append(csvField(value).toUtf8());
         return true;
     }
     bool number(qint32 value)
     {
         separate();
-        m_out += QString::number(value);
+        char *digits = m_out.room(16);
+        m_out.wrote(std::to_chars(digits, digits + 16, value).ptr);
         return true;
     }
     bool empty()
@@ -188,9 +369,21 @@ public:
         separate();
         return true;
     }
+    bool codes(DisciplinesCache &d, qsizetype row)
+    {
+        separate();
+        m_out.append(d.csvCodesOf(row));
+        return true;
+    }
+    bool names(DisciplinesCache &d, qsizetype row)
+    {
+        separate();
+        m_out.append(d.csvNamesOf(row));
+        return true;
+    }
     bool endRow()
     {
-        m_out += u"\r\n";
+        m_out.append("\r\n", 2);
         m_first = true;
         return true;
     }
@@ -198,11 +391,11 @@ public:
 private:
     void separate()
     {
-        if (!m_first) m_out += u',';
+        if (!m_first) m_out.append(',');
         m_first = false;
     }
 
-    QString &m_out;
+    ByteSink &m_out;
     bool m_first = true;
 };
 
@@ -261,6 +454,8 @@ public:
         ++m_col;
         return true;
     }
+    bool codes(DisciplinesCache &d, qsizetype row) { return text(d.codesOf(row)); }
+    bool names(DisciplinesCache &d, qsizetype row) { return text(d.namesOf(row)); }
     bool endRow() { return true; }
     // Columns as wide as their longest text, within what stays readable on a screen.
     bool sizeColumns()
@@ -383,6 +578,19 @@ QString csvField(QStringView text)
     return out;
 }
 
+void appendCsvFieldUtf8(QByteArray &out, QStringView text)
+{
+    const qsizetype at = out.size();
+    out.resize(at + csvFieldRoom(text));
+    char *end = encodeCsvField(out.data() + at, text);
+    if (end) {
+        out.resize(end - out.constData());
+    } else {
+        out.resize(at);
+        out += csvField(text).toUtf8();
+    }
+}
+
 QString xlsxSheetName(const QString &versionText, QDate date)
 {
     static const QString forbidden = QStringLiteral("[]:*?/\\");
@@ -415,7 +623,9 @@ QString xlsxSheetName(const QString &versionText, QDate date)
 ExportResult writeCsv(const ExportRows &rows, QIODevice &out, const ExportProgress &progress)
 {
     const std::vector<Column> columns = columnsOf(rows.columns, ExportFormat::Csv);
-    QString text = QChar(0xFEFF);
+    // The byte order mark tells a spreadsheet the file is UTF-8.
+    ByteSink text;
+    text.append("\xEF\xBB\xBF", 3);
     CsvRow csv(text);
     for (const Column &c : columns)
         csv.text(c.header);
@@ -424,13 +634,12 @@ ExportResult writeCsv(const ExportRows &rows, QIODevice &out, const ExportProgre
     const qsizetype n = qsizetype(rows.rows.size());
     for (qsizetype i = 0; i < n; ++i) {
         if (i % kProgressStep == 0) {
-            if (!writeAll(out, text.toUtf8())) return failed(out.errorString());
-            text.clear();
+            if (!text.writeTo(out)) return failed(out.errorString());
             if (!report(progress, i)) return {ExportResult::Status::Cancelled, {}};
         }
         emitRow(csv, columns, *rows.table, rows.rows[size_t(i)], disciplines);
     }
-    if (!writeAll(out, text.toUtf8())) return failed(out.errorString());
+    if (!text.writeTo(out)) return failed(out.errorString());
     report(progress, n);
     return {};
 }

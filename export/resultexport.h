@@ -66,6 +66,9 @@ std::vector<quint32> visibleRows(const MemTable &table, qsizetype limit = -1);
 QString withoutControls(QStringView text);
 // One CSV field: withoutControls(), and quoted (quotes doubled) when it holds a comma or quote.
 QString csvField(QStringView text);
+// The same field as UTF-8, appended to out in one pass over the text: the CSV export's own
+// writer, equal byte for byte to csvField(text).toUtf8().
+void appendCsvFieldUtf8(QByteArray &out, QStringView text);
 
 // The sheet's name: the edition (the version text after its last " · ", or all of it) and the
 // date, within Excel's rules for sheet names (at most 31 characters, none of []:*?/\ and no

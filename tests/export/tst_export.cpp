@@ -128,6 +128,25 @@ void TstExport::csvField_data()
                                << QString::fromUcs4(U"\U0001D49C");
     QTest::newRow("control and comma") << "a\x01,b"
                                        << "\"a" + r + ",b\"";
+    // Each width of UTF-8 at its edges, and a broken pair, for the file's own encoder.
+    QTest::newRow("U+07FF, U+0800")
+        << QString(QChar(0x7FF)) + QChar(0x800) << QString(QChar(0x7FF)) + QChar(0x800);
+    QTest::newRow("dash and euro, quoted") << "a – b, 5 €"
+                                           << "\"a – b, 5 €\"";
+    QTest::newRow("U+FFFF") << QString(QChar(0xFFFF)) << QString(QChar(0xFFFF));
+    // Past the first eight units, where the encoder stops copying eight at a time.
+    QTest::newRow("long, comma late") << "Acta Mathematica, Nova"
+                                      << "\"Acta Mathematica, Nova\"";
+    QTest::newRow("long, quote late") << "Journal of \"Quotes\""
+                                      << "\"Journal of \"\"Quotes\"\"\"";
+    QTest::newRow("long, control late") << "Przeglad\x01 Historyczny"
+                                        << "Przeglad" + r + " Historyczny";
+    QTest::newRow("long, Polish late") << "Przegląd Historyczny Łódzki"
+                                       << "Przegląd Historyczny Łódzki";
+    QTest::newRow("long, DEL and tilde") << "ABCDEFGH~\x7F~"
+                                         << "ABCDEFGH~" + r + "~";
+    QTest::newRow("lone high surrogate")
+        << QString(QChar(0xD835)) + "x" << QString(QChar(0xD835)) + "x";
 }
 
 void TstExport::csvField()
@@ -135,6 +154,10 @@ void TstExport::csvField()
     QFETCH(QString, field);
     QFETCH(QString, written);
     QCOMPARE(ovrika::csvField(field), written);
+    // The export writes the same field as UTF-8 straight onto what is already there.
+    QByteArray bytes("x,");
+    ovrika::appendCsvFieldUtf8(bytes, field);
+    QCOMPARE(bytes, "x," + written.toUtf8());
 }
 
 void TstExport::csvFile()
