@@ -76,6 +76,10 @@ std::vector<Column> columnsOf(ExportColumns columns, ExportFormat format)
     return out;
 }
 
+// The CSV encoder, below: a field at d, which has room for csvFieldRoom(text) bytes.
+template <bool Quote> char *encodeCsv(char *d, QStringView text, bool *special);
+qsizetype csvFieldRoom(QStringView text);
+
 // The texts made of each distinct disciplines text, made on first use: rows share a few
 // hundred such texts, so a row's names cost a lookup rather than a split and a join.
 class DisciplinesCache
@@ -101,8 +105,14 @@ public:
     }
     // The same texts as CSV fields in UTF-8, so that the CSV writer copies the long names
     // column rather than encoding it again on every row.
-    const QByteArray &csvNamesOf(qsizetype row) { return encoded(m_csvNames, row, namesOf(row)); }
-    const QByteArray &csvCodesOf(qsizetype row) { return encoded(m_csvCodes, row, codesOf(row)); }
+    const QByteArray &csvNamesOf(qsizetype row)
+    {
+        return encoded(m_csvNames, row, true, [this, row] { return namesOf(row); });
+    }
+    const QByteArray &csvCodesOf(qsizetype row)
+    {
+        return encoded(m_csvCodes, row, false, [this, row] { return codesOf(row); });
+    }
 
 private:
     static constexpr QStringView kSeparator = u"; ";
@@ -150,16 +160,71 @@ private:
         return *text;
     }
 
+    // A part of a joined field, encoded once per code: its bytes without the field's quotes,
+    // and whether the field must be quoted for it. Empty bytes and no flag for a part the
+    // encoder leaves to Qt (outside the basic plane).
+    struct CsvPart
+    {
+        QByteArray bytes;
+        bool special = false;
+        bool plain = true;
+    };
+
+    const CsvPart &csvPart(QStringView code, bool name)
+    {
+        auto &parts = name ? m_nameParts : m_codeParts;
+        const std::u16string_view key(code.utf16(), size_t(code.size()));
+        auto it = parts.find(key);
+        if (it != parts.end()) return it->second;
+        const QStringView text = name ? nameOf(code) : code;
+        CsvPart part;
+        part.bytes.resize(csvFieldRoom(text));
+        char *end = encodeCsv<false>(part.bytes.data(), text, &part.special);
+        part.plain = end != nullptr;
+        part.bytes.resize(end ? end - part.bytes.constData() : 0);
+        return parts.emplace(key, std::move(part)).first->second;
+    }
+
+    // The CSV field of a row's codes or names, once per distinct disciplines text: the parts'
+    // bytes joined, quoted when a part needs it; through the text when a part was left to Qt.
+    template <typename Text>
     const QByteArray &encoded(std::vector<std::optional<QByteArray>> &cache, qsizetype row,
-                              const QString &text)
+                              bool names, Text text)
     {
         const quint32 id = m_rows.table->disciplinesId(row);
         if (id >= cache.size()) cache.resize(size_t(id) + 1);
         std::optional<QByteArray> &bytes = cache[id];
-        if (!bytes) {
-            bytes.emplace();
-            appendCsvFieldUtf8(*bytes, text);
+        if (bytes) return *bytes;
+        std::vector<const CsvPart *> parts;
+        bool special = false;
+        bool plain = true;
+        qsizetype size = 2;
+        const QStringView stored = m_rows.table->disciplinesText(id);
+        qsizetype from = 0;
+        while (from < stored.size()) {
+            qsizetype comma = stored.indexOf(u',', from);
+            if (comma < 0) comma = stored.size();
+            if (comma > from) {
+                const CsvPart &part = csvPart(stored.sliced(from, comma - from), names);
+                parts.push_back(&part);
+                special = special || part.special;
+                plain = plain && part.plain;
+                size += part.bytes.size() + kSeparator.size();
+            }
+            from = comma + 1;
         }
+        bytes.emplace();
+        if (!plain) {
+            appendCsvFieldUtf8(*bytes, text());
+            return *bytes;
+        }
+        bytes->reserve(size);
+        if (special) bytes->append('"');
+        for (size_t i = 0; i < parts.size(); ++i) {
+            if (i > 0) bytes->append("; ", 2);
+            bytes->append(parts[i]->bytes);
+        }
+        if (special) bytes->append('"');
         return *bytes;
     }
 
@@ -170,6 +235,8 @@ private:
     std::vector<std::optional<QByteArray>> m_csvCodes;
     // Keys are views of the table's texts, which outlive the export.
     std::unordered_map<std::u16string_view, QString> m_codeNames;
+    std::unordered_map<std::u16string_view, CsvPart> m_nameParts;
+    std::unordered_map<std::u16string_view, CsvPart> m_codeParts;
 };
 
 // Hands one row's cells to out, left to right: text(QStringView), number(qint32), empty() for
@@ -245,7 +312,9 @@ char *putReplacement(char *d)
 // comma or a quote is met (the bytes written so far move by one, which is rare). Returns the
 // end, or null for a field outside the basic plane (or a broken surrogate pair): those are
 // rare in a list of titles, and Qt's own conversion decides them, as it did for every field.
-char *encodeCsvField(char *d, QStringView text)
+// With Quote false it writes the text without the quotes around it (quotes still doubled) and
+// sets *special when the field holding it must be quoted: a part of a joined field.
+template <bool Quote> char *encodeCsv(char *d, QStringView text, bool *special)
 {
     char *const start = d;
     bool quoted = false;
@@ -278,9 +347,13 @@ char *encodeCsvField(char *d, QStringView text)
                 continue;
             }
             if ((c == u',' || c == u'"') && !quoted) {
-                std::memmove(start + 1, start, size_t(d - start));
-                *start = '"';
-                ++d;
+                if constexpr (Quote) {
+                    std::memmove(start + 1, start, size_t(d - start));
+                    *start = '"';
+                    ++d;
+                } else {
+                    *special = true;
+                }
                 quoted = true;
             }
             if (c == u'"') *d++ = '"';
@@ -300,8 +373,13 @@ char *encodeCsvField(char *d, QStringView text)
             *d++ = char(0x80 | (c & 0x3F));
         }
     }
-    if (quoted) *d++ = '"';
+    if (Quote && quoted) *d++ = '"';
     return d;
+}
+
+char *encodeCsvField(char *d, QStringView text)
+{
+    return encodeCsv<true>(d, text, nullptr);
 }
 
 // At most three bytes for each unit (a doubled quote takes two, a replacement three), and the

@@ -179,6 +179,22 @@ void TstExport::csvFile()
                         "ogólna\"\r\n"
                         "9,C,Tab\xEF\xBF\xBDhere,1111-2222,,1,40,\"999,\","
                         "\"Czas.(Id.9, Kol.1): 1111-2222/\",999\r\n"));
+
+    // The reader's columns: codes and names joined by "; ", the names' field quoted for the comma
+    // one name holds.
+    f.rows.columns = ExportColumns::Reader;
+    QBuffer reader;
+    QVERIFY(reader.open(QIODevice::WriteOnly));
+    QVERIFY(writeCsv(f.rows, reader).ok());
+    QCOMPARE(reader.data(),
+             QByteArray("\xEF\xBB\xBFLp.,Typ,Tytuł,ISSN,eISSN,Kolumna,Punkty,Dyscypliny,"
+                        "Nazwy dyscyplin\r\n"
+                        "3,konferencja,Konf\xEF\xBF\xBD[31m =1+1,,,,20,102,\"Fizyka, ogólna\"\r\n"
+                        "7,czasopismo,\"Acta, \"\"Nova\"\"\",1234-5679,2345-678X,1,100,101; 102,"
+                        "\"Matematyka; Fizyka, ogólna\"\r\n"
+                        "7,czasopismo,Acta Nova Series,1234-5679,2345-678X,2,100,101; 102,"
+                        "\"Matematyka; Fizyka, ogólna\"\r\n"
+                        "9,czasopismo,Tab\xEF\xBF\xBDhere,1111-2222,,1,40,999,999\r\n"));
 }
 
 void TstExport::workbookReadsBack()
