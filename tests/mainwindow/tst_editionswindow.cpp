@@ -9,9 +9,12 @@
 #include "mainwindow/resultlistview.h"
 #include "mainwindow/searchbox.h"
 
+#include "catalogue/editionchanges.h"
 #include "import/comparededition.h"
 #include "import/editiondate.h"
 #include "import/editions.h"
+#include "import/editionsstate.h"
+#include "mainwindow/disciplinesmodel.h"
 #include "mainwindow/editionsdialog.h"
 #include "mainwindow/importcontroller.h"
 
@@ -22,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTextDocument>
 #include <QToolTip>
@@ -95,6 +99,7 @@ private slots:
     void theListInForceOnADay();
     void aRowTellsItsPointsThroughTheEditions();
     void anEditionsDateIsEditedInItsCell();
+    void aComparisonChosenDuringALoadIsMadeAfterIt();
 };
 
 void TstEditionsWindow::everyColumnShowsAtTheFirstSize()
@@ -427,4 +432,36 @@ void TstEditionsWindow::anEditionsDateIsEditedInItsCell()
 }
 
 QTEST_MAIN(TstEditionsWindow)
+// Another edition chosen for the comparison while the catalogue is being read, after the load
+// planned its own: once the load ends the comparison is made again with the one chosen, from the
+// table the window holds, so the list never keeps marks of an edition the user turned away from.
+void TstEditionsWindow::aComparisonChosenDuringALoadIsMadeAfterIt()
+{
+    ThreeEditions e;
+    QVERIFY(e.open());
+    TFOvrikaMain &w = e.w();
+    QVERIFY(w.changes());
+    QCOMPARE(w.changes()->baseLabel, QStringLiteral("wykaz 2021"));
+    auto *start = w.findChild<QTimer *>(QStringLiteral("TimerStart"));
+    QVERIFY(start);
+    // Connected after the window's own handler: it runs once the load's thread has started.
+    bool chosenWhileLoading = false;
+    bool written = false;
+    const QMetaObject::Connection choose = connect(start, &QTimer::timeout, &w, [&] {
+        chosenWhileLoading = w.isLoading();
+        written = w.editionsState()->setCompared(e.names.at(0)).ok;
+    });
+    QSignalSpy reads(w.disciplinesModel(), &QAbstractItemModel::modelReset);
+    w.ReloadCatalogue();
+    QTRY_VERIFY(written);
+    disconnect(choose);
+    QVERIFY(chosenWhileLoading);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.isLoading() && w.changes() &&
+                                 w.changes()->baseLabel == QStringLiteral("wykaz 2019"),
+                             30000);
+    QCOMPARE(comparedEdition(EditionStore(e.t.root())), e.names.at(0));
+    // The reload read the shown edition once; the new comparison did not read it again.
+    QCOMPARE(reads.count(), 1);
+}
+
 #include "tst_editionswindow.moc"
