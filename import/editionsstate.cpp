@@ -8,15 +8,11 @@
 
 namespace ovrika {
 
-namespace {
-
 bool sameFolder(const QString &a, const QString &b)
 {
     const QString ca = QFileInfo(a).canonicalFilePath();
     return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
 }
-
-} // namespace
 
 EditionsState::EditionsState(QString dataDir, QString programDir, QObject *parent)
     : QObject(parent), m_dataDir(std::move(dataDir)), m_programDir(std::move(programDir))

@@ -19,6 +19,9 @@ struct EditionComparison
     bool isEmpty() const { return folder.isEmpty(); }
 };
 
+// Whether two paths name the same existing folder (links and "." resolved).
+bool sameFolder(const QString &a, const QString &b);
+
 // Which edition of the user's catalogue is current and which one it is compared with, held in
 // memory for the window and everything beside it. The pointer files on disk stay the record
 // that other running copies and the terminal share: this object reads them when told to

@@ -35,6 +35,7 @@ void CatalogueLoader::start(std::function<void()> work)
         (void)ended->load(std::memory_order_acquire);
         m_thread = nullptr;
         delete thread;
+        emit this->ended();
     });
     m_thread->setObjectName(QStringLiteral("catalogue-load"));
     m_thread->start();

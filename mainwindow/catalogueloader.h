@@ -27,6 +27,9 @@ public:
     // From the loading thread: runs call on the UI thread and returns once it has run. Does
     // nothing once a stop has begun.
     void callOnUiThread(const std::function<void()> &call);
+    // From start() until the thread has ended and been let go. A completion step runs while the
+    // thread still waits for it, so a load started from there waits for ended().
+    bool isRunning() const { return m_thread != nullptr; }
     // Whether a stop has begun; the reading asks this to end early.
     bool isStopping() const { return m_stopping.load(); }
     // Ends the load: waits, on the UI thread, until the loading thread has ended.
@@ -35,6 +38,8 @@ public:
 signals:
     // From the loading thread; a blocking connection made on the UI thread runs the call there.
     void callPending();
+    // On the UI thread, once a thread that ended by itself has been let go (not after stop()).
+    void ended();
 
 private:
     void runPendingCall();

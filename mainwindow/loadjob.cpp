@@ -6,21 +6,9 @@
 #include "import/editions.h"
 #include "import/pointshistory.h"
 
-#include <QFileInfo>
-
 #include <new>
 
 namespace ovrika {
-
-namespace {
-
-bool sameFolder(const QString &a, const QString &b)
-{
-    const QString ca = QFileInfo(a).canonicalFilePath();
-    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
-}
-
-} // namespace
 
 LoadJob::LoadJob(LoadPlan plan, MemTable &table) : m_plan(std::move(plan)), m_table(table) {}
 

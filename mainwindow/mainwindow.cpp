@@ -218,6 +218,15 @@ LoadPlan TFOvrikaMain::planLoad() const
 // calls, and its completion step takes over what it made.
 void TFOvrikaMain::startLoadJob(LoadPlan plan)
 {
+    if (m_loader->isRunning()) {
+        // Started from a completion step (a comparison chosen during the load): the thread that
+        // ran it is still waiting for that step to return, and one load runs at a time.
+        connect(
+            m_loader, &CatalogueLoader::ended, this,
+            [this, plan = std::move(plan)]() mutable { startLoadJob(std::move(plan)); },
+            static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+        return;
+    }
     const bool whole = !plan.catalogueDir.isEmpty();
     m_job = std::make_shared<LoadJob>(std::move(plan), FDMemTableSource);
     m_loader->start([this, job = m_job, whole] {
