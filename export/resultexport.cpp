@@ -2,13 +2,9 @@
 #include "resultexport.h"
 
 #include "catalogue/catalogueformat.h"
+#include "zipwriter.h"
 
-#include <QDir>
-#include <QFile>
 #include <QSaveFile>
-#include <QTemporaryFile>
-
-#include <xlsxwriter.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -16,6 +12,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -307,6 +304,37 @@ char *putReplacement(char *d)
     return d;
 }
 
+// Copies the longest run of printable ASCII without A, B or C from p as bytes to d, eight
+// units at a time where SSE2 is there, and returns where it stopped (without SSE2, at p): most
+// of a title is such a run, and the units after it take a look of their own.
+template <char16_t A, char16_t B, char16_t C>
+const char16_t *copyPlainAscii(const char16_t *p, const char16_t *end, char *&d)
+{
+#if defined(__SSE2__)
+    const __m128i low = _mm_set1_epi16(0x20);
+    const __m128i high = _mm_set1_epi16(0x7E);
+    const __m128i a = _mm_set1_epi16(short(A));
+    const __m128i b = _mm_set1_epi16(short(B));
+    const __m128i c = _mm_set1_epi16(short(C));
+    while (end - p >= 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        // Signed: a unit from 0x8000 up compares below 0x20 and takes the slow way too.
+        const __m128i odd =
+            _mm_or_si128(_mm_or_si128(_mm_cmplt_epi16(v, low), _mm_cmpgt_epi16(v, high)),
+                         _mm_or_si128(_mm_cmpeq_epi16(v, a),
+                                      _mm_or_si128(_mm_cmpeq_epi16(v, b), _mm_cmpeq_epi16(v, c))));
+        if (_mm_movemask_epi8(odd) != 0) break;
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(d), _mm_packus_epi16(v, v));
+        d += 8;
+        p += 8;
+    }
+#else
+    Q_UNUSED(end);
+    Q_UNUSED(d);
+#endif
+    return p;
+}
+
 // Writes text as one CSV field in UTF-8 at d, which has room for csvFieldRoom(text) bytes, in
 // one pass: control characters as U+FFFD, quotes doubled, and the whole field quoted once a
 // comma or a quote is met (the bytes written so far move by one, which is rare). Returns the
@@ -320,25 +348,7 @@ template <bool Quote> char *encodeCsv(char *d, QStringView text, bool *special)
     bool quoted = false;
     const char16_t *p = text.utf16();
     const char16_t *const end = p + text.size();
-#if defined(__SSE2__)
-    // Most of a title is printable ASCII with nothing to quote: eight units at a time, copied as
-    // bytes, until the first unit that needs a look of its own.
-    const __m128i low = _mm_set1_epi16(0x20);
-    const __m128i high = _mm_set1_epi16(0x7E);
-    const __m128i comma = _mm_set1_epi16(u',');
-    const __m128i quote = _mm_set1_epi16(u'"');
-    while (end - p >= 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-        // Signed: a unit from 0x8000 up compares below 0x20 and takes the slow way too.
-        const __m128i odd =
-            _mm_or_si128(_mm_or_si128(_mm_cmplt_epi16(v, low), _mm_cmpgt_epi16(v, high)),
-                         _mm_or_si128(_mm_cmpeq_epi16(v, comma), _mm_cmpeq_epi16(v, quote)));
-        if (_mm_movemask_epi8(odd) != 0) break;
-        _mm_storel_epi64(reinterpret_cast<__m128i *>(d), _mm_packus_epi16(v, v));
-        d += 8;
-        p += 8;
-    }
-#endif
+    p = copyPlainAscii<u',', u'"', u'"'>(p, end, d);
     for (; p != end; ++p) {
         const char16_t c = *p;
         if (c < 0x80) {
@@ -414,6 +424,14 @@ public:
         m_used = 0;
         return ok;
     }
+    bool writeTo(ZipWriter &zip)
+    {
+        const bool ok = zip.write(QByteArrayView(m_bytes.data(), m_used));
+        m_used = 0;
+        return ok;
+    }
+    QByteArray bytes() const { return QByteArray(m_bytes.data(), m_used); }
+    qsizetype size() const { return m_used; }
 
 private:
     std::vector<char> m_bytes;
@@ -477,56 +495,104 @@ private:
     bool m_first = true;
 };
 
-bool writeAll(QIODevice &out, const QByteArray &bytes)
+// ---- XLSX ----------------------------------------------------------------------------------
+
+// Writes text as XML character data in UTF-8 at d, which has room for xmlTextRoom(text) bytes:
+// "&", "<" and ">" as entities, and as U+FFFD what a spreadsheet cannot show or XML 1.0 cannot
+// hold (control characters, a broken surrogate pair, U+FFFE and U+FFFF). Returns the end.
+char *encodeXmlText(char *d, QStringView text)
 {
-    return out.write(bytes) == bytes.size();
+    const char16_t *p = text.utf16();
+    const char16_t *const end = p + text.size();
+    p = copyPlainAscii<u'&', u'<', u'>'>(p, end, d);
+    for (; p != end; ++p) {
+        const char16_t c = *p;
+        if (c < 0x80) {
+            if (c < 0x20 || c == 0x7F) {
+                d = putReplacement(d);
+            } else if (c == u'&') {
+                std::memcpy(d, "&amp;", 5);
+                d += 5;
+            } else if (c == u'<') {
+                std::memcpy(d, "&lt;", 4);
+                d += 4;
+            } else if (c == u'>') {
+                std::memcpy(d, "&gt;", 4);
+                d += 4;
+            } else {
+                *d++ = char(c);
+            }
+        } else if (c < 0x800) {
+            if (c <= 0x9F) {
+                d = putReplacement(d);
+                continue;
+            }
+            *d++ = char(0xC0 | (c >> 6));
+            *d++ = char(0x80 | (c & 0x3F));
+        } else if (QChar::isHighSurrogate(c) && end - p >= 2 && QChar::isLowSurrogate(p[1])) {
+            const char32_t u = QChar::surrogateToUcs4(c, p[1]);
+            ++p;
+            *d++ = char(0xF0 | (u >> 18));
+            *d++ = char(0x80 | ((u >> 12) & 0x3F));
+            *d++ = char(0x80 | ((u >> 6) & 0x3F));
+            *d++ = char(0x80 | (u & 0x3F));
+        } else if (QChar::isSurrogate(c) || c >= 0xFFFE) {
+            d = putReplacement(d);
+        } else {
+            *d++ = char(0xE0 | (c >> 12));
+            *d++ = char(0x80 | ((c >> 6) & 0x3F));
+            *d++ = char(0x80 | (c & 0x3F));
+        }
+    }
+    return d;
 }
 
-// ---- XLSX ---------------------------------------------------------------------------------
-
-struct Workbook
+// At most five bytes for each unit ("&amp;"); a replacement takes three, a pair four for two.
+qsizetype xmlTextRoom(QStringView text)
 {
-    lxw_workbook *book = nullptr;
-    ~Workbook()
-    {
-        // Closing is the only way the library frees a workbook; the file it writes on an
-        // abandoned export is a temporary one.
-        if (book) workbook_close(book);
-    }
-    lxw_error close()
-    {
-        lxw_error e = workbook_close(book);
-        book = nullptr;
-        return e;
-    }
-};
+    return 5 * text.size();
+}
 
-// Writes a sheet one row at a time, left to right, as emitRow() hands the cells.
-class SheetWriter
+// The letters of a column, from 0 for "A".
+void appendColumnName(ByteSink &out, qsizetype column)
+{
+    char letters[4];
+    int n = 0;
+    for (qsizetype c = column + 1; c > 0; c = (c - 1) / 26)
+        letters[n++] = char('A' + (c - 1) % 26);
+    while (n > 0)
+        out.append(letters[--n]);
+}
+
+void appendNumber(ByteSink &out, qint64 value)
+{
+    char *digits = out.room(24);
+    out.wrote(std::to_chars(digits, digits + 24, value).ptr);
+}
+
+// A cell reference such as "I5", from 0-based column and 1-based row.
+void appendCell(ByteSink &out, qsizetype column, qsizetype row)
+{
+    appendColumnName(out, column);
+    appendNumber(out, row);
+}
+
+qsizetype digitsOf(qint32 value)
+{
+    char digits[16];
+    return std::to_chars(digits, digits + 16, value).ptr - digits;
+}
+
+// A sheet's widest text per column, in characters (UTF-16 units, as a spreadsheet counts them):
+// the columns are sized before the rows are written, since a sheet's file names its columns'
+// widths before its rows. Only lengths are read here, so the pass costs little.
+class ColumnWidths
 {
 public:
-    SheetWriter(lxw_worksheet *sheet, size_t columns) : m_sheet(sheet), m_widths(columns) {}
-
-    void startRow(lxw_row_t row, lxw_format *format = nullptr)
-    {
-        m_row = row;
-        m_col = 0;
-        m_format = format;
-    }
-    bool text(QStringView value)
-    {
-        const QString clean = withoutControls(value);
-        widen(clean.size());
-        const lxw_col_t col = m_col++;
-        if (clean.isEmpty()) return true;
-        return ok(
-            worksheet_write_string(m_sheet, m_row, col, clean.toUtf8().constData(), m_format));
-    }
-    bool number(qint32 value)
-    {
-        widen(QString::number(value).size());
-        return ok(worksheet_write_number(m_sheet, m_row, m_col++, double(value), nullptr));
-    }
+    explicit ColumnWidths(size_t columns) : m_widths(columns) {}
+    void startRow() { m_col = 0; }
+    bool text(QStringView value) { return widen(value.size()); }
+    bool number(qint32 value) { return widen(digitsOf(value)); }
     bool empty()
     {
         ++m_col;
@@ -535,98 +601,271 @@ public:
     bool codes(DisciplinesCache &d, qsizetype row) { return text(d.codesOf(row)); }
     bool names(DisciplinesCache &d, qsizetype row) { return text(d.namesOf(row)); }
     bool endRow() { return true; }
-    // Columns as wide as their longest text, within what stays readable on a screen.
-    bool sizeColumns()
+    const std::vector<qsizetype> &widths() const { return m_widths; }
+
+private:
+    bool widen(qsizetype chars)
     {
-        for (lxw_col_t c = 0; c < m_widths.size(); ++c) {
-            const double width = double(qMin<qsizetype>(m_widths[c] + 2, 80));
-            if (!ok(worksheet_set_column(m_sheet, c, c, width, nullptr))) return false;
-        }
+        m_widths[m_col] = qMax(m_widths[m_col], chars);
+        ++m_col;
+        return true;
+    }
+    std::vector<qsizetype> m_widths;
+    size_t m_col = 0;
+};
+
+// Excel's longest cell text.
+constexpr qsizetype kMaxCellChars = 32767;
+
+// One row of the sheet's XML onto the bytes: every text inline (a shared-strings table would
+// have to hold every distinct text of the export in memory until the end), numbers as numbers,
+// empty cells left out.
+class XlsxRow
+{
+public:
+    explicit XlsxRow(ByteSink &out) : m_out(out) {}
+
+    void startRow(qsizetype number, bool header = false)
+    {
+        m_row = number;
+        m_col = 0;
+        m_header = header;
+        m_out.append("<row r=\"", 8);
+        appendNumber(m_out, number);
+        m_out.append("\">", 2);
+    }
+    bool text(QStringView value)
+    {
+        const qsizetype col = m_col++;
+        if (value.isEmpty()) return true;
+        if (value.size() > kMaxCellChars) return tooLong();
+        startCell(col);
+        m_out.append(m_header ? " s=\"1\" t=\"inlineStr\"><is><t" : " t=\"inlineStr\"><is><t",
+                     m_header ? 27 : 21);
+        // A spreadsheet drops spaces at either end of a text unless told to keep them.
+        if (value.front() == u' ' || value.back() == u' ')
+            m_out.append(" xml:space=\"preserve\"", 21);
+        m_out.append('>');
+        m_out.wrote(encodeXmlText(m_out.room(xmlTextRoom(value)), value));
+        m_out.append("</t></is></c>", 13);
+        return true;
+    }
+    bool number(qint32 value)
+    {
+        startCell(m_col++);
+        m_out.append("><v>", 4);
+        appendNumber(m_out, value);
+        m_out.append("</v></c>", 8);
+        return true;
+    }
+    bool empty()
+    {
+        ++m_col;
+        return true;
+    }
+    bool codes(DisciplinesCache &d, qsizetype row) { return text(d.codesOf(row)); }
+    bool names(DisciplinesCache &d, qsizetype row) { return text(d.namesOf(row)); }
+    bool endRow()
+    {
+        m_out.append("</row>", 6);
         return true;
     }
     QString error() const { return m_error; }
 
 private:
-    void widen(qsizetype chars)
+    void startCell(qsizetype col)
     {
-        if (m_col < m_widths.size()) m_widths[m_col] = qMax(m_widths[m_col], chars);
+        m_out.append("<c r=\"", 6);
+        appendCell(m_out, col, m_row);
+        m_out.append('"');
     }
-    bool ok(lxw_error e)
+    bool tooLong()
     {
-        if (e == LXW_NO_ERROR) return true;
-        m_error = QString::fromUtf8(lxw_strerror(e));
+        m_error = QStringLiteral("tekst dłuższy niż %1 znaków, najwięcej, ile mieści komórka")
+                      .arg(kMaxCellChars);
         return false;
     }
 
-    lxw_worksheet *m_sheet;
-    std::vector<qsizetype> m_widths;
-    lxw_row_t m_row = 0;
-    lxw_col_t m_col = 0;
-    lxw_format *m_format = nullptr;
+    ByteSink &m_out;
+    qsizetype m_row = 0;
+    qsizetype m_col = 0;
+    bool m_header = false;
     QString m_error;
 };
 
-ExportResult writeXlsx(const ExportRows &rows, const QString &path, const ExportProgress &progress)
+QByteArray xmlEscaped(const QString &text)
 {
-    // Rows go to the library's temporary files as they are written, so that memory stays flat
-    // for any number of rows; every cell's text is then written inline, not shared.
-    lxw_workbook_options options{};
-    options.constant_memory = LXW_TRUE;
-    const QByteArray tmpdir = QFile::encodeName(QDir::tempPath());
-    options.tmpdir = const_cast<char *>(tmpdir.constData());
-    Workbook wb;
-    wb.book = workbook_new_opt(QFile::encodeName(path).constData(), &options);
-    if (!wb.book) return failed(QStringLiteral("cannot start the workbook"));
-    lxw_worksheet *sheet = workbook_add_worksheet(wb.book, rows.sheetName.toUtf8().constData());
-    if (!sheet) sheet = workbook_add_worksheet(wb.book, nullptr); // a name the library refused
-    if (!sheet) return failed(QStringLiteral("cannot add a sheet"));
-    lxw_format *bold = workbook_add_format(wb.book);
-    format_set_bold(bold);
+    QByteArray out(xmlTextRoom(text), Qt::Uninitialized);
+    out.resize(encodeXmlText(out.data(), text) - out.constData());
+    return out;
+}
 
+// The parts of the package around the sheet: which part is what, and the one bold style.
+constexpr const char *kXmlDeclaration =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+constexpr const char *kMainNamespace = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+constexpr const char *kRelationships =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+
+QByteArray contentTypesXml()
+{
+    return QByteArray(kXmlDeclaration) +
+           "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+           "<Default Extension=\"rels\" "
+           "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+           "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+           "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/"
+           "vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+           "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"application/"
+           "vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
+           "<Override PartName=\"/xl/styles.xml\" ContentType=\"application/"
+           "vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
+           "</Types>";
+}
+
+QByteArray packageRelsXml()
+{
+    return QByteArray(kXmlDeclaration) +
+           "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+           "<Relationship Id=\"rId1\" Type=\"" +
+           kRelationships + "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>";
+}
+
+QByteArray workbookRelsXml()
+{
+    return QByteArray(kXmlDeclaration) +
+           "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+           "<Relationship Id=\"rId1\" Type=\"" +
+           kRelationships +
+           "/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+           "<Relationship Id=\"rId2\" Type=\"" +
+           kRelationships + "/styles\" Target=\"styles.xml\"/></Relationships>";
+}
+
+// A name a spreadsheet takes for a sheet (see xlsxSheetName()), else a plain one.
+QString validSheetName(const QString &name)
+{
+    static const QString forbidden = QStringLiteral("[]:*?/\\");
+    const bool valid = !name.isEmpty() && name.size() <= 31 && !name.startsWith(u'\'') &&
+                       !name.endsWith(u'\'') && std::none_of(name.begin(), name.end(), [](QChar c) {
+                           return forbidden.contains(c) || isControl(c.unicode());
+                       });
+    return valid ? name : QStringLiteral("Sheet1");
+}
+
+// The sheet's name, and the range of its auto-filter, which a spreadsheet also keeps as a
+// hidden name of the workbook.
+QByteArray workbookXml(const QString &sheetName, const QByteArray &filterRange)
+{
+    QString quoted = sheetName;
+    quoted.replace(u'\'', QStringLiteral("''"));
+    return QByteArray(kXmlDeclaration) + "<workbook xmlns=\"" + kMainNamespace + "\" xmlns:r=\"" +
+           kRelationships + "\"><bookViews><workbookView/></bookViews><sheets><sheet name=\"" +
+           xmlEscaped(sheetName).replace('"', "&quot;") +
+           "\" sheetId=\"1\" r:id=\"rId1\"/></sheets><definedNames><definedName "
+           "name=\"_xlnm._FilterDatabase\" localSheetId=\"0\" hidden=\"1\">'" +
+           xmlEscaped(quoted) + "'!" + filterRange + "</definedName></definedNames></workbook>";
+}
+
+QByteArray stylesXml()
+{
+    return QByteArray(kXmlDeclaration) + "<styleSheet xmlns=\"" + kMainNamespace +
+           "\"><fonts count=\"2\">"
+           "<font><sz val=\"11\"/><name val=\"Calibri\"/><family val=\"2\"/></font>"
+           "<font><b/><sz val=\"11\"/><name val=\"Calibri\"/><family val=\"2\"/></font>"
+           "</fonts><fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill>"
+           "<fill><patternFill patternType=\"gray125\"/></fill></fills>"
+           "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border>"
+           "</borders><cellStyleXfs count=\"1\">"
+           "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
+           "<cellXfs count=\"2\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" "
+           "xfId=\"0\"/><xf numFmtId=\"0\" fontId=\"1\" fillId=\"0\" borderId=\"0\" xfId=\"0\" "
+           "applyFont=\"1\"/></cellXfs><cellStyles count=\"1\"><cellStyle name=\"Normal\" "
+           "xfId=\"0\" builtinId=\"0\"/></cellStyles></styleSheet>";
+}
+
+// A column's width as a spreadsheet stores it: characters of the widest digit of its default
+// font (Calibri 11: 7 pixels) with 5 pixels of padding, to 1/256 of a character.
+double storedWidth(qsizetype chars)
+{
+    const double width = double(qMin<qsizetype>(chars + 2, 80));
+    return std::floor((width * 7 + 5) / 7 * 256) / 256;
+}
+
+// How much of the sheet's XML is gathered before it goes to the compressor.
+constexpr qsizetype kSheetChunkBytes = qsizetype(1) << 16;
+
+ExportResult writeXlsx(const ExportRows &rows, QIODevice &out, const ExportProgress &progress)
+{
     const std::vector<Column> columns = columnsOf(rows.columns, ExportFormat::Xlsx);
-    SheetWriter w(sheet, columns.size());
-    w.startRow(0, bold);
-    for (const Column &c : columns)
-        if (!w.text(c.header)) return failed(w.error());
     DisciplinesCache disciplines(rows);
     const qsizetype n = qsizetype(rows.rows.size());
+
+    ColumnWidths widths(columns.size());
+    for (const Column &c : columns)
+        widths.text(c.header);
+    for (qsizetype i = 0; i < n; ++i) {
+        widths.startRow();
+        emitRow(widths, columns, *rows.table, rows.rows[size_t(i)], disciplines);
+    }
+
+    ZipWriter zip(out);
+    auto part = [&zip](const char *name, const QByteArray &xml) {
+        return zip.beginEntry(name) && zip.write(xml) && zip.endEntry();
+    };
+    ByteSink range;
+    range.append("A1:", 3);
+    appendCell(range, qsizetype(columns.size()) - 1, n + 1);
+    const QByteArray ref = range.bytes();
+    ByteSink absolute;
+    absolute.append("$A$1:$", 6);
+    appendColumnName(absolute, qsizetype(columns.size()) - 1);
+    absolute.append('$');
+    appendNumber(absolute, n + 1);
+    if (!part("[Content_Types].xml", contentTypesXml()) || !part("_rels/.rels", packageRelsXml()) ||
+        !part("xl/workbook.xml", workbookXml(validSheetName(rows.sheetName), absolute.bytes())) ||
+        !part("xl/_rels/workbook.xml.rels", workbookRelsXml()) ||
+        !part("xl/styles.xml", stylesXml()) || !zip.beginEntry("xl/worksheets/sheet1.xml"))
+        return failed(zip.error());
+
+    ByteSink xml;
+    xml.append(QByteArray(kXmlDeclaration) + "<worksheet xmlns=\"" + kMainNamespace +
+               "\" xmlns:r=\"" + kRelationships + "\"><dimension ref=\"" + ref +
+               "\"/><sheetViews><sheetView tabSelected=\"1\" workbookViewId=\"0\">"
+               "<pane ySplit=\"1\" topLeftCell=\"A2\" activePane=\"bottomLeft\" "
+               "state=\"frozen\"/><selection pane=\"bottomLeft\"/></sheetView></sheetViews>"
+               "<sheetFormatPr defaultRowHeight=\"15\"/><cols>");
+    for (size_t c = 0; c < columns.size(); ++c) {
+        xml.append("<col min=\"", 10);
+        appendNumber(xml, qint64(c) + 1);
+        xml.append("\" max=\"", 7);
+        appendNumber(xml, qint64(c) + 1);
+        xml.append("\" width=\"", 9);
+        char *digits = xml.room(32);
+        xml.wrote(std::to_chars(digits, digits + 32, storedWidth(widths.widths()[c])).ptr);
+        xml.append("\" customWidth=\"1\"/>", 19);
+    }
+    xml.append("</cols><sheetData>", 18);
+
+    XlsxRow w(xml);
+    w.startRow(1, true);
+    for (const Column &c : columns)
+        if (!w.text(c.header)) return failed(w.error());
+    w.endRow();
     for (qsizetype i = 0; i < n; ++i) {
         if (i % kProgressStep == 0 && !report(progress, i))
             return {ExportResult::Status::Cancelled, {}};
-        w.startRow(lxw_row_t(i + 1));
+        w.startRow(i + 2);
         if (!emitRow(w, columns, *rows.table, rows.rows[size_t(i)], disciplines))
             return failed(w.error());
+        if (xml.size() >= kSheetChunkBytes && !xml.writeTo(zip)) return failed(zip.error());
     }
-    if (!w.sizeColumns()) return failed(w.error());
-    worksheet_freeze_panes(sheet, 1, 0);
-    worksheet_autofilter(sheet, 0, 0, lxw_row_t(n), lxw_col_t(columns.size() - 1));
-    const lxw_error closed = wb.close();
-    if (closed != LXW_NO_ERROR) return failed(QString::fromUtf8(lxw_strerror(closed)));
+    xml.append("</sheetData><autoFilter ref=\"" + ref +
+               "\"/><pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" "
+               "header=\"0.3\" footer=\"0.3\"/></worksheet>");
+    if (!xml.writeTo(zip) || !zip.endEntry() || !zip.finish()) return failed(zip.error());
     report(progress, n);
     return {};
-}
-
-// Moves the bytes of the finished temporary workbook into the save file, a piece at a time.
-bool copyInto(const QString &from, QIODevice &to, QString &error)
-{
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly)) {
-        error = in.errorString();
-        return false;
-    }
-    QByteArray buffer;
-    while (!in.atEnd()) {
-        buffer = in.read(1 << 20);
-        if (buffer.isEmpty() && in.error() != QFileDevice::NoError) {
-            error = in.errorString();
-            return false;
-        }
-        if (!writeAll(to, buffer)) {
-            error = to.errorString();
-            return false;
-        }
-    }
-    return true;
 }
 
 } // namespace
@@ -737,14 +976,7 @@ ExportResult exportToFile(const ExportRows &rows, ExportFormat format, const QSt
     if (format == ExportFormat::Csv) {
         result = writeCsv(rows, file, progress);
     } else {
-        // The library writes only to a file of its own naming; it is made whole in a temporary
-        // file and then moved into the save file.
-        QTemporaryFile workbook(QDir::tempPath() + QStringLiteral("/ovrika-export-XXXXXX.xlsx"));
-        if (!workbook.open()) return failed(workbook.errorString());
-        workbook.close();
-        result = writeXlsx(rows, workbook.fileName(), progress);
-        QString error;
-        if (result.ok() && !copyInto(workbook.fileName(), file, error)) result = failed(error);
+        result = writeXlsx(rows, file, progress);
     }
     if (!result.ok()) {
         file.cancelWriting();

@@ -12,7 +12,7 @@ build=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   qt6-translations-l10n
-  libzip-dev zlib1g-dev libxlsxwriter-dev
+  libzip-dev zlib1g-dev
   help2man
 )
 # Checking the installation and the Debian package (scripts/package-check.sh, which test.sh runs):

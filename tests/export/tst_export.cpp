@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QXmlStreamReader>
 
 #include <zip.h>
 
@@ -85,6 +86,9 @@ private slots:
     void csvField();
     void csvFile();
     void workbookReadsBack();
+    void workbookText_data();
+    void workbookText();
+    void workbookPartsAreWhole();
     void sheetName_data();
     void sheetName();
     void unfinishedExportLeavesThePreviousFile_data();
@@ -232,6 +236,97 @@ void TstExport::workbookReadsBack()
     QVERIFY(sheet.contains("<autoFilter ref=\"A1:I5\"/>"));
     QVERIFY(sheet.contains("<col min=\"3\" max=\"3\" width=\"18."));
     QVERIFY(partOf(path, "xl/styles.xml").contains("<b/>"));
+}
+
+void TstExport::workbookText_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("read");
+    const QString r(QChar(0xFFFD));
+    QTest::newRow("markup characters") << "A & B <C> \"D\" 'E'"
+                                       << "A & B <C> \"D\" 'E'";
+    QTest::newRow("markup after eight plain units") << "abcdefghij&<>"
+                                                    << "abcdefghij&<>";
+    QTest::newRow("spaces at both ends kept") << "  Acta  "
+                                              << "  Acta  ";
+    QTest::newRow("Polish letters") << "Zażółć gęślą jaźń"
+                                    << "Zażółć gęślą jaźń";
+    QTest::newRow("outside the basic plane")
+        << QString::fromUcs4(U"x\U0001D400y") << QString::fromUcs4(U"x\U0001D400y");
+    QTest::newRow("broken pair") << QStringLiteral("a") + QChar(0xD835) + QStringLiteral("b")
+                                 << "a" + r + "b";
+    QTest::newRow("low half alone") << QString(QChar(0xDC00)) + "abcdefghij" << r + "abcdefghij";
+    QTest::newRow("high half at the end")
+        << QStringLiteral("abcdefghij") + QChar(0xD835) << "abcdefghij" + r;
+    QTest::newRow("not a character")
+        << QStringLiteral("a") + QChar(0xFFFF) + QChar(0xFFFE) << "a" + r + r;
+    QTest::newRow("C1 control") << QStringLiteral("a") + QChar(0x85) << "a" + r;
+}
+
+// A title as a spreadsheet reads it back: what XML cannot hold is replaced, the rest kept.
+void TstExport::workbookText()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, read);
+    MemTable table;
+    RecordValues v;
+    v.Lp = 1;
+    v.Typ = u"C";
+    v.Tytul = title;
+    v.Ovrika = 20;
+    QVERIFY(table.append(v));
+    ExportRows rows;
+    rows.table = &table;
+    rows.rows = {0};
+    rows.columns = ExportColumns::Reader;
+    rows.sheetName = QStringLiteral("wykaz");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("wyniki.xlsx");
+    const ExportResult result = exportToFile(rows, ExportFormat::Xlsx, path);
+    QVERIFY2(result.ok(), qPrintable(result.detail));
+    const WorkbookRows book = readWorkbookRows(path);
+    QVERIFY2(book.ok, qPrintable(book.error));
+    QCOMPARE(book.rows.size(), 2);
+    QCOMPARE(book.rows.at(1), "0:#1|1:czasopismo|2:" + read + "|6:#20");
+    // A spreadsheet would drop the spaces at the ends of a text not marked to keep them.
+    QCOMPARE(partOf(path, "xl/worksheets/sheet1.xml").contains("<t xml:space=\"preserve\">"),
+             read.startsWith(u' '));
+}
+
+// Every part a spreadsheet opens is there and well-formed, including those the import's reader
+// never reads; the auto-filter's hidden name quotes the sheet's name as a formula does.
+void TstExport::workbookPartsAreWhole()
+{
+    Fixture f;
+    f.rows.sheetName = QStringLiteral("it's <1> & 2");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("wyniki.xlsx");
+    QVERIFY(exportToFile(f.rows, ExportFormat::Xlsx, path).ok());
+    const QByteArray types = partOf(path, "[Content_Types].xml");
+    const QByteArray rels =
+        partOf(path, "_rels/.rels") + partOf(path, "xl/_rels/workbook.xml.rels");
+    for (const char *part :
+         {"[Content_Types].xml", "_rels/.rels", "xl/workbook.xml", "xl/_rels/workbook.xml.rels",
+          "xl/styles.xml", "xl/worksheets/sheet1.xml"}) {
+        const QByteArray xml = partOf(path, part);
+        QVERIFY2(!xml.isEmpty(), part);
+        QXmlStreamReader reader(xml);
+        while (!reader.atEnd())
+            reader.readNext();
+        QVERIFY2(!reader.hasError(),
+                 qPrintable(QStringLiteral("%1: %2").arg(part, reader.errorString())));
+        const QByteArray name(part);
+        if (name.startsWith("xl/") && name.endsWith(".xml")) {
+            QVERIFY2(types.contains("PartName=\"/" + name + "\""), part);
+            QVERIFY2(
+                rels.contains("Target=\"" + name.mid(name == "xl/workbook.xml" ? 0 : 3) + "\""),
+                part);
+        }
+    }
+    const WorkbookRows book = readWorkbookRows(path);
+    QCOMPARE(book.sheets, QStringList{"it's <1> & 2"});
+    QVERIFY(partOf(path, "xl/workbook.xml")
+                .contains(">'it''s &lt;1&gt; &amp; 2'!$A$1:$I$5</definedName>"));
 }
 
 void TstExport::sheetName_data()
