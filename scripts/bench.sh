@@ -109,14 +109,17 @@ else
     "its lines are left out." >&2
 fi
 
-python3 scripts/bench_table.py "$out" "$window" | tee "$build/bench-table.md"
-
-# The import into a new edition and a switch of editions (docs/performance.md, "Import").
+# The import into a new edition and a switch of editions (docs/performance.md, "Import"); the
+# switch has a line with a target in the table.
+rm -f "$out/import.json" "$out/import.log"
 if cmake --build "$build" -j "$jobs" --target ovrika_bench_import >"$build/bench-import-build.log" 2>&1; then
-  echo "Measuring the import..." >&2
+  echo "Measuring the import and the switch of editions..." >&2
   "$bin/ovrika_bench_import" --benchmark_repetitions="$repetitions" \
     --benchmark_min_time="$min_time" --benchmark_report_aggregates_only=true \
     --benchmark_out="$out/import.json" --benchmark_out_format=json >"$out/import.log" 2>&1
-  grep -E '_(min|mean) ' "$out/import.log" | tee -a "$build/bench-table.md"
 fi
 
+python3 scripts/bench_table.py "$out" "$window" | tee "$build/bench-table.md"
+if [ -f "$out/import.log" ]; then
+  grep -E '_(min|mean) ' "$out/import.log" | tee -a "$build/bench-table.md"
+fi

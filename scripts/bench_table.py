@@ -312,5 +312,26 @@ if any(k.startswith("published/") for k in sheets):
             row += " | |"
         print(row)
 
+switches = minima(os.path.join(out, "import.json"))
+if any(k.startswith("BM_SwitchEditions/") for k in switches):
+    print()
+    print("A switch of editions (`useEdition()`: the pointer, the 200 favourites carried to the other")
+    print("edition through their journals, the copy kept aside), half of one switch there and back;")
+    print("the window's load of the edition switched to comes after it and is the load's line above.")
+    print()
+    print("| switch of editions (the sample's journals imported twice) | CPU time | target | |")
+    print("|---|---:|---|---|")
+    for scale in (1, 10):
+        both = switches.get(f"BM_SwitchEditions/{scale}")
+        if both is None:
+            continue
+        one = both / 2
+        if scale == 10:
+            ok = one <= 1000.0
+            misses += not ok
+            print(f"| one switch, scale {scale} | {ms(one)} | ≤ 1 s | {verdict(ok)} |")
+        else:
+            print(f"| one switch, scale {scale} | {ms(one)} | | |")
+
 print()
 print(f"{misses} target(s) missed." if misses else "Every target met.")
