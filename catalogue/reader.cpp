@@ -342,10 +342,11 @@ void readCatalogue(const QString &dir, MemTable &source, const ReaderCallbacks &
     }
 }
 
-CatalogueCheck checkCatalogue(const QString &dir)
+CatalogueCheck checkCatalogue(const QString &dir, MemTable *rows)
 {
     CatalogueCheck out;
-    MemTable scratch;
+    MemTable own;
+    MemTable &scratch = rows ? *rows : own;
     scratch.setFiltered(false);
     LineReader reader(scratch);
     auto problem = [&](const char *file, int line, const QString &why) {
@@ -399,7 +400,7 @@ CatalogueCheck checkCatalogue(const QString &dir)
             return true;
         });
         scratch.endBatch();
-        scratch.clear(); // only the counts matter here
+        if (!rows) scratch.clear(); // only the counts matter here
     };
     guarded(kJournalsFileName, [&] {
         checkFile(kJournalsFileName,

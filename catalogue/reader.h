@@ -72,6 +72,9 @@ struct CatalogueCheck
 
 // Reads the three text files as readCatalogue() does but goes on past every problem, so that a
 // maintainer can fix a file in one pass. Also reports disciplines lines that the reading skips.
-CatalogueCheck checkCatalogue(const QString &dir);
+// With rows, the rows read stay there (an empty table, unfiltered): when no problem was found,
+// they are the rows readCatalogue(dir, ..., false) reads, without the lookups, and an import
+// that checked its new files takes them rather than reading the files once more.
+CatalogueCheck checkCatalogue(const QString &dir, MemTable *rows = nullptr);
 
 } // namespace ovrika

@@ -97,7 +97,11 @@ FileReadResult readUpTo(const QString &path, qint64 limit, bool failWhenLonger)
         data.reserve(qsizetype(qMin(announced, limit)) + 1);
         constexpr qint64 kChunk = qint64(1) << 20;
         for (;;) {
-            const qint64 want = qMin(kChunk, limit + 1 - data.size());
+            // Within the room reserved for the size announced, so that the array never grows
+            // by copying what it holds; past it only for a file that grew meanwhile.
+            const qint64 room = data.capacity() - data.size();
+            const qint64 want =
+                qMin(room > 0 ? qMin(kChunk, room) : kChunk, limit + 1 - data.size());
             if (want <= 0) break;
             const qsizetype before = data.size();
             data.resize(before + qsizetype(want));

@@ -101,7 +101,8 @@ QString stageAndInstall(const ImportOptions &o, const DisciplineSource &discipli
             writeFileAtomically(staging.filePath(discName), disciplines.bytes);
         if (!w.ok) return w.error;
     }
-    const CatalogueCheck check = checkCatalogue(staging.path());
+    MemTable table;
+    const CatalogueCheck check = checkCatalogue(staging.path(), rebuildCache ? &table : nullptr);
     if (!check.problems.isEmpty()) {
         const CatalogueProblem &p = check.problems.first();
         return QStringLiteral("the new files do not read back cleanly (%1:%2: %3); nothing written")
@@ -110,9 +111,6 @@ QString stageAndInstall(const ImportOptions &o, const DisciplineSource &discipli
             .arg(p.reason);
     }
     if (rebuildCache) {
-        MemTable table;
-        table.setFiltered(false);
-        readCatalogue(staging.path(), table, {}, /*useCache=*/false);
         const QString cacheName = QString::fromLatin1(kCacheFileName);
         const CacheResult saved = saveCache(table, staging.filePath(cacheName));
         if (!saved.ok) return saved.error;

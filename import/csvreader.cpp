@@ -68,6 +68,13 @@ public:
         QString field;
         bool quoted = false;
         bool atFieldStart = true;
+        // The units from run up to m_pos belong to the field and are appended at once when
+        // something other than the field's own text comes: a unit at a time would cost a call
+        // (and a check for room) each.
+        qsizetype run = m_pos;
+        const auto flush = [&] {
+            if (m_pos > run) field.append(m_text.constData() + run, m_pos - run);
+        };
         while (m_pos < n) {
             if (m_pos - start > m_cap) {
                 m_tooLong = true;
@@ -76,41 +83,47 @@ public:
             }
             const char16_t c = m_text[m_pos].unicode();
             if (quoted) {
-                ++m_pos;
                 if (c == u'"') {
+                    flush();
+                    ++m_pos;
+                    // A doubled quote is one quote of the text: the second starts the next run.
                     if (m_pos < n && m_text[m_pos] == u'"') {
-                        field += u'"';
-                        ++m_pos;
+                        run = m_pos++;
                     } else {
                         quoted = false;
+                        run = m_pos;
                     }
                 } else {
+                    ++m_pos;
                     countLine(c);
-                    field += QChar(c);
                 }
                 continue;
             }
             if (c == u'\r' || c == u'\n') {
+                flush();
                 ++m_pos;
                 if (c == u'\r' && m_pos < n && m_text[m_pos] == u'\n') ++m_pos;
+                run = m_pos;
                 ++m_line;
                 break;
             }
-            ++m_pos;
             if (c == m_delimiter) {
+                flush();
+                run = ++m_pos;
                 fields.push_back(std::move(field));
                 field = QString();
                 atFieldStart = true;
                 continue;
             }
+            ++m_pos;
             if (c == u'"' && atFieldStart) {
+                run = m_pos;
                 quoted = true;
                 m_quoteLine = m_line;
                 atFieldStart = false;
                 continue;
             }
             atFieldStart = false;
-            field += QChar(c);
         }
         if (quoted) {
             // A field that runs to the end of the text would swallow every record after its
@@ -118,6 +131,7 @@ public:
             m_unclosed = true;
             return false;
         }
+        flush();
         if (!fields.empty() || !field.isEmpty() || !atFieldStart)
             fields.push_back(std::move(field));
         return true;

@@ -130,7 +130,10 @@ ImportOutcome importEditionUnguarded(const ImportOptions &o, const EditionStore 
         return out;
     }
 
-    const CatalogueCheck check = checkCatalogue(staging.path());
+    // The edition starts from its cache, as the sample does; the cache is built from the rows
+    // the check read of the staged files and loaded back before it counts.
+    MemTable table;
+    const CatalogueCheck check = checkCatalogue(staging.path(), &table);
     if (!check.problems.isEmpty()) {
         const CatalogueProblem &pr = check.problems.first();
         return failed(QStringLiteral("nowe pliki nie dają się poprawnie odczytać (%1:%2: %3)")
@@ -138,11 +141,6 @@ ImportOutcome importEditionUnguarded(const ImportOptions &o, const EditionStore 
                           .arg(pr.line)
                           .arg(pr.reason));
     }
-    // The edition starts from its cache, as the sample does; the cache is built from the staged
-    // files and loaded back before it counts.
-    MemTable table;
-    table.setFiltered(false);
-    readCatalogue(staging.path(), table, {}, /*useCache=*/false);
     const QString cachePath = staging.filePath(QString::fromLatin1(kCacheFileName));
     const CacheResult saved = saveCache(table, cachePath);
     if (!saved.ok) return failed(saved.error);

@@ -309,9 +309,12 @@ void TstImport::csvDelimiter()
 void TstImport::csvRecords()
 {
     RecordingSink sink;
-    const QString text = QStringLiteral("a;\"b;\"\"c\"\"\r\nd\";e\r\n\r\n;;f\rg\"h\"\n");
+    // Text after a closing quote is the field's too; the last record needs no line end.
+    const QString text =
+        QStringLiteral("a;\"b;\"\"c\"\"\r\nd\";e\r\n\r\n;;f\rg\"h\"\n\"\"\"ab\"cd;\"\"");
     QVERIFY(readCsv(text, u';', QStringLiteral("s"), ImportLimits(), sink).ok);
-    const QStringList expected{"#s", "1|0:a|1:b;\"c\"\r\nd|2:e", "2", "3|2:f", "4|0:g\"h\""};
+    const QStringList expected{"#s",        "1|0:a|1:b;\"c\"\r\nd|2:e", "2", "3|2:f", "4|0:g\"h\"",
+                               "5|0:\"abcd"};
     QCOMPARE(sink.lines, expected);
 }
 
